@@ -1,0 +1,16 @@
+# veldra_add_gtest(name SOURCES a.cpp b.cpp LIBS lib... [LABELS gl ...])
+# One GoogleTest binary; each case becomes its own CTest test. Tests that
+# need a window or OpenGL carry the label "gl" so the sanitizer run can skip them.
+include(GoogleTest)
+find_package(GTest REQUIRED)
+
+function(veldra_add_gtest name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "VELDRA_SOURCE_DIR=${CMAKE_SOURCE_DIR};VELDRA_BINARY_DIR=${CMAKE_BINARY_DIR}")
+endfunction()

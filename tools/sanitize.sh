@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs the
+# tests that need no window.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/deps.sh
+BUILD_TYPE=Debug bash tools/build.sh build-asan -DVELDRA_SANITIZE=ON -DVELDRA_BUILD_BENCH=OFF
+cd build-asan
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --output-on-failure -j "$(nproc)" -LE gl

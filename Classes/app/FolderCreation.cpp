@@ -1,0 +1,50 @@
+// Walks the path separator by separator and creates what is missing.
+#include "FolderCreation.h"
+
+#include <sys/stat.h>
+#include <algorithm>
+#include <cerrno>
+
+#include "GameLog.h"
+
+namespace {
+
+bool isFolder(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool createFolders(const std::string& rawPath, bool logCreation) {
+    std::string path = rawPath;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    const size_t end = path.find_last_of('/');
+    if (end == std::string::npos) {
+        return true;
+    }
+    bool allPresent = true;
+    for (size_t sep = path.find('/', 1); sep != std::string::npos && sep <= end;
+         sep = path.find('/', sep + 1)) {
+        const std::string folder = path.substr(0, sep);
+        if (folder.empty() || isFolder(folder)) {
+            continue;
+        }
+        if (logCreation) {
+            appLog("creating " + folder + "...");
+            appLog("folder = " + rawPath);
+        }
+        if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
+            allPresent = false;
+        }
+    }
+    return allPresent && isFolder(path.substr(0, end == 0 ? 1 : end));
+}
+
+}  // namespace
+
+bool makeSureFileCanBeSaved(const std::string& path) {
+    return createFolders(path, true);
+}
+
+bool createFoldersOnPath(const std::string& path) {
+    return createFolders(path, false);
+}

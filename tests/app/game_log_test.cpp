@@ -1,0 +1,96 @@
+// The game log: line format, the file beside the executable, and whole lines
+// when many threads write at once.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ExeDirectory.h"
+#include "FolderCreation.h"
+#include "GameLog.h"
+
+namespace {
+
+std::string readLog() {
+    std::ifstream in(getGameLogPath(), std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+std::vector<std::string> crlfLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end = text.find("\r\n"); end != std::string::npos; end = text.find("\r\n", start)) {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    EXPECT_EQ(start, text.size()) << "the log ends inside a line";
+    return lines;
+}
+
+TEST(GameLogTest, LivesInVeldraGameBesideTheExecutable) {
+    EXPECT_EQ(getGameLogPath(), getExeDirectory() + "/VeldraGame/game.log");
+}
+
+TEST(GameLogTest, WritesTimeStampedCrlfLinesAndKeepsEmbeddedBreaks) {
+    appLog("format-check one");
+    appLog("");
+    appLog(nullptr);
+    appLog(std::string("format-check two\nsecond half"));
+    const std::string log = readLog();
+    const std::regex stamped(R"(\[\d\d:\d\d:\d\d\] format-check one\r\n\[\d\d:\d\d:\d\d\] \r\n)"
+                             R"(\[\d\d:\d\d:\d\d\] \r\n\[\d\d:\d\d:\d\d\] format-check two\nsecond half\r\n)");
+    EXPECT_TRUE(std::regex_search(log, stamped)) << log;
+}
+
+TEST(GameLogTest, EightThreadsWriteWholeLines) {
+    const int kThreads = 8;
+    const int kLinesPerThread = 500;
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t) {
+        writers.emplace_back([t] {
+            for (int i = 0; i < kLinesPerThread; ++i) {
+                appLog("thread-line " + std::to_string(t) + " " + std::to_string(i) + " " + std::string(40, 'x'));
+            }
+        });
+    }
+    for (std::thread& writer : writers) {
+        writer.join();
+    }
+    const std::regex wholeLine(R"(\[\d\d:\d\d:\d\d\] thread-line (\d) (\d+) x{40})");
+    std::vector<int> nextIndex(kThreads, 0);
+    int count = 0;
+    for (const std::string& line : crlfLines(readLog())) {
+        if (line.find("thread-line") == std::string::npos) {
+            continue;
+        }
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(line, match, wholeLine)) << "torn line: " << line;
+        const int thread = std::stoi(match[1]);
+        EXPECT_EQ(std::stoi(match[2]), nextIndex[thread]++);  // each thread's lines in order
+        ++count;
+    }
+    EXPECT_EQ(count, kThreads * kLinesPerThread);
+}
+
+TEST(FolderCreationTest, CreatesEveryMissingFolderAndLogsIt) {
+    const std::string base = getExeDirectory() + "/folder-creation-test-" + std::to_string(::getpid());
+    const std::string target = base + "/a\\b/c/";
+    ASSERT_TRUE(makeSureFileCanBeSaved(target));
+    struct stat info;
+    EXPECT_EQ(stat((base + "/a/b/c").c_str(), &info), 0);  // the backslash separates folders too
+    EXPECT_TRUE(makeSureFileCanBeSaved(base + "/a/b/c/file.txt"));
+    const std::string log = readLog();
+    EXPECT_NE(log.find("creating " + base + "..."), std::string::npos);
+    EXPECT_NE(log.find("folder = " + target), std::string::npos);
+    std::system(("rm -rf '" + base + "'").c_str());
+}
+
+}  // namespace

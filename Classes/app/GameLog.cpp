@@ -20,17 +20,31 @@ std::recursive_mutex& logLock() {
 
 FILE* g_logFile = nullptr;
 
+std::string& logPath() {
+    static std::string path = getExeDirectory() + "/VeldraGame/game.log";
+    return path;
+}
+
 }  // namespace
 
 const std::string& getGameLogPath() {
-    static const std::string path = getExeDirectory() + "/VeldraGame/game.log";
-    return path;
+    std::lock_guard<std::recursive_mutex> guard(logLock());
+    return logPath();
+}
+
+void setGameLogPath(const std::string& path) {
+    std::lock_guard<std::recursive_mutex> guard(logLock());
+    if (g_logFile != nullptr) {
+        std::fclose(g_logFile);
+        g_logFile = nullptr;
+    }
+    logPath() = path;
 }
 
 void appLog(const char* text) {
     std::lock_guard<std::recursive_mutex> guard(logLock());
     if (g_logFile == nullptr) {
-        const std::string& path = getGameLogPath();
+        const std::string& path = logPath();
         createFoldersOnPath(path);
         g_logFile = std::fopen(path.c_str(), "wb");
         if (g_logFile == nullptr) {

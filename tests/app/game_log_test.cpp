@@ -17,6 +17,19 @@
 
 namespace {
 
+// Each test process writes its own log, since ctest runs them in parallel.
+class GameLogTest : public ::testing::Test {
+ protected:
+    void SetUp() override {
+        setGameLogPath(getExeDirectory() + "/game-log-test-" + std::to_string(::getpid()) + "/VeldraGame/game.log");
+    }
+    void TearDown() override {
+        const std::string folder = getGameLogPath().substr(0, getGameLogPath().find("/VeldraGame/"));
+        setGameLogPath(getExeDirectory() + "/VeldraGame/game.log");
+        std::system(("rm -rf '" + folder + "'").c_str());
+    }
+};
+
 std::string readLog() {
     std::ifstream in(getGameLogPath(), std::ios::binary);
     std::stringstream content;
@@ -35,11 +48,11 @@ std::vector<std::string> crlfLines(const std::string& text) {
     return lines;
 }
 
-TEST(GameLogTest, LivesInVeldraGameBesideTheExecutable) {
+TEST(GameLogPathTest, LivesInVeldraGameBesideTheExecutable) {
     EXPECT_EQ(getGameLogPath(), getExeDirectory() + "/VeldraGame/game.log");
 }
 
-TEST(GameLogTest, WritesTimeStampedCrlfLinesAndKeepsEmbeddedBreaks) {
+TEST_F(GameLogTest, WritesTimeStampedCrlfLinesAndKeepsEmbeddedBreaks) {
     appLog("format-check one");
     appLog("");
     appLog(nullptr);
@@ -50,7 +63,7 @@ TEST(GameLogTest, WritesTimeStampedCrlfLinesAndKeepsEmbeddedBreaks) {
     EXPECT_TRUE(std::regex_search(log, stamped)) << log;
 }
 
-TEST(GameLogTest, EightThreadsWriteWholeLines) {
+TEST_F(GameLogTest, EightThreadsWriteWholeLines) {
     const int kThreads = 8;
     const int kLinesPerThread = 500;
     std::vector<std::thread> writers;
@@ -80,7 +93,7 @@ TEST(GameLogTest, EightThreadsWriteWholeLines) {
     EXPECT_EQ(count, kThreads * kLinesPerThread);
 }
 
-TEST(FolderCreationTest, CreatesEveryMissingFolderAndLogsIt) {
+TEST_F(GameLogTest, FolderCreationCreatesEveryMissingFolderAndLogsIt) {
     const std::string base = getExeDirectory() + "/folder-creation-test-" + std::to_string(::getpid());
     const std::string target = base + "/a\\b/c/";
     ASSERT_TRUE(makeSureFileCanBeSaved(target));

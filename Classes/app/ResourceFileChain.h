@@ -15,3 +15,9 @@
 // is then empty), or null. Keeps no state, so any thread may call it.
 const char* runResourceFileChain(ResourceData& data, std::string_view sign = kResourceSign,
                                  const ResourceKey& key = resourceKey());
+
+// Makes the chain the data hook of the engine's file utilities, so every
+// getFileData result arrives decrypted and decompressed. Called once at
+// start-up, before any resource is read. A refused file is reported with one
+// game-log line and read as no data.
+void installResourceDecryption();

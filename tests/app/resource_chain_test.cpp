@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -13,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "CCFileUtils.h"
+#include "GameLog.h"
 #include "ResourceDecompression.h"
 #include "ResourceFileChain.h"
 
@@ -209,6 +212,37 @@ TEST(ResourceChain, EmptySignSwitchesDecryptionOff) {
   ResourceData data = ResourceData::copyOf(encrypted.data(), encrypted.size());
   EXPECT_EQ(runResourceFileChain(data, ""), nullptr);
   EXPECT_EQ(Bytes(data.bytes.get(), data.bytes.get() + data.size), encrypted);
+}
+
+// Through the engine's file utilities once the chain is installed: plain
+// bytes for an encrypted and compressed file read in text mode, no data and
+// one game-log line (without the key) for a refused one.
+TEST(ResourceChain, InstalledOnTheFileUtilities) {
+  TempDir dir;
+  const Bytes text = textOf(3000);
+  writeFile(dir.file("both.json"), encryptedFile(compressedFile(text)));
+  writeFile(dir.file("refused.json"), truncated(encryptedFile(text), 40));
+  setGameLogPath(dir.file("game.log"));
+  installResourceDecryption();
+  cocos2d::CCFileUtils* files = cocos2d::CCFileUtils::sharedFileUtils();
+
+  unsigned long size = 1;
+  unsigned char* data = files->getFileData(dir.file("both.json").c_str(), "r", &size);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(Bytes(data, data + size), text);
+  EXPECT_EQ(data[size], 0);
+  delete[] data;
+
+  size = 1;
+  EXPECT_EQ(files->getFileData(dir.file("refused.json").c_str(), "rb", &size), nullptr);
+  EXPECT_EQ(size, 0u);
+  files->setFileDataHook(nullptr);
+
+  const Bytes log = readFile(dir.file("game.log"));
+  const std::string logText(log.begin(), log.end());
+  EXPECT_EQ(std::count(logText.begin(), logText.end(), '\n'), 1) << logText;
+  const ResourceKey& key = resourceKey();
+  EXPECT_EQ(logText.find(hexOf(key.data(), key.size())), std::string::npos);
 }
 
 }  // namespace

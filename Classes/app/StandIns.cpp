@@ -1,0 +1,69 @@
+// Empty stand-ins for services of subsystems that have not landed yet. Each
+// sits in its own section; whoever builds the real service deletes its
+// section here in the same commit.
+#include "StartupServices.h"
+
+#include "NativeScene.h"
+
+// ---- createScriptEngine: replaced when the Lua engine (CCLuaEngine) lands ----
+lua_State* createScriptEngine() {
+    return nullptr;
+}
+
+// ---- tolua_physics_open: replaced when the physics wrapper lands ----
+int tolua_physics_open(lua_State*) {
+    return 0;
+}
+
+// ---- registerScriptApi: replaced when the script API lands ----
+int registerScriptApi(lua_State*) {
+    return 1;
+}
+
+// ---- registerPlatformScriptApi: replaced when the window and platform API lands ----
+int registerPlatformScriptApi(lua_State*) {
+    return 1;
+}
+
+// ---- openLandAIAsync: replaced when the search AI lands ----
+void openLandAIAsync() {}
+
+// ---- installCrashHandler: replaced when crash handling lands ----
+void installCrashHandler() {}
+
+// ---- decodeGifImage: replaced when the GIF decoder lands ----
+unsigned char decodeGifImage(const unsigned char*, unsigned int, unsigned short*, unsigned short*, int*,
+                             unsigned char**, bool*, bool*) {
+    return 0;
+}
+
+// ---- switchToGameModule: replaced when the module switch lands ----
+void switchToGameModule() {}
+
+// ---- sendDeviceMsg: replaced when the device-message functions land ----
+void sendDeviceMsg(const std::string&) {}
+
+// ---- clearOrientationCallback: replaced when the platform cooperation services land ----
+void clearOrientationCallback() {}
+
+// ---- redrawRunningSceneFor: replaced when the script API's RedrawAction lands ----
+void redrawRunningSceneFor(float) {}
+
+// ---- UpdaterScene::scene: replaced when the update scene lands ----
+cocos2d::CCScene* UpdaterScene::scene() {
+    return createNativeFirstScene();
+}
+
+// ---- SimpleAudioEngine: replaced when the audio back end lands ----
+namespace CocosDenshion {
+SimpleAudioEngine* SimpleAudioEngine::sharedEngine() {
+    static SimpleAudioEngine engine;
+    return &engine;
+}
+void SimpleAudioEngine::end() {}
+bool SimpleAudioEngine::isBackgroundMusicPlaying() {
+    return false;
+}
+void SimpleAudioEngine::pauseBackgroundMusic() {}
+void SimpleAudioEngine::resumeBackgroundMusic() {}
+}  // namespace CocosDenshion

@@ -1,0 +1,62 @@
+// The services of other subsystems that start-up and shutdown call, in the
+// form start-up calls them. Until a subsystem lands, its service is an empty
+// stand-in in StandIns.cpp; whoever lands the real one deletes the stand-in
+// and moves the declaration to its own header (included from here).
+#pragma once
+
+#include <string>
+
+struct lua_State;
+
+namespace cocos2d {
+class CCScene;
+}
+
+// Script engine: creates the Lua engine, makes it the engine's script engine
+// and returns its Lua state (null while there is no script runtime).
+lua_State* createScriptEngine();
+
+// Registrations on the one Lua state, in start-up order (the module switch
+// repeats the same sequence through registerNativeApis).
+int tolua_physics_open(lua_State* L);
+int registerScriptApi(lua_State* L);
+int registerPlatformScriptApi(lua_State* L);
+void openLandAIAsync();
+
+// Crash reports: prepares the dump folder and installs the crash handler.
+void installCrashHandler();
+
+// The GIF decoder for the image loader's decoder hook.
+unsigned char decodeGifImage(const unsigned char* data, unsigned int length, unsigned short* width,
+                             unsigned short* height, int* bitsPerComponent, unsigned char** pixels, bool* hasAlpha,
+                             bool* premultiplied);
+
+// The module switch routine, installed as the director's switch callback.
+void switchToGameModule();
+
+// Device messages to the scripts ("enterbg", "enterfg", ...).
+void sendDeviceMsg(const std::string& message);
+
+// Releases the scripts' orientation handler when an orientation was requested.
+void clearOrientationCallback();
+
+// Keeps frames drawn for a while on the running scene.
+void redrawRunningSceneFor(float seconds);
+
+// The first scene: the update scene (checks for updates, then starts the scripts).
+class UpdaterScene {
+ public:
+    static cocos2d::CCScene* scene();
+};
+
+// The audio engine's interface as start-up and the background handling use it.
+namespace CocosDenshion {
+class SimpleAudioEngine {
+ public:
+    static SimpleAudioEngine* sharedEngine();
+    static void end();
+    bool isBackgroundMusicPlaying();
+    void pauseBackgroundMusic();
+    void resumeBackgroundMusic();
+};
+}  // namespace CocosDenshion

@@ -95,7 +95,7 @@ TEST_F(FrameGateTest, StartStateDrawsTheFirstPass) {
 
 TEST_F(FrameGateTest, WritesOneStatisticsLineAtExactly300000Ms) {
   runPasses("1");  // period starts at 5000
-  clock.now = 5000 + 299999;
+  clock.now = 5000 + 299998;  // the skipped pass sleeps 1 ms: 299999, not yet a period
   runPasses("0");
   EXPECT_TRUE(g_statsLines.empty());
   clock.now = 5000 + 300000 - 1;  // the skipped pass sleeps 1 ms: reaches exactly 300000

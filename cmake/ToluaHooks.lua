@@ -1,0 +1,26 @@
+-- Generator settings for tolua++ (run with -L before each .pkg unit).
+
+-- A parameter declared LUA_FUNCTION must be a Lua function; the binding
+-- stores it and passes its handler id (tolua_isluafunction and
+-- tolua_toluafunction in tolua_fix.h).
+_basic['LUA_FUNCTION'] = 'luafunction'
+_basic_ctype['luafunction'] = 'int'
+
+-- Engine objects (everything derived from CCObject) are pushed through the
+-- engine's object push: one user datum per object, cleared when it dies.
+local engineObjectTypes = {
+  'CCObject', 'CCNode', 'CCScene', 'CCLayer', 'CCLayerColor', 'CCLayerRGBA', 'CCNodeRGBA',
+  'CCSprite', 'CCSpriteFrame', 'CCSpriteFrameCache', 'CCSpriteBatchNode',
+  'CCTexture2D', 'CCTextureCache', 'CCLabelTTF', 'CCImage',
+  'CCMenu', 'CCMenuItem', 'CCMenuItemSprite', 'CCMenuItemImage', 'CCMenuItemLabel',
+  'CCDirector', 'CCScheduler', 'CCActionManager', 'CCTouch', 'CCSet', 'CCArray', 'CCDictionary', 'CCString',
+  'CCAction', 'CCFiniteTimeAction', 'CCActionInterval', 'CCActionInstant', 'CCSequence', 'CCSpawn',
+  'CCRepeat', 'CCRepeatForever', 'CCDelayTime', 'CCCallFunc', 'CCCallFuncN', 'CCMoveTo', 'CCMoveBy',
+  'CCScaleTo', 'CCScaleBy', 'CCRotateTo', 'CCRotateBy', 'CCFadeIn', 'CCFadeOut', 'CCFadeTo',
+  'CCTintTo', 'CCTintBy', 'CCBlink', 'CCShow', 'CCHide', 'CCRemoveSelf', 'CCEaseIn', 'CCEaseOut',
+  'CCEaseInOut', 'CCActionEase', 'CCBezierBy', 'CCBezierTo', 'CCJumpTo', 'CCJumpBy', 'CCSpeed',
+  'CCHTTPRequest', 'HttpDownloadNode', 'CCScrollView', 'CCGLProgram',
+}
+for _, name in ipairs(engineObjectTypes) do
+  _push_functions[name] = 'toluafix_pushccobject'
+end

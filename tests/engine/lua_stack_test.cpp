@@ -1,0 +1,150 @@
+// The engine's Lua layer on a real LuaJIT state: stored function ids,
+// one user datum per engine object (cleared when the object dies), error
+// routing to __G__TRACKBACK__, the require loader over the file utilities,
+// and C++ exceptions stopped at the binding boundary.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include "CCAutoreleasePool.h"
+#include "CCFileUtils.h"
+#include "CCLuaEngine.h"
+
+using namespace cocos2d;
+
+namespace {
+
+class LuaStackTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine_ = CCLuaEngine::defaultEngine();
+    CCScriptEngineManager::sharedManager()->setScriptEngine(engine_);
+    stack_ = engine_->getLuaStack();
+    L = stack_->getLuaState();
+  }
+  void TearDown() override {
+    CCScriptEngineManager::sharedManager()->removeScriptEngine();
+    CCPoolManager::sharedPoolManager()->pop();
+  }
+
+  // Runs a chunk and answers its first result as text ("" for none).
+  std::string eval(const std::string& code) {
+    const int top = lua_gettop(L);
+    std::string result;
+    if (luaL_dostring(L, code.c_str()) != 0) {
+      result = std::string("error: ") + lua_tostring(L, -1);
+    } else if (lua_gettop(L) > top) {
+      result = lua_isstring(L, top + 1) ? lua_tostring(L, top + 1) : luaL_typename(L, top + 1);
+    }
+    lua_settop(L, top);
+    return result;
+  }
+
+  CCLuaEngine* engine_ = nullptr;
+  CCLuaStack* stack_ = nullptr;
+  lua_State* L = nullptr;
+};
+
+TEST_F(LuaStackTest, StoredFunctionsRunByIdUntilReleased) {
+  eval("function twice(x, s) seen = s return x * 2 end");
+  lua_getglobal(L, "twice");
+  const int handler = toluafix_ref_function(L, -1, 0);
+  lua_pop(L, 1);
+  ASSERT_GT(handler, 0);
+  const int before = toluafix_function_count(L);
+
+  stack_->pushInt(21);
+  stack_->pushString("abc\0def", 7);
+  EXPECT_EQ(stack_->executeFunctionByHandler(handler, 2), 42);
+  EXPECT_EQ(eval("return #seen"), "7");
+  EXPECT_EQ(lua_gettop(L), 0);
+
+  engine_->removeScriptHandler(handler);
+  EXPECT_EQ(toluafix_function_count(L), before - 1);
+  stack_->pushInt(1);
+  EXPECT_EQ(stack_->executeFunctionByHandler(handler, 1), 0);
+  EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(LuaStackTest, ScriptErrorsGoToTheTracebackHandler) {
+  EXPECT_EQ(engine_->executeString("error('boom')"), 0);  // no handler: logged only
+  eval("function __G__TRACKBACK__(msg) caught = (caught or '') .. msg .. ';' end");
+  EXPECT_EQ(engine_->executeString("error('boom')"), 0);
+  EXPECT_EQ(engine_->executeString("this is not lua"), 0);
+  EXPECT_EQ(engine_->executeGlobalFunction("noSuchFunction"), 0);
+  const std::string caught = eval("return caught");
+  EXPECT_NE(caught.find("boom"), std::string::npos) << caught;
+  EXPECT_NE(caught.find("'='"), std::string::npos) << caught;
+  EXPECT_EQ(engine_->executeString("return true"), 1);
+  EXPECT_EQ(engine_->executeString("return 7.9"), 7);
+  EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(LuaStackTest, OneUserDatumPerObjectClearedWhenItDies) {
+  CCObject* object = new CCObject();
+  stack_->pushCCObject(object, "CCObject");
+  lua_setglobal(L, "a");
+  stack_->pushCCObject(object, "CCObject");
+  lua_setglobal(L, "b");
+  EXPECT_EQ(eval("return tostring(rawequal(a, b))"), "true");
+  EXPECT_EQ(eval("a:retain() return b:retainCount()"), "2");
+  object->release();
+  object->release();  // dies: the script's datum no longer reaches it
+  EXPECT_NE(eval("a:retain()").find("invalid 'self' in function 'retain'"), std::string::npos);
+
+  CCObject* other = new CCObject();
+  stack_->pushCCObject(other, "CCObject");
+  lua_setglobal(L, "c");
+  EXPECT_EQ(eval("return c:retainCount()"), "1");
+  other->release();
+}
+
+TEST_F(LuaStackTest, RequireReadsThroughTheFileUtilities) {
+  char pattern[] = "/tmp/veldra-lua-XXXXXX";
+  const std::string root = mkdtemp(pattern);
+  std::system(("mkdir -p '" + root + "/plaza'").c_str());
+  std::ofstream(root + "/plaza/main.lua") << "loads = (loads or 0) + 1 return { name = 'main' }";
+  std::ofstream(root + "/plaza/broken.lua") << "return {";
+  CCFileUtils* files = CCFileUtils::sharedFileUtils();
+  const auto searchPaths = files->getSearchPaths();
+  files->addSearchPath(root.c_str());
+
+  EXPECT_EQ(eval("return require('plaza/main').name"), "main");
+  EXPECT_EQ(eval("return require('plaza.main').name .. loads"), "main2");  // another key, loaded anew
+  EXPECT_EQ(eval("require('plaza/main') return loads"), "2");
+  EXPECT_EQ(eval("return require('plaza\\\\main.lua').name"), "main");
+  EXPECT_NE(eval("require('plaza/missing')").find("no file 'plaza/missing.lua'"), std::string::npos);
+  EXPECT_NE(eval("require('plaza/broken')").find("plaza/broken.lua"), std::string::npos);
+
+  files->setSearchPaths(searchPaths);
+  std::system(("rm -rf '" + root + "'").c_str());
+}
+
+int throwsStdException(lua_State*) { throw std::runtime_error("native failure"); }
+int throwsText(lua_State*) { throw "text failure"; }
+int raisesLuaError(lua_State* L) { return luaL_error(L, "plain lua error"); }
+
+TEST_F(LuaStackTest, NoCppExceptionLeavesABinding) {
+  lua_register(L, "throwsStdException", toluafix_guarded<throwsStdException>);
+  lua_register(L, "throwsText", toluafix_guarded<throwsText>);
+  lua_register(L, "raisesLuaError", toluafix_guarded<raisesLuaError>);
+  struct Case {
+    const char* call;
+    const char* message;
+  } cases[] = {
+      {"throwsStdException()", "C++ exception: native failure"},
+      {"throwsText()", "C++ exception: text failure"},
+      {"raisesLuaError()", "plain lua error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    const std::string result = eval(std::string("local ok, e = pcall(function() ") + c.call + " end) return e");
+    EXPECT_NE(result.find(c.message), std::string::npos) << result;
+  }
+  EXPECT_EQ(eval("return CCUserDefault:sharedUserDefault():getIntegerForKey('lua_stack_test_missing', 5)"), "5");
+}
+
+}  // namespace

@@ -5,11 +5,6 @@
 
 #include "NativeScene.h"
 
-// ---- createScriptEngine: replaced when the Lua engine (CCLuaEngine) lands ----
-lua_State* createScriptEngine() {
-    return nullptr;
-}
-
 // ---- tolua_physics_open: replaced when the physics wrapper lands ----
 int tolua_physics_open(lua_State*) {
     return 0;

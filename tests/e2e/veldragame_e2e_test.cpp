@@ -1,0 +1,162 @@
+// Starts build/bin/veldragame on a fixture module, finds its window through
+// X11, checks the window size and the pixels of the first scene, closes the
+// window as a user would (WM_DELETE_WINDOW) and checks the exit code and the
+// game log's shutdown labels.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char kWindowTitle[] = "VeldraE2E";  // "name" of the fixture's module.config
+const int kFixtureWidth = 640;
+const int kFixtureHeight = 400;
+const unsigned long kBackground[3] = {24, 96, 72};  // the native first scene's colour
+
+std::string exeFolder() {
+    const std::string path = VELDRAGAME_PATH;
+    return path.substr(0, path.find_last_of('/'));
+}
+
+Window findWindowByName(Display* display, Window parent) {
+    Window root, parentReturn, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, parent, &root, &parentReturn, &children, &count)) return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i) {
+        char* name = nullptr;
+        if (XFetchName(display, children[i], &name) && name != nullptr) {
+            if (std::string(name) == kWindowTitle) found = children[i];
+            XFree(name);
+        }
+        if (found == 0) found = findWindowByName(display, children[i]);
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
+struct Pixel {
+    unsigned long r, g, b;
+};
+
+Pixel pixelAt(XImage* image, int x, int y) {
+    const unsigned long value = XGetPixel(image, x, y);
+    return Pixel{(value & image->red_mask) >> 16, (value & image->green_mask) >> 8, value & image->blue_mask};
+}
+
+bool isBackground(const Pixel& p) {
+    return p.r == kBackground[0] && p.g == kBackground[1] && p.b == kBackground[2];
+}
+
+template <typename Predicate>
+bool waitFor(Predicate predicate, int seconds) {
+    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < deadline) {
+        if (predicate()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+TEST(VeldragameEndToEnd, DrawsTheFirstSceneAndShutsDownWhenTheWindowIsClosed) {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr) << "needs an X display (run under xvfb-run)";
+    const std::string logPath = exeFolder() + "/VeldraGame/game.log";
+    std::remove(logPath.c_str());
+
+    const std::string fixtures = std::string(std::getenv("VELDRA_SOURCE_DIR")) + "/tests/fixtures";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, fixtures.c_str());
+    const std::string program = VELDRAGAME_PATH;
+    const std::string launch = "-startup={\"launch\":\"e2emodule\"}";
+    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(launch.c_str()), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+
+    Window window = 0;
+    const bool found = waitFor([&] { return (window = findWindowByName(display, DefaultRootWindow(display))) != 0; }, 20);
+    if (!found) kill(child, SIGKILL);
+    ASSERT_TRUE(found) << "no window titled " << kWindowTitle;
+
+    XWindowAttributes attributes;
+    ASSERT_TRUE(waitFor([&] {
+        XGetWindowAttributes(display, window, &attributes);
+        return attributes.map_state == IsViewable;
+    }, 10));
+    EXPECT_EQ(attributes.width, kFixtureWidth);
+    EXPECT_EQ(attributes.height, kFixtureHeight);
+
+    // The corners show the background colour once the first frame is drawn;
+    // the module's name is drawn in the middle, so some pixels there differ.
+    bool drawn = waitFor([&] {
+        XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+        if (image == nullptr) return false;
+        const bool corners = isBackground(pixelAt(image, 2, 2)) &&
+                             isBackground(pixelAt(image, attributes.width - 3, attributes.height - 3));
+        int labelPixels = 0;
+        for (int y = attributes.height / 2 - 20; y < attributes.height / 2 + 20; ++y)
+            for (int x = attributes.width / 2 - 60; x < attributes.width / 2 + 60; ++x)
+                if (!isBackground(pixelAt(image, x, y))) ++labelPixels;
+        XDestroyImage(image);
+        return corners && labelPixels > 20;
+    }, 10);
+    EXPECT_TRUE(drawn) << "the first scene was not drawn";
+
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = window;
+    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &close);
+    XFlush(display);
+
+    int status = 0;
+    const bool exited = waitFor([&] { return waitpid(child, &status, WNOHANG) == child; }, 15);
+    if (!exited) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    ASSERT_TRUE(exited) << "the program did not end after its window was closed";
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    XCloseDisplay(display);
+
+    const std::string log = readFile(logPath);
+    size_t position = 0;
+    for (int step = 1; step <= 27; ++step) {
+        const std::string label = "] purgeDirector " + std::to_string(step) + "\r\n";
+        const size_t found = log.find(label, position);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << label << "\n" << log;
+        position = found + label.size();
+    }
+    EXPECT_EQ(position, log.size()) << "the shutdown's last label ends the log";
+}
+
+}  // namespace

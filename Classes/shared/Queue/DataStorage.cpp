@@ -1,0 +1,120 @@
+// Ring with a movable end: while not wrapped the records run from the read
+// position to the terminal position; once the writer wraps to 0 the newer
+// records run from 0 to the insert position, and the reader continues at 0
+// when it reaches the terminal position.
+#include "Queue/DataStorage.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+CDataStorage::~CDataStorage() {
+    delete[] m_pDataStorageBuffer;
+}
+
+bool CDataStorage::Grow(uint32_t recordSize) {
+    const uint32_t newSize = m_BufferSize + std::max(10 * recordSize, m_BufferSize / 2);
+    uint8_t* grown = new (std::nothrow) uint8_t[newSize];
+    if (grown == nullptr) {
+        return false;
+    }
+    uint32_t copied = 0;
+    if (m_DataSize > 0) {
+        const uint32_t upper = m_TerminalPos - m_DataQueryPos;
+        std::memcpy(grown, m_pDataStorageBuffer + m_DataQueryPos, upper);
+        copied = upper;
+        if (IsWrapped()) {
+            std::memcpy(grown + copied, m_pDataStorageBuffer, m_InsertPos);
+            copied += m_InsertPos;
+        }
+    }
+    delete[] m_pDataStorageBuffer;
+    m_pDataStorageBuffer = grown;
+    m_DataQueryPos = 0;
+    m_InsertPos = m_TerminalPos = copied;
+    m_BufferSize = newSize;
+    return true;
+}
+
+bool CDataStorage::PushRecord(uint16_t identifier, const void* data, uint16_t size) {
+    const uint32_t record = static_cast<uint32_t>(size) + kDataHeadSize;
+    bool fits = false;
+    bool renumberEmpty = false;
+    if (m_DataSize + record <= m_BufferSize) {
+        if (!IsWrapped()) {
+            if (m_InsertPos + record <= m_BufferSize) {
+                fits = true;
+            } else if (m_DataQueryPos >= record) {
+                fits = true;
+                renumberEmpty = (m_TerminalPos == m_DataQueryPos);
+                m_InsertPos = 0;
+            }
+        } else {
+            fits = m_InsertPos + record <= m_DataQueryPos;
+        }
+    }
+    if (!fits && !Grow(record)) {
+        return false;
+    }
+
+    uint8_t* at = m_pDataStorageBuffer + m_InsertPos;
+    at[0] = static_cast<uint8_t>(size);
+    at[1] = static_cast<uint8_t>(size >> 8);
+    at[2] = static_cast<uint8_t>(identifier);
+    at[3] = static_cast<uint8_t>(identifier >> 8);
+    if (size > 0) {
+        std::memcpy(at + kDataHeadSize, data, size);
+    }
+    ++m_DataPacketCount;
+    m_DataSize += record;
+    m_InsertPos += record;
+    m_TerminalPos = std::max(m_TerminalPos, m_InsertPos);
+    if (renumberEmpty) {
+        m_DataQueryPos = 0;
+        m_TerminalPos = m_InsertPos;
+    }
+    return true;
+}
+
+bool CDataStorage::PopRecord(tagDataHead& head, void* buffer, uint16_t bufferSize) {
+    if (m_DataSize == 0 || m_DataPacketCount == 0) {
+        return false;
+    }
+    if (m_DataQueryPos == m_TerminalPos) {
+        m_DataQueryPos = 0;
+        m_TerminalPos = m_InsertPos;
+    }
+    const uint8_t* at = m_pDataStorageBuffer + m_DataQueryPos;
+    const uint16_t size = static_cast<uint16_t>(at[0] | (at[1] << 8));
+    head.Identifier = static_cast<uint16_t>(at[2] | (at[3] << 8));
+    if (size > bufferSize) {
+        head.DataSize = 0;
+    } else {
+        head.DataSize = size;
+        if (size > 0) {
+            std::memcpy(buffer, at + kDataHeadSize, size);
+        }
+    }
+    const uint32_t record = static_cast<uint32_t>(size) + kDataHeadSize;
+    m_DataQueryPos += record;
+    --m_DataPacketCount;
+    m_DataSize -= record;
+    if (IsWrapped() && m_DataQueryPos == m_TerminalPos) {
+        m_DataQueryPos = 0;
+        m_TerminalPos = m_InsertPos;
+    }
+    return true;
+}
+
+void CDataStorage::Clear(bool freeMemory) {
+    m_DataSize = 0;
+    m_InsertPos = 0;
+    m_TerminalPos = 0;
+    m_DataQueryPos = 0;
+    m_DataPacketCount = 0;
+    if (freeMemory) {
+        delete[] m_pDataStorageBuffer;
+        m_pDataStorageBuffer = nullptr;
+        m_BufferSize = 0;
+    }
+}

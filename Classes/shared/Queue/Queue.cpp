@@ -1,0 +1,22 @@
+// Thin locked wrapper; the store itself knows nothing of threads.
+#include "Queue/Queue.h"
+
+bool CQueue::PushRecord(uint16_t identifier, const void* data, uint16_t size) {
+    CMutexHandle handle(m_mutex);
+    return m_storage.PushRecord(identifier, data, size);
+}
+
+bool CQueue::PopRecord(tagDataHead& head, void* buffer, uint16_t bufferSize) {
+    CMutexHandle handle(m_mutex);
+    return m_storage.PopRecord(head, buffer, bufferSize);
+}
+
+bool CQueue::IsEmpty() {
+    CMutexHandle handle(m_mutex);
+    return m_storage.IsEmpty();
+}
+
+void CQueue::Clear() {
+    CMutexHandle handle(m_mutex);
+    m_storage.Clear(true);
+}

@@ -1,0 +1,22 @@
+// A record store shared between threads: every operation runs under the
+// queue's own recursive mutex, so each push and each pop is atomic.
+#pragma once
+
+#include "Queue/DataStorage.h"
+#include "Thread/MutexHandle.h"
+
+class CQueue {
+public:
+    CQueue() = default;
+    virtual ~CQueue() = default;
+
+    bool PushRecord(uint16_t identifier, const void* data, uint16_t size);
+    bool PopRecord(tagDataHead& head, void* buffer, uint16_t bufferSize);
+    bool IsEmpty();
+    // Drops every record and frees the memory.
+    void Clear();
+
+private:
+    RecursiveMutex m_mutex;
+    CDataStorage m_storage;
+};

@@ -1,0 +1,91 @@
+// The program's TCP client: one connection at a time to a logon or game
+// server, framed and enciphered packets, keep-alive answers, idle closing,
+// and every event handed to the owner on the main thread through the
+// message handler. Two service threads per socket: the network thread
+// (connect, then receive) and the detect thread (idle watch).
+//
+// Only the network thread closes the descriptor; other threads shut it down,
+// which wakes a blocked receive, and the network thread then cleans up. Every
+// connection attempt therefore ends with exactly one closed event.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <netinet/in.h>
+
+#include "Queue/PublicMsgHandler.h"
+#include "Socket/ClientCrypt.h"
+#include "Socket/DetectThread.h"
+#include "Socket/NetworkThread.h"
+#include "Socket/PacketHead.h"
+#include "Thread/MutexHandle.h"
+
+class SocketHandler;
+
+class CClientSocket {
+public:
+    enum State : int { kIdle = 0, kConnecting = 1, kConnected = 2, kClosing = 3 };
+
+    static constexpr uint32_t kReceiveBufferSize = 10230;
+    static constexpr uint32_t kIdleLimitSeconds = 30;
+
+    CClientSocket();
+    virtual ~CClientSocket();
+
+    CClientSocket(const CClientSocket&) = delete;
+    CClientSocket& operator=(const CClientSocket&) = delete;
+
+    void setSocketHandler(SocketHandler* handler);
+    void setConnectTimeout(int seconds) { m_nConnectTimeout = seconds; }
+
+    // Starts an attempt; its outcome arrives later as OnConnect.
+    bool connect(const char* host, uint16_t port, bool byName);
+    bool sendData(uint16_t mainCmd, uint16_t subCmd, const void* payload, uint16_t payloadSize);
+    bool sendCommand(uint16_t mainCmd, uint16_t subCmd) { return sendData(mainCmd, subCmd, nullptr, 0); }
+    bool close();
+    bool closeSocket();
+    bool isConnected() const { return m_nState.load() == kConnected; }
+    int state() const { return m_nState.load(); }
+
+    void fetchAllPackets();
+    void discardAllPacketsAndDisconnect();
+
+    CPublicMsgHandler& msgHandler() { return *m_pMsgHandler; }
+
+    // Run by the socket's threads.
+    bool connectNow();
+    bool receiveData();
+    void cleanUp();
+    bool checkIdle(float seconds);
+
+private:
+    bool resolveAddress(sockaddr_in& address);
+    // Shuts the connection down (never closes the descriptor); under the lock.
+    bool shutDownLocked();
+    void closeDescriptorLocked();
+    bool sendAllLocked(const uint8_t* data, size_t size);
+    bool takePackets();
+    void handlePacket(uint8_t* packet, uint16_t packetSize);
+
+    int m_hSocket = -1;
+    bool m_bShutDown = false;
+    std::atomic<int> m_nState{kIdle};
+    sockaddr_in m_address{};
+    bool m_bAddressValid = false;
+    std::string m_strHost;
+    std::string m_strPort = "0";
+    std::unique_ptr<CPublicMsgHandler> m_pMsgHandler;
+    CNetworkThread m_networkThread;
+    CDetectThread m_detectThread;
+    ClientCrypt m_cipher;
+    uint16_t m_wRecvSize = 0;
+    uint8_t m_cbRecvBuffer[kReceiveBufferSize];
+    uint32_t m_dwSendPacketCount = 0;
+    RecursiveMutex m_mutex;
+    uint32_t m_dwRecvIdleSeconds = 0;
+    uint32_t m_dwSendIdleSeconds = 0;
+    int m_nConnectTimeout = 5;
+};

@@ -1,0 +1,271 @@
+// The client socket against the real test game server on loopback. One table
+// of scenarios: each connects, sends a first packet, plays its part and must
+// end with exactly the events listed, the last being the one disconnect
+// event of the attempt. The peer's exit status reports its own checks (every
+// client packet deciphered with a good check byte, keep-alive answers, wire
+// sizes).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "PeerProcess.h"
+#include "Socket/ClientSocket.h"
+#include "Socket/NetLog.h"
+#include "Socket/SocketHandler.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class RecordingHandler : public SocketHandler {
+public:
+    void OnConnect(bool connected) override { events.push_back(connected ? "connect:1" : "connect:0"); }
+    void OnMessage(uint16_t mainCmd, uint16_t subCmd, const void* payload, uint16_t size) override {
+        events.push_back(messageText(mainCmd, subCmd, std::string(static_cast<const char*>(payload), size)));
+    }
+    void OnDisconnect() override { events.push_back("closed"); }
+
+    static std::string messageText(uint16_t mainCmd, uint16_t subCmd, const std::string& payload) {
+        return "msg:" + std::to_string(mainCmd) + "/" + std::to_string(subCmd) + ":" + payload;
+    }
+    size_t count(const std::string& event) const {
+        size_t n = 0;
+        for (const std::string& e : events) {
+            n += e == event;
+        }
+        return n;
+    }
+    std::vector<std::string> events;
+};
+
+// Dispatches on this (the "main") thread until the condition holds.
+bool pumpUntil(CClientSocket& socket, const std::function<bool()>& done, int timeoutMs = 8000) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (Clock::now() < deadline) {
+        socket.fetchAllPackets();
+        if (done()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+void pumpFor(CClientSocket& socket, int milliseconds) {
+    pumpUntil(socket, [] { return false; }, milliseconds);
+}
+
+std::string bytes(size_t count, int seed) {
+    std::string out(count, '\0');
+    for (size_t i = 0; i < count; ++i) {
+        out[i] = static_cast<char>((i * 7 + seed) & 0xFF);
+    }
+    return out;
+}
+
+std::string rangeBytes(int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        out.push_back(static_cast<char>(i));
+    }
+    return out;
+}
+
+struct Packet {
+    uint16_t mainCmd;
+    uint16_t subCmd;
+    std::string payload;
+};
+
+struct Scenario {
+    const char* peerScenario;
+    // Packets the client sends once connected (the first fixes the key).
+    std::vector<Packet> sends;
+    // Messages the owner must see, in order, between connect and closed.
+    std::vector<Packet> expected;
+    bool clientCloses;
+    int delayBeforeFirstSendMs = 0;
+};
+
+std::string msg(const Packet& packet) {
+    return RecordingHandler::messageText(packet.mainCmd, packet.subCmd, packet.payload);
+}
+
+}  // namespace
+
+TEST(ClientSocket, TalksToTheGameServerScenarioByScenario) {
+    const Packet hello{1, 1, "hello"};
+    const std::string big = bytes(SOCKET_PACKAGE, 3);
+    const std::vector<Scenario> scenarios = {
+        {"echo", {hello, {1, 2, "a"}, {1, 3, "abcd"}, {1, 4, "abcdefg"}},
+         {hello, {1, 2, "a"}, {1, 3, "abcd"}, {1, 4, "abcdefg"}}, true},
+        {"two_in_one", {hello}, {hello, {1, 101, "first"}, {1, 102, "second!"}}, true},
+        {"split", {hello}, {hello, {1, 103, rangeBytes(100)}}, true},
+        {"keepalive", {hello}, {hello, {9, 1, "keepalive-ok"}}, true},
+        {"big", {{6, 7, big}}, {{6, 7, big}}, true},
+        {"early", {hello}, {hello}, true, 150},
+        {"bad_version", {hello}, {hello}, false},
+        {"too_long", {hello}, {hello}, false},
+        {"too_short", {hello}, {hello}, false},
+        {"flipped", {hello}, {hello}, false},
+        {"bad_command", {hello}, {hello}, false},
+        {"close_after_reply", {hello}, {hello}, false},
+    };
+    for (const Scenario& scenario : scenarios) {
+        SCOPED_TRACE(scenario.peerScenario);
+        PeerProcess peer({"serve", "--scenario", scenario.peerScenario});
+        ASSERT_TRUE(peer.started());
+        RecordingHandler handler;
+        CClientSocket socket;
+        socket.setSocketHandler(&handler);
+        ASSERT_TRUE(socket.connect("127.0.0.1", peer.port(), false));
+        ASSERT_TRUE(pumpUntil(socket, [&] { return !handler.events.empty(); }));
+        ASSERT_EQ(handler.events.front(), "connect:1");
+        EXPECT_FALSE(socket.connect("127.0.0.1", peer.port(), false)) << "busy while connected";
+
+        if (scenario.delayBeforeFirstSendMs > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(scenario.delayBeforeFirstSendMs));
+        }
+        for (const Packet& packet : scenario.sends) {
+            EXPECT_TRUE(socket.sendData(packet.mainCmd, packet.subCmd, packet.payload.data(),
+                                        static_cast<uint16_t>(packet.payload.size())));
+        }
+        const size_t messages = scenario.expected.size();
+        pumpUntil(socket, [&] { return handler.events.size() >= 1 + messages || handler.count("closed") > 0; });
+        if (scenario.clientCloses) {
+            EXPECT_TRUE(socket.close());
+        }
+        EXPECT_TRUE(pumpUntil(socket, [&] { return handler.count("closed") > 0; }));
+        pumpFor(socket, 50);
+
+        std::vector<std::string> expected = {"connect:1"};
+        for (const Packet& packet : scenario.expected) {
+            expected.push_back(msg(packet));
+        }
+        expected.push_back("closed");
+        EXPECT_EQ(handler.events, expected);
+        EXPECT_FALSE(socket.isConnected());
+        EXPECT_EQ(peer.waitForExit(5000), 0) << "the peer's own checks";
+    }
+}
+
+TEST(ClientSocket, FailedAttemptsReportConnectFalseThenOneDisconnect) {
+    struct Attempt {
+        const char* name;
+        std::string host;
+        unsigned short port;
+        bool byName;
+    };
+    const std::vector<Attempt> attempts = {
+        {"refused", "127.0.0.1", unusedLoopbackPort(), false},
+        {"empty host by name", "", 9, true},
+        {"empty dotted host", "", 9, false},
+        {"not a dotted address", "127.0.0.x", 9, false},
+    };
+    for (const Attempt& attempt : attempts) {
+        SCOPED_TRACE(attempt.name);
+        RecordingHandler handler;
+        CClientSocket socket;
+        socket.setSocketHandler(&handler);
+        const auto start = Clock::now();
+        ASSERT_TRUE(socket.connect(attempt.host.c_str(), attempt.port, attempt.byName));
+        EXPECT_TRUE(pumpUntil(socket, [&] { return handler.count("closed") > 0; }));
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(2)) << "fails at once, not after the time limit";
+        pumpFor(socket, 30);
+        EXPECT_EQ(handler.events, (std::vector<std::string>{"connect:0", "closed"}));
+        EXPECT_FALSE(socket.sendCommand(1, 1)) << "nothing to send on";
+    }
+}
+
+TEST(ClientSocket, ReconnectsByNameAndThenByDottedAddress) {
+    PeerProcess peer({"serve", "--scenario", "echo", "--connections", "2"});
+    ASSERT_TRUE(peer.started());
+    RecordingHandler handler;
+    CClientSocket socket;
+    socket.setSocketHandler(&handler);
+    for (bool byName : {true, false}) {
+        handler.events.clear();
+        ASSERT_TRUE(socket.connect(byName ? "localhost" : "127.0.0.1", peer.port(), byName));
+        EXPECT_FALSE(socket.connect("127.0.0.1", peer.port(), false)) << "busy while connecting";
+        ASSERT_TRUE(pumpUntil(socket, [&] { return !handler.events.empty(); }));
+        ASSERT_TRUE(socket.sendData(2, 2, "again", 5));
+        ASSERT_TRUE(pumpUntil(socket, [&] { return handler.events.size() == 2; }));
+        EXPECT_FALSE(socket.sendData(2, 3, bytes(SOCKET_PACKAGE + 1, 0).data(), SOCKET_PACKAGE + 1));
+        socket.close();
+        ASSERT_TRUE(pumpUntil(socket, [&] { return handler.count("closed") == 1; }));
+        EXPECT_EQ(handler.events, (std::vector<std::string>{"connect:1", "msg:2/2:again", "closed"}));
+    }
+    EXPECT_EQ(peer.waitForExit(5000), 0);
+}
+
+TEST(ClientSocket, DiscardDropsQueuedPacketsButReportsTheEnd) {
+    PeerProcess peer({"serve", "--scenario", "two_in_one"});
+    ASSERT_TRUE(peer.started());
+    RecordingHandler handler;
+    CClientSocket socket;
+    socket.setSocketHandler(&handler);
+    ASSERT_TRUE(socket.connect("127.0.0.1", peer.port(), false));
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (!socket.isConnected() && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(socket.sendData(1, 1, "hello", 5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // three packets queued by now
+    socket.discardAllPacketsAndDisconnect();
+    EXPECT_TRUE(pumpUntil(socket, [&] { return handler.count("closed") > 0; }));
+    pumpFor(socket, 30);
+    EXPECT_EQ(handler.events, (std::vector<std::string>{"connect:1", "closed"}));
+    EXPECT_EQ(peer.waitForExit(5000), 0);
+}
+
+TEST(ClientSocket, DestroyingAConnectedSocketStopsItsThreads) {
+    PeerProcess peer({"serve", "--scenario", "echo"});
+    ASSERT_TRUE(peer.started());
+    RecordingHandler handler;
+    {
+        CClientSocket socket;
+        socket.setSocketHandler(&handler);
+        ASSERT_TRUE(socket.connect("127.0.0.1", peer.port(), false));
+        ASSERT_TRUE(pumpUntil(socket, [&] { return !handler.events.empty(); }));
+        ASSERT_TRUE(socket.sendData(1, 1, "x", 1));
+    }
+    EXPECT_EQ(peer.waitForExit(5000), 0) << "the connection was closed by the destructor";
+    EXPECT_EQ(handler.events, (std::vector<std::string>{"connect:1"})) << "pending events are dropped";
+}
+
+namespace {
+std::mutex g_logMutex;
+std::vector<std::string> g_logLines;
+void recordLogLine(const char* text) {
+    std::lock_guard<std::mutex> guard(g_logMutex);
+    g_logLines.emplace_back(text);
+}
+}  // namespace
+
+// Takes its 30 counted seconds (the close comes 33 s after connecting).
+TEST(ClientSocket, ASilentServerIsClosedAtTheIdleLimit) {
+    PeerProcess peer({"serve", "--scenario", "silent"});
+    ASSERT_TRUE(peer.started());
+    const NetLogSink previous = setNetLogSink(&recordLogLine);
+    RecordingHandler handler;
+    CClientSocket socket;
+    socket.setSocketHandler(&handler);
+    const auto start = Clock::now();
+    ASSERT_TRUE(socket.connect("127.0.0.1", peer.port(), false));
+    ASSERT_TRUE(pumpUntil(socket, [&] { return !handler.events.empty(); }));
+    ASSERT_TRUE(socket.sendData(1, 1, "hello", 5));
+    EXPECT_TRUE(pumpUntil(socket, [&] { return handler.count("closed") > 0; }, 40000));
+    const auto elapsed = Clock::now() - start;
+    setNetLogSink(previous);
+    EXPECT_GE(elapsed, std::chrono::milliseconds(27500));
+    EXPECT_LE(elapsed, std::chrono::milliseconds(34500));
+    EXPECT_EQ(handler.events, (std::vector<std::string>{"connect:1", "closed"}));
+    std::lock_guard<std::mutex> guard(g_logMutex);
+    EXPECT_EQ(g_logLines, (std::vector<std::string>{"socket int time no recv,closed"}));
+    EXPECT_EQ(peer.waitForExit(5000), 0);
+}

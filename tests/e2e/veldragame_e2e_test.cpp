@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -94,8 +95,16 @@ TEST(VeldragameEndToEnd, DrawsTheFirstSceneAndShutsDownWhenTheWindowIsClosed) {
     const std::string program = VELDRAGAME_PATH;
     const std::string launch = "-startup={\"launch\":\"e2emodule\"}";
     char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(launch.c_str()), nullptr};
+    // A data folder of the test's own, so no stored user-default size applies.
+    std::vector<std::string> environment{"XDG_DATA_HOME=" + exeFolder() + "/e2e-data"};
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        if (std::string(*variable).rfind("XDG_DATA_HOME=", 0) != 0) environment.push_back(*variable);
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : environment) envp.push_back(const_cast<char*>(variable.c_str()));
+    envp.push_back(nullptr);
     pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ), 0);
+    ASSERT_EQ(posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
 
     Window window = 0;

@@ -24,3 +24,8 @@ local engineObjectTypes = {
 for _, name in ipairs(engineObjectTypes) do
   _push_functions[name] = 'toluafix_pushccobject'
 end
+
+-- Binary results (file contents and the like) reach the scripts as one Lua
+-- string of exact length, or nil (tolua_pushluabytes in LuaBytes.h).
+_basic['LuaBytes'] = 'luabytes'
+_basic_ctype['luabytes'] = 'const LuaBytes&'

@@ -1,0 +1,28 @@
+// The native side of the scripts' file and folder functions. Reads go
+// through the engine's file utilities (search paths, decryption,
+// decompression); writes and deletions act on the file system directly and
+// report nothing, except createDirectory.
+#pragma once
+
+#include "LuaBytes.h"
+
+LuaBytes getFileDataLua(const char* path, const char* mode);
+LuaBytes getFileDataFromZipLua(const char* zipPath, const char* fileName);
+bool isFileExistLua(const char* path);
+// Writes through a temporary file in the destination's folder, renamed into
+// place only when every byte was written, so a failed copy leaves the old
+// destination as it was.
+void copyFileToLua(const char* source, const char* destination);
+void removeFileLua(const char* path);
+// Empties the folder, keeping it. Never follows a symbolic link (a link
+// inside is removed as a link) and refuses the filesystem root and a path
+// that is itself a link.
+void removeDirLua(const char* path);
+bool createDirectoryLua(const char* path);
+void makedirsLua(const char* path);
+void makeSureFileCanBeSavedLua(const char* path);
+void makeFileAccessibleLua(const char* path);
+const char* getExeFolderLua();
+const char* getExeNameLua();
+const char* getBestWritableFolderLua();
+const char* getSDCardFolderLua();

@@ -5,10 +5,9 @@
 # fix-up pass makes every bound function catch C++ exceptions and hands the
 # typed object pointer to the engine-object push. Unit "Foo.pkg" gives
 # tolua_Foo_open(lua_State*).
-set(VELDRA_TOLUA_HOOKS ${CMAKE_CURRENT_LIST_DIR}/ToluaHooks.lua)
-set(VELDRA_TOLUA_FIXUP ${CMAKE_CURRENT_LIST_DIR}/ToluaFixup.cmake)
-
 function(veldra_tolua_bindings target)
+  set(VELDRA_TOLUA_HOOKS ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/ToluaHooks.lua)
+  set(VELDRA_TOLUA_FIXUP ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/ToluaFixup.cmake)
   foreach(pkg ${ARGN})
     get_filename_component(unit ${pkg} NAME_WE)
     get_filename_component(pkgDir ${pkg} DIRECTORY)

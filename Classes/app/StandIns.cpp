@@ -10,11 +10,6 @@ int tolua_physics_open(lua_State*) {
     return 0;
 }
 
-// ---- registerScriptApi: replaced when the script API lands ----
-int registerScriptApi(lua_State*) {
-    return 1;
-}
-
 // ---- registerPlatformScriptApi: replaced when the window and platform API lands ----
 int registerPlatformScriptApi(lua_State*) {
     return 1;
@@ -37,9 +32,6 @@ void switchToGameModule() {}
 
 // ---- sendDeviceMsg: replaced when the device-message functions land ----
 void sendDeviceMsg(const std::string&) {}
-
-// ---- clearOrientationCallback: replaced when the platform cooperation services land ----
-void clearOrientationCallback() {}
 
 // ---- redrawRunningSceneFor: replaced when the script API's RedrawAction lands ----
 void redrawRunningSceneFor(float) {}

@@ -6,6 +6,9 @@
 
 #include <string>
 
+#include "lua/DeviceOrientation.h"
+#include "lua/ScriptApi.h"
+
 struct lua_State;
 
 namespace cocos2d {
@@ -19,7 +22,6 @@ lua_State* createScriptEngine();
 // Registrations on the one Lua state, in start-up order (the module switch
 // repeats the same sequence through registerNativeApis).
 int tolua_physics_open(lua_State* L);
-int registerScriptApi(lua_State* L);
 int registerPlatformScriptApi(lua_State* L);
 void openLandAIAsync();
 
@@ -36,9 +38,6 @@ void switchToGameModule();
 
 // Device messages to the scripts ("enterbg", "enterfg", ...).
 void sendDeviceMsg(const std::string& message);
-
-// Releases the scripts' orientation handler when an orientation was requested.
-void clearOrientationCallback();
 
 // Keeps frames drawn for a while on the running scene.
 void redrawRunningSceneFor(float seconds);

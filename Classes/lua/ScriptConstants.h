@@ -39,16 +39,17 @@ enum : int {
   kResolutionUnKnown,
 };
 
-// Shader-cache keys as the scripts read them (the last but one name is
-// spelled "Texure" on purpose: scripts use it that way).
-extern const char* const kCCShader_PositionTextureColor;
-extern const char* const kCCShader_PositionTextureColorAlphaTest;
-extern const char* const kCCShader_PositionColor;
-extern const char* const kCCShader_PositionTexture;
-extern const char* const kCCShader_PositionTexture_uColor;
-extern const char* const kCCShader_PositionTextureA8Color;
-extern const char* const kCCShader_Position_uColor;
-extern const char* const kCCShader_PositionLengthTexureColor;
-extern const char* const kCCShader_ControlSwitch;
-
 }  // namespace script_constant
+
+// Shader-cache keys as the scripts read them, registered under the names
+// kCCShader_<key> (the engine's own names are macros, hence these names; the
+// key "PositionLengthTexureColor" is spelled so on purpose: scripts use it).
+extern const char* const scriptShaderKey_PositionTextureColor;
+extern const char* const scriptShaderKey_PositionTextureColorAlphaTest;
+extern const char* const scriptShaderKey_PositionColor;
+extern const char* const scriptShaderKey_PositionTexture;
+extern const char* const scriptShaderKey_PositionTexture_uColor;
+extern const char* const scriptShaderKey_PositionTextureA8Color;
+extern const char* const scriptShaderKey_Position_uColor;
+extern const char* const scriptShaderKey_PositionLengthTexureColor;
+extern const char* const scriptShaderKey_ControlSwitch;

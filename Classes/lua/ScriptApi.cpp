@@ -1,0 +1,30 @@
+// registerScriptApi: declares the user types that the API's argument tests
+// and pushes refer to, then opens the generated binding unit
+// (pkg/ScriptApi.pkg), whose functions follow tolua++'s conventions for
+// argument tests and error texts.
+#include "ScriptApi.h"
+
+#include "tolua_fix.h"
+
+int tolua_ScriptApi_open(lua_State* L);
+
+namespace {
+
+const char* const kDeclaredTypes[] = {
+    "HttpDownloadNode", "CCTexture2D",  "Path2D",          "CCBezierBy",     "PageScrollView",    "CCScrollView",
+    "CCNode",           "CCDictionary", "ccBezierConfig",  "CScheduleNode",  "QuadraticBezierPath2D", "size_t",
+    "CCPhysicsBody",    "ccColor3B",    "CCRect",          "LuaDataReader",  "ObjController",     "Point2D",
+    "PathTask",         "LuaDataPacker", "CCSize",         "ccColor4B",      "SpecialSprite",     "LuaSWFAnimation",
+    "CPathBuilder",     "NodeBinder",   "CCLabelTTF",      "PathController", "CCMenu",            "CCImage",
+    "DirectionBezierBy", "LuaClientSocket", "Vector2",     "DirectionBezierTo", "CCSprite",       "ComplexPath2D",
+    "CCSpriteFrame",    "CCHTTPRequest", "CCObject",
+};
+
+}  // namespace
+
+int registerScriptApi(lua_State* L) {
+  tolua_open(L);
+  for (const char* type : kDeclaredTypes) tolua_usertype(L, type);
+  tolua_ScriptApi_open(L);
+  return 1;
+}

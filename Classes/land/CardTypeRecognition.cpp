@@ -56,7 +56,7 @@ bool recognise(CardWord* cards, int count, CardTypeResult& result, bool withWild
                LogicValue wildValue) {
     result = CardTypeResult();
     if (count < 0) count = 0;
-    CardAnalysis a;
+    CardAnalysis a{CardAnalysis::Unset()};
     if (!LandLogic::analyseCards(cards, count, a)) return fail(result);
     if (count == 0) return finish(result, CT_NONE, 0);
 

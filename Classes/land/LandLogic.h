@@ -15,9 +15,9 @@
 
 // All cards of one logic value in a set.
 struct CardGroup {
-    LogicValue value = 0;
-    uint8_t count = 0;
-    CardWord cards[4] = {};  // in card order (descending suit)
+    LogicValue value;
+    uint8_t count;      // 0 to 4
+    CardWord cards[4];  // in card order (descending suit)
 };
 
 // A set grouped by logic value, with the values held once, twice, three and four times.
@@ -25,24 +25,48 @@ struct CardAnalysis {
     static constexpr int kGroupCount = 16;
 
     CardGroup groups[kGroupCount];  // logic values 3..14, 16, 18, 19, 20
-    uint8_t fourCount = 0;
-    uint8_t threeCount = 0;
-    uint8_t pairCount = 0;
-    uint8_t singleCount = 0;
-    LogicValue fourValues[5] = {};     // each list descending
-    LogicValue threeValues[6] = {};
-    LogicValue pairValues[10] = {};
-    LogicValue singleValues[20] = {};
-    uint8_t cardCount = 0;
+    uint8_t fourCount;
+    uint8_t threeCount;
+    uint8_t pairCount;
+    uint8_t singleCount;
+    LogicValue fourValues[5];     // each list descending
+    LogicValue threeValues[6];
+    LogicValue pairValues[10];
+    LogicValue singleValues[20];
+    uint8_t cardCount;
     // Cards whose logic value has no group (invalid words) land here. Each
     // analysis owns its own, so concurrent analyses never share it.
     CardGroup spare;
 
-    // Zeroes the record and writes the sixteen group values.
+    // An initialised (empty) analysis.
+    CardAnalysis() { init(); }
+    // Storage only, for a caller that hands it to analyseCards at once (which
+    // initialises it): saves a second initialisation on the hottest path.
+    struct Unset {};
+    explicit CardAnalysis(Unset) {}
+    // Zeroes the record and writes the sixteen group values. Analyses are
+    // made for every classification, so this is one block copy of a ready
+    // record rather than a clear followed by sixteen stores.
     void init();
     CardGroup& findGroup(LogicValue value);
     const CardGroup& findGroup(LogicValue value) const;
+
+private:
+    // The empty record every analysis starts from: the sixteen group values
+    // written, everything else zero. Constant-initialised, so it is ready even
+    // for analyses made while the program starts; defined in its own file so
+    // that init compiles to a plain block copy rather than a string clear.
+    struct Empty {};
+    explicit constexpr CardAnalysis(Empty)
+        : groups{{3, 0, {}}, {4, 0, {}}, {5, 0, {}}, {6, 0, {}}, {7, 0, {}}, {8, 0, {}},
+                 {9, 0, {}}, {10, 0, {}}, {11, 0, {}}, {12, 0, {}}, {13, 0, {}}, {14, 0, {}},
+                 {16, 0, {}}, {18, 0, {}}, {19, 0, {}}, {20, 0, {}}},
+          fourCount(0), threeCount(0), pairCount(0), singleCount(0), fourValues(),
+          threeValues(), pairValues(), singleValues(), cardCount(0), spare() {}
+    static const CardAnalysis kEmpty;
 };
+
+inline void CardAnalysis::init() { *this = kEmpty; }
 
 // A recognised play: its type, the value that ranks it and its cards in
 // canonical order (main group first).

@@ -7,12 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
+#include "GameLog.h"
 #include "PeerProcess.h"
 #include "Socket/ClientSocket.h"
 #include "Socket/NetLog.h"
@@ -246,6 +251,15 @@ void recordLogLine(const char* text) {
     g_logLines.emplace_back(text);
 }
 }  // namespace
+
+TEST(NetLog, LinesReachTheGameLog) {
+    const std::string line = "network log line " + std::to_string(::getpid());
+    netLog(line.c_str());
+    std::ifstream in(getGameLogPath(), std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    EXPECT_NE(content.str().find("] " + line + "\r\n"), std::string::npos);
+}
 
 // Takes its 30 counted seconds (the close comes 33 s after connecting).
 TEST(ClientSocket, ASilentServerIsClosedAtTheIdleLimit) {

@@ -76,9 +76,7 @@ void SocketEventDispatcher::postClosed() {
 }
 
 bool SocketEventDispatcher::dispatchOne(bool discardPackets) {
-    if (m_queue.IsEmpty()) {
-        return false;
-    }
+    // An empty queue fails the pop; one lock per event instead of two.
     uint8_t buffer[kDispatchBufferSize];
     tagDataHead head;
     if (!m_queue.PopRecord(head, buffer, sizeof(buffer))) {

@@ -18,6 +18,44 @@ uint16_t padLength(uint32_t n) {
     return static_cast<uint16_t>((4 - n % 4) % 4);
 }
 
+inline uint16_t keyHalfStep(uint16_t half) {
+    return static_cast<uint16_t>((static_cast<uint32_t>(half) * kCipherKeyMultiplier + kCipherKeyAddend) >> 16);
+}
+
+inline uint32_t keyStep(uint32_t word) {
+    const uint32_t high = keyHalfStep(static_cast<uint16_t>(word >> 16));
+    const uint32_t low = keyHalfStep(static_cast<uint16_t>(word));
+    return ((high << 16) | low) ^ kCipherKeyMask;
+}
+
+// The byte loops keep index and sum in locals: the buffer is bytes, which
+// may alias any member, so member state would be reloaded on every byte.
+uint8_t substituteForSending(uint8_t* bytes, uint32_t count, uint8_t& index) {
+    uint8_t sum = 0;
+    uint8_t at = index;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t plain = bytes[i];
+        sum = static_cast<uint8_t>(sum + plain);
+        bytes[i] = kCipherSendTable[static_cast<uint8_t>(plain + at)];
+        at = static_cast<uint8_t>(at + 3);
+    }
+    index = at;
+    return sum;
+}
+
+uint8_t substituteForReceiving(uint8_t* bytes, uint32_t count, uint8_t& index) {
+    uint8_t sum = 0;
+    uint8_t at = index;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t plain = static_cast<uint8_t>(kCipherRecvTable[bytes[i]] - at);
+        bytes[i] = plain;
+        sum = static_cast<uint8_t>(sum + plain);
+        at = static_cast<uint8_t>(at + 3);
+    }
+    index = at;
+    return sum;
+}
+
 }  // namespace
 
 ClientCrypt::ClientCrypt(CalendarClock clock) : m_clock(clock) {}
@@ -34,26 +72,21 @@ void ClientCrypt::Reset() {
 }
 
 uint16_t ClientCrypt::NextKeyHalf(uint16_t half) {
-    const uint32_t product = static_cast<uint32_t>(half) * kCipherKeyMultiplier + kCipherKeyAddend;
-    return static_cast<uint16_t>(product >> 16);
+    return keyHalfStep(half);
 }
 
 uint32_t ClientCrypt::NextKey(uint32_t word) {
-    const uint32_t high = NextKeyHalf(static_cast<uint16_t>(word >> 16));
-    const uint32_t low = NextKeyHalf(static_cast<uint16_t>(word));
-    return ((high << 16) | low) ^ kCipherKeyMask;
+    return keyStep(word);
 }
 
 uint8_t ClientCrypt::MapSendByte(uint8_t plain) {
-    const uint8_t mapped = kCipherSendTable[static_cast<uint8_t>(plain + m_cbSendIndex)];
-    m_cbSendIndex = static_cast<uint8_t>(m_cbSendIndex + 3);
-    return mapped;
+    substituteForSending(&plain, 1, m_cbSendIndex);
+    return plain;
 }
 
 uint8_t ClientCrypt::MapRecvByte(uint8_t cipher) {
-    const uint8_t plain = static_cast<uint8_t>(kCipherRecvTable[cipher] - m_cbRecvIndex);
-    m_cbRecvIndex = static_cast<uint8_t>(m_cbRecvIndex + 3);
-    return plain;
+    substituteForReceiving(&cipher, 1, m_cbRecvIndex);
+    return cipher;
 }
 
 uint16_t ClientCrypt::EncryptBuffer(uint8_t* buffer, uint16_t packetSize, uint16_t capacity,
@@ -63,11 +96,7 @@ uint16_t ClientCrypt::EncryptBuffer(uint8_t* buffer, uint16_t packetSize, uint16
     const uint16_t pad = padLength(n);
     std::memset(buffer + packetSize, 0, pad);
 
-    uint8_t sum = 0;
-    for (uint32_t i = kEncipheredOffset; i < packetSize; ++i) {
-        sum = static_cast<uint8_t>(sum + buffer[i]);
-        buffer[i] = MapSendByte(buffer[i]);
-    }
+    const uint8_t sum = substituteForSending(buffer + kEncipheredOffset, n, m_cbSendIndex);
 
     CMD_Head head = readPacketHead(buffer);
     head.wDataSize = packetSize;
@@ -79,7 +108,7 @@ uint16_t ClientCrypt::EncryptBuffer(uint8_t* buffer, uint16_t packetSize, uint16
     uint32_t key = m_dwSendKey;
     if (firstPacket) {
         const uint16_t seed = static_cast<uint16_t>(m_clock());
-        initialKey = NextKey(seed);
+        initialKey = keyStep(seed);
         m_dwSendKey = initialKey;
         m_dwRecvKey = initialKey;
         key = initialKey;
@@ -90,7 +119,7 @@ uint16_t ClientCrypt::EncryptBuffer(uint8_t* buffer, uint16_t packetSize, uint16
         uint8_t* at = buffer + kEncipheredOffset + w * 4;
         const uint32_t enciphered = readLe32(at) ^ key;
         writeLe32(at, enciphered);
-        key = NextKey(enciphered);
+        key = keyStep(enciphered);
     }
     m_dwSendKey = key;
 
@@ -108,24 +137,25 @@ uint16_t ClientCrypt::EncryptBuffer(uint8_t* buffer, uint16_t packetSize, uint16
 uint16_t ClientCrypt::DecryptBuffer(uint8_t* buffer, uint16_t packetSize) {
     const uint16_t pad = padLength(packetSize);
     const uint32_t words = (packetSize + pad - kEncipheredOffset) / 4;
+    uint32_t key = m_dwRecvKey;
     for (uint32_t w = 0; w < words; ++w) {
         uint8_t* at = buffer + kEncipheredOffset + w * 4;
         if (w + 1 == words && pad > 0) {
+            // The sender's zero pad bytes were enciphered into the key's top
+            // bytes and not sent; rebuild them.
             for (uint16_t k = 0; k < pad; ++k) {
                 const unsigned bytePosition = 4 - pad + k;
-                buffer[packetSize + k] = static_cast<uint8_t>(m_dwRecvKey >> (8 * bytePosition));
+                buffer[packetSize + k] = static_cast<uint8_t>(key >> (8 * bytePosition));
             }
         }
         const uint32_t enciphered = readLe32(at);
-        writeLe32(at, enciphered ^ m_dwRecvKey);
-        m_dwRecvKey = NextKey(enciphered);
+        writeLe32(at, enciphered ^ key);
+        key = keyStep(enciphered);
     }
+    m_dwRecvKey = key;
 
-    uint8_t sum = 0;
-    for (uint32_t i = kEncipheredOffset; i < packetSize; ++i) {
-        buffer[i] = MapRecvByte(buffer[i]);
-        sum = static_cast<uint8_t>(sum + buffer[i]);
-    }
+    const uint8_t sum = substituteForReceiving(buffer + kEncipheredOffset, packetSize - kEncipheredOffset,
+                                               m_cbRecvIndex);
     if (static_cast<uint8_t>(sum + buffer[kHeadCheckByteOffset]) != 0) {
         throw CipherError(kCheckByteErrorText);
     }

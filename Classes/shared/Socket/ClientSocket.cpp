@@ -178,9 +178,12 @@ bool CClientSocket::receiveData() {
 }
 
 bool CClientSocket::takePackets() {
+    // Whole packets are cut out from the front; the rest moves down once per
+    // pass rather than once per packet.
     uint8_t packet[kMaxPacketSize + 4];
-    while (m_wRecvSize >= kPacketHeadSize) {
-        const CMD_Head head = readPacketHead(m_cbRecvBuffer);
+    uint32_t taken = 0;
+    while (m_wRecvSize - taken >= kPacketHeadSize) {
+        const CMD_Head head = readPacketHead(m_cbRecvBuffer + taken);
         if (head.cbMessageVer != SOCKET_VER) {
             throw ProtocolError("RecvData Err(Packet version err)");
         }
@@ -190,14 +193,16 @@ bool CClientSocket::takePackets() {
         if (head.wDataSize < kPacketHeadSize) {
             throw ProtocolError("RecvData Err(Packet size too short)");
         }
-        if (m_wRecvSize < head.wDataSize) {
-            return true;
+        if (m_wRecvSize - taken < head.wDataSize) {
+            break;
         }
-        const uint16_t packetSize = head.wDataSize;
-        std::memcpy(packet, m_cbRecvBuffer, packetSize);
-        m_wRecvSize = static_cast<uint16_t>(m_wRecvSize - packetSize);
-        std::memmove(m_cbRecvBuffer, m_cbRecvBuffer + packetSize, m_wRecvSize);
-        handlePacket(packet, packetSize);
+        std::memcpy(packet, m_cbRecvBuffer + taken, head.wDataSize);
+        taken += head.wDataSize;
+        handlePacket(packet, head.wDataSize);
+    }
+    m_wRecvSize = static_cast<uint16_t>(m_wRecvSize - taken);
+    if (taken > 0 && m_wRecvSize > 0) {
+        std::memmove(m_cbRecvBuffer, m_cbRecvBuffer + taken, m_wRecvSize);
     }
     return true;
 }
@@ -205,20 +210,25 @@ bool CClientSocket::takePackets() {
 void CClientSocket::handlePacket(uint8_t* packet, uint16_t packetSize) {
     m_cipher.DecryptBuffer(packet, packetSize);
     const CMD_Head head = readPacketHead(packet);
-    const uint8_t* payload = packet + kPacketHeadSize;
     const uint16_t payloadSize = static_cast<uint16_t>(packetSize - kPacketHeadSize);
 
     CMutexHandle handle(m_mutex);
     m_dwRecvIdleSeconds = 0;
     if (head.wMainCmd != 0) {
-        m_pMsgHandler->postPacket(head.wMainCmd, head.wSubCmd, payload, payloadSize);
+        // The event record (payload size, main, sub, payload) is built in
+        // place over the head, which is no longer needed.
+        uint8_t* record = packet + kPacketHeadSize - kPacketRecordHeadSize;
+        writeLe16(record, payloadSize);
+        writeLe16(record + 2, head.wMainCmd);
+        writeLe16(record + 4, head.wSubCmd);
+        m_pMsgHandler->postPacket(record, static_cast<uint16_t>(kPacketRecordHeadSize + payloadSize));
         return;
     }
     if (head.wSubCmd != 1) {
         throw ProtocolError("RecvData Err(Packet command err)");
     }
     // A keep-alive: answered here with the same payload, never shown to the owner.
-    if (!sendData(0, 1, payload, payloadSize)) {
+    if (!sendData(0, 1, packet + kPacketHeadSize, payloadSize)) {
         throw ProtocolError("RecvData(Send command err)");
     }
 }

@@ -1,17 +1,19 @@
-// Until the shell's game log is linked in, lines go to the standard error.
+// Lines go to the shell's game log, which takes its own lock, so the detect
+// thread may write while the main thread logs too.
 #include "Socket/NetLog.h"
 
 #include <atomic>
-#include <cstdio>
+
+#include "GameLog.h"
 
 namespace {
 
-void writeToStandardError(const char* text) {
-    std::fprintf(stderr, "%s\n", text != nullptr ? text : "");
+void writeToGameLog(const char* text) {
+    appLog(text);
 }
 
 std::atomic<NetLogSink>& currentSink() {
-    static std::atomic<NetLogSink> sink{&writeToStandardError};
+    static std::atomic<NetLogSink> sink{&writeToGameLog};
     return sink;
 }
 
@@ -22,5 +24,5 @@ void netLog(const char* text) {
 }
 
 NetLogSink setNetLogSink(NetLogSink sink) {
-    return currentSink().exchange(sink != nullptr ? sink : &writeToStandardError);
+    return currentSink().exchange(sink != nullptr ? sink : &writeToGameLog);
 }

@@ -39,6 +39,10 @@ CClientSocket::~CClientSocket() {
     m_detectThread.WaitForThreadEnd();
     CMutexHandle handle(m_mutex);
     closeDescriptorLocked();
+    // Pending events are dropped without dispatch, and a dispatch still
+    // running further up the stack finds no owner to call.
+    m_pMsgHandler->setSocketHandler(nullptr);
+    m_pMsgHandler->dropAll();
 }
 
 void CClientSocket::setSocketHandler(SocketHandler* handler) {

@@ -16,6 +16,7 @@
 
 #include <netinet/in.h>
 
+#include "CCObject.h"
 #include "Queue/PublicMsgHandler.h"
 #include "Socket/ClientCrypt.h"
 #include "Socket/DetectThread.h"
@@ -25,7 +26,9 @@
 
 class SocketHandler;
 
-class CClientSocket {
+// An engine object, so that script-made sockets share the engine's reference
+// counting; it adds no virtual operation of its own.
+class CClientSocket : public cocos2d::CCObject {
 public:
     enum State : int { kIdle = 0, kConnecting = 1, kConnected = 2, kClosing = 3 };
 
@@ -33,7 +36,7 @@ public:
     static constexpr uint32_t kIdleLimitSeconds = 30;
 
     CClientSocket();
-    virtual ~CClientSocket();
+    ~CClientSocket() override;
 
     CClientSocket(const CClientSocket&) = delete;
     CClientSocket& operator=(const CClientSocket&) = delete;

@@ -308,16 +308,17 @@ bool canFollowPlay(int lastType, int lastKey, int lastSecond, int newType, int n
 CardMask pickRankCards(CardMask hand, uint8_t rank, int8_t count) {
     if (count <= 0) return 0;
     if (rank >= kRankCount) return ~CardMask(0);
+    // The rank's card in every suit; suit 0 is the lowest bit, so taking the
+    // lowest bits first takes the suits in order 0..3.
+    CardMask column = hand & (0x0001000100010001ULL << rank);
     CardMask picked = 0;
-    int taken = 0;
-    for (int suit = 0; suit < 4 && taken < count; ++suit) {
-        const CardMask bit = cardBit(suit, rank);
-        if (hand & bit) {
-            picked |= bit;
-            ++taken;
-        }
+    for (int taken = 0; taken < count; ++taken) {
+        if (!column) return ~CardMask(0);
+        const CardMask lowest = column & (~column + 1);
+        picked |= lowest;
+        column ^= lowest;
     }
-    return taken < count ? ~CardMask(0) : picked;
+    return picked;
 }
 
 int cardCountOfPlay(int type, int pairCount) {

@@ -48,7 +48,13 @@ struct MoveOutputs {
         pairs[pairCount][1] = static_cast<uint8_t>(count);
         ++pairCount;
     }
-    void setPass() { *this = MoveOutputs(); }
+    // Only the counts are reset: pairs past pairCount are never read.
+    void setPass() {
+        pairCount = 0;
+        type = CT_NONE;
+        key = 0;
+        second = 0;
+    }
     void setRecord(const MoveRecord& record) {
         pairCount = record.pairCount;
         std::memcpy(pairs, record.pairs, sizeof(pairs[0]) * record.pairCount);

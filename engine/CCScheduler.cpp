@@ -236,6 +236,14 @@ void CCScheduler::unscheduleScriptEntry(unsigned int uScheduleScriptEntryID) {
   }
 }
 
+bool CCScheduler::isScheduledForTarget(SEL_SCHEDULE pfnSelector, CCObject* pTarget) {
+  auto it = m_timerIndex.find(pTarget);
+  if (it == m_timerIndex.end()) return false;
+  for (CCTimer* pTimer : it->second->timers)
+    if (pTimer->getSelector() == pfnSelector) return true;
+  return false;
+}
+
 void CCScheduler::pauseTarget(CCObject* pTarget) {
   auto timers = m_timerIndex.find(pTarget);
   if (timers != m_timerIndex.end()) timers->second->paused = true;

@@ -97,6 +97,9 @@ class CCScheduler : public CCObject {
   void unscheduleAllWithMinPriority(int nMinPriority);
   void unscheduleScriptEntry(unsigned int uScheduleScriptEntryID);
 
+  // Whether the selector is scheduled on the target.
+  bool isScheduledForTarget(SEL_SCHEDULE pfnSelector, CCObject* pTarget);
+
   void pauseTarget(CCObject* pTarget);
   void resumeTarget(CCObject* pTarget);
   bool isTargetPaused(CCObject* pTarget);

@@ -12,6 +12,7 @@
 #include "Candidates.h"
 #include "CategorySearch.h"
 #include "EngineBridge.h"
+#include "RandomPolicy.h"
 #include "ThreadRandom.h"
 
 namespace {
@@ -293,6 +294,52 @@ TEST(BidEstimate, RandomEstimateRepeatsUnderTheSameSeeds) {
     EXPECT_EQ(first, run());
     EXPECT_GE(first, 0.0f);
     EXPECT_LE(first, 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// Random positions from seeded games: every level answers a play the state
+// accepts (or the pass while following), and no candidate is ever refused.
+TEST(SearchSoak, EveryLevelAnswersALegalPlay) {
+    installLegacyRuleEngine(nullptr);
+    seedAIRandom(77);
+    threadSrand(77);
+    int checked = 0;
+    for (int game = 0; game < 40; ++game) {
+        AIGameState s;
+        dealRandomGame(s);
+        applyCallScore(s, s.firstCaller, 3);
+        const int stopAfter = game % 25;
+        MoveOutputs move;
+        for (int step = 0; step < stopAfter && s.winner() < 0; ++step) {
+            pickRandomMove(s, move);
+            if (move.type == CT_NONE) {
+                s.pass(s.currentSeat());
+            } else {
+                s.applyMoveUnchecked(s.currentSeat(), move.pairs, move.pairCount, move.type, move.key, move.second);
+            }
+        }
+        if (s.winner() >= 0) continue;
+        for (int level : {0, 1, 2}) {
+            testing::internal::CaptureStdout();
+            chooseMoveAtLevel(s, level, 6, game % 2 == 0, move);
+            const std::string printed = testing::internal::GetCapturedStdout();
+            EXPECT_EQ("", printed) << "game " << game << " level " << level;
+            AIGameState copy = s;
+            const int seat = s.currentSeat();
+            if (move.type == CT_NONE) {
+                EXPECT_TRUE(s.isFollowing()) << "game " << game << " level " << level;
+            } else {
+                const CardMask play = chosenCards(s, move);
+                EXPECT_NE(0u, play) << "game " << game << " level " << level;
+                EXPECT_TRUE(copy.playCards(seat, play)) << "game " << game << " level " << level;
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 60);
 }
 
 }  // namespace

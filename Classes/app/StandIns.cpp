@@ -53,4 +53,20 @@ bool SimpleAudioEngine::isBackgroundMusicPlaying() {
 }
 void SimpleAudioEngine::pauseBackgroundMusic() {}
 void SimpleAudioEngine::resumeBackgroundMusic() {}
+void SimpleAudioEngine::stopBackgroundMusic(bool) {}
+void SimpleAudioEngine::stopAllEffects() {}
+void SimpleAudioEngine::clear() {}
 }  // namespace CocosDenshion
+
+// ---- purgeSharedAnimationCache: replaced when the animation cache lands ----
+void purgeSharedAnimationCache() {}
+
+// ---- CCHTTPRequest::detachAllLuaListeners: replaced when the HTTP requests land ----
+void CCHTTPRequest::detachAllLuaListeners() {}
+
+// ---- LuaClientSocket::destroyAll: replaced when the script sockets land ----
+void LuaClientSocket::destroyAll() {}
+
+// ---- readLoadingScreenConfig, showLoadingScreen: replaced when the update scene lands ----
+void readLoadingScreenConfig(const std::string&, const std::string&, LoadingScreenConfig&) {}
+void showLoadingScreen(cocos2d::CCLayer*, const LoadingScreenConfig&) {}

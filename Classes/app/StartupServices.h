@@ -57,5 +57,36 @@ class SimpleAudioEngine {
     bool isBackgroundMusicPlaying();
     void pauseBackgroundMusic();
     void resumeBackgroundMusic();
+    void stopBackgroundMusic(bool releaseData);
+    void stopAllEffects();
+    void clear();
 };
 }  // namespace CocosDenshion
+
+// What the module switch calls in the subsystems that are still stand-ins.
+// Drops the shared animation cache (a new one is made on next use).
+void purgeSharedAnimationCache();
+
+// The HTTP requests of the scripts: detaches every live request's listener.
+class CCHTTPRequest {
+ public:
+    static void detachAllLuaListeners();
+};
+
+// The scripts' sockets: closes and deletes every live one.
+class LuaClientSocket {
+ public:
+    static void destroyAll();
+};
+
+// A module's loading screen, from its "module.config".
+struct LoadingScreenConfig {
+    int designWidth = 1367;
+    int designHeight = 768;
+    std::string designPolicy = "fixedWidth";
+};
+void readLoadingScreenConfig(const std::string& module, const std::string& spreader, LoadingScreenConfig& config);
+namespace cocos2d {
+class CCLayer;
+}
+void showLoadingScreen(cocos2d::CCLayer* layer, const LoadingScreenConfig& config);

@@ -1,0 +1,36 @@
+// dist.config reading for the module switch; see ModuleConfig.h.
+#include "ModuleConfig.h"
+
+#include <rapidjson/document.h>
+
+#include "GameLog.h"
+#include "ModuleName.h"
+
+namespace {
+
+void applyName(const rapidjson::Value& object, const char* member, std::string& field) {
+  const auto found = object.FindMember(member);
+  if (found == object.MemberEnd() || !found->value.IsString()) return;
+  const std::string value(found->value.GetString(), found->value.GetStringLength());
+  if (!isPlainFolderName(value)) {
+    appLog(std::string("dist.config: ignored \"") + member + "\", not a plain folder name");
+    return;
+  }
+  field = value;
+}
+
+}  // namespace
+
+bool applyDistConfig(const std::string& jsonText, LaunchParams& params) {
+  rapidjson::Document document;
+  document.Parse(jsonText.c_str(), jsonText.size());
+  if (document.HasParseError() || !document.IsObject()) return false;
+  applyName(document, "mainModule", params.launch);
+  applyName(document, "plazaBind", params.plazaBind);
+  applyName(document, "appName", params.appName);
+  return true;
+}
+
+std::string moduleFolder(const std::string& writablePath, const std::string& module) {
+  return writablePath + "dlpacks/" + module + "/";
+}

@@ -16,6 +16,7 @@
 
 #include <tolua++.h>
 
+#include <cmath>
 #include <cstdint>
 
 namespace gameai {
@@ -30,11 +31,12 @@ namespace {
 constexpr int kMaxCards = 20;
 const char* const kCountExpected = "number of at most 20";
 
-// A double truncated toward zero to a 32-bit integer; values outside the range
-// (and NaN) give the x86 "integer indefinite" 0x80000000, as the script
-// platform's conversion does.
+// Truncation toward zero into 32 bits, saturating instead of overflowing (NaN
+// reads as 0), the same conversion as the card rules' script functions.
 int32_t truncateToInt32(double d) {
-    if (!(d > -2147483649.0 && d < 2147483648.0)) return INT32_MIN;
+    if (std::isnan(d)) return 0;
+    if (d >= 2147483647.0) return INT32_MAX;
+    if (d <= -2147483648.0) return INT32_MIN;
     return static_cast<int32_t>(d);
 }
 
@@ -45,6 +47,11 @@ public:
 
     ArgCheck& table(int index) {
         if (ok_ && !tolua_istable(L_, index, 0, &err_)) ok_ = false;
+        return *this;
+    }
+    // A card table with a count: checked only when the count says it will be read.
+    ArgCheck& tableFor(int index, int countIndex) {
+        if (ok_ && truncateToInt32(lua_tonumber(L_, countIndex)) >= 1) table(index);
         return *this;
     }
     ArgCheck& number(int index) {
@@ -174,7 +181,7 @@ int landAIGengBang(lua_State* L) {
 using HandMeasure = uint8_t (*)(RuleEngineState&, const uint8_t*, int);
 int measureHand(lua_State* L, const char* errorText, HandMeasure measure) {
     ArgCheck check(L, errorText);
-    if (!check.table(1).number(2).end(3).countFits(2).ok()) return check.raise();
+    if (!check.number(2).end(3).countFits(2).tableFor(1, 2).ok()) return check.raise();
     const int n = countArg(L, 2);
     uint8_t cards[kMaxCards];
     readCardTable(L, 1, n, cards);
@@ -202,8 +209,8 @@ int landAIJiaoPai(lua_State* L) {
 
 int landAIExchangeCard(lua_State* L) {
     ArgCheck check(L, "#ferror in function 'landAIExchangeCard'.");
-    check.table(1).number(2).table(3).number(4).table(5).number(6).end(7);
-    if (!check.countFits(2).countFits(4).countFits(6).ok()) return check.raise();
+    check.number(2).number(4).number(6).end(7).countFits(2).countFits(4).countFits(6);
+    if (!check.tableFor(1, 2).tableFor(3, 4).tableFor(5, 6).ok()) return check.raise();
     const int myCount = countArg(L, 2);
     const int prevCount = countArg(L, 4);
     const int nextCount = countArg(L, 6);
@@ -218,8 +225,8 @@ int landAIExchangeCard(lua_State* L) {
 
 int landAISuanPassTime(lua_State* L) {
     ArgCheck check(L, "#ferror in function 'landAISuanPassTime'.");
-    check.table(1).number(2).table(3).number(4).end(5);
-    if (!check.countFits(2).countFits(4).ok()) return check.raise();
+    check.number(2).number(4).end(5).countFits(2).countFits(4);
+    if (!check.tableFor(1, 2).tableFor(3, 4).ok()) return check.raise();
     const int count = countArg(L, 2);
     const int lastCount = countArg(L, 4);
     uint8_t cards[kMaxCards], last[kMaxCards];

@@ -1,8 +1,8 @@
 // The landAI* script functions of the rule engine.
 //
 // Each function checks its arguments the binding's way (numbers where numbers
-// are due, tables where card tables are due, counts of at most 20 cards and
-// nothing after the last argument), converts card tables into engine bytes,
+// are due, nothing after the last argument, counts of at most 20 cards, and a
+// table wherever cards will be read), converts card tables into engine bytes,
 // runs one engine core on the scripts' engine instance and pushes at most one
 // result. Every function makes the work area first when none exists, so the
 // scripts may call them in any order.

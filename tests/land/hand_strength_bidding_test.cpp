@@ -1,0 +1,314 @@
+// Strength score, bid levels, bidding and doubling decisions, the exchange,
+// and the seat analyses with their role views.
+#include "BidDecisions.h"
+#include "CardExchange.h"
+#include "EngineNotation.h"
+#include "HandStrength.h"
+#include "RoleViews.h"
+#include "SeatAnalysis.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace gameai;
+using enginetest::cards;
+
+namespace {
+
+struct Engine {
+    RuleEngineState e;
+    Engine() { createAIObject(e); }
+};
+
+uint8_t paiLi(RuleEngineState& e, const std::string& text) {
+    const std::vector<uint8_t> hand = cards(text);
+    return evaluatePaiLi(e, hand.data(), static_cast<int>(hand.size()));
+}
+
+}  // namespace
+
+TEST(HandStrength, ScoresHighCardsJokersAndLowBombs) {
+    struct Case {
+        const char* hand;
+        int strength;
+    };
+    const Case cases[] = {
+        {"sb 3456789TJQ", 15},         // both jokers, no 2
+        {"sb2 3456789TJ", 20},         // both jokers and a 2: 15 + 2 + 3
+        {"KKKK 3456789", 9},           // four kings are not a bomb
+        {"7777 3456", 8},              // a low bomb
+        {"AA 22 s", 3 + 7 + 6},
+        {"b A K", 8 + 1},
+        {"2222 AAAA KKKK", 13 + 10 + 9},
+        {"", 0},
+    };
+    Engine f;
+    for (const Case& c : cases) EXPECT_EQ(paiLi(f.e, c.hand), c.strength) << c.hand;
+}
+
+TEST(HandStrength, ShortHandsScoreOnlyTheirOwnCardsAndLongOnesAllOfThem) {
+    Engine f;
+    // A short hand must not pick up cards left in the buffer by an earlier call.
+    EXPECT_EQ(paiLi(f.e, "sb 2222 AAAA KKKK 3"), 15 + 2 + 13 + 10 + 9);
+    EXPECT_EQ(paiLi(f.e, "3"), 0);
+    // Twenty cards: the jokers sorted to the end still count.
+    EXPECT_EQ(paiLi(f.e, "3344556677889TJQKA sb"), 1 + 15);
+}
+
+TEST(HandStrength, BidLevelThresholds) {
+    struct Case {
+        StrengthInput in;  // K, A, 2, small joker, big joker, low bombs, plays, rule
+        int strength;
+        int level;
+    };
+    const Case cases[] = {
+        {{0, 2, 0, 0, 0, 0, 9, 0}, 2, 0},    // 3 + 8 - 9
+        {{3, 2, 0, 0, 0, 0, 9, 0}, 4, 0},    // strength 5 with 9 plays adjusts to 4
+        {{0, 0, 0, 0, 0, 0, 20, 0}, 0, 0},   // never below 0
+        {{0, 0, 4, 0, 1, 0, 5, 0}, 21, 4},   // 20 or more: level 4, strength unchanged
+        {{0, 0, 3, 6, 6, 0, 8, 0}, 26, 4},   // 9 + 15 + 2 for both jokers with a 2
+        {{0, 1, 2, 0, 1, 0, 7, 0}, 16, 1},   // 16 + 7 - 7, rule 0
+        {{0, 1, 2, 0, 1, 0, 7, 1}, 16, 2},
+        {{0, 1, 2, 0, 1, 0, 7, 2}, 16, 2},
+        {{0, 1, 2, 0, 1, 0, 5, 0}, 18, 3},   // 16 + 7 - 5
+        {{0, 1, 2, 0, 1, 0, 10, 0}, 14, 1},  // 16 + 8 - 10
+        {{0, 1, 2, 0, 1, 0, 11, 2}, 13, 0},
+        {{0, 2, 1, 0, 0, 2, 3, 0}, 22, 4},   // 3 + 3 and two low bombs
+    };
+    Engine f;
+    for (const Case& c : cases) {
+        scoreHandStrength(f.e, c.in);
+        EXPECT_EQ(f.e.ai().handStrength, c.strength);
+        EXPECT_EQ(f.e.ai().bidLevel, c.level);
+    }
+}
+
+TEST(HandStrength, CountHandsCountsALoneBigJoker) {
+    Engine f;
+    const std::vector<uint8_t> hand = cards("34567 b");
+    EXPECT_EQ(countHands(f.e, hand.data(), 6), 2);
+    EXPECT_EQ(f.e.workHandRecord.handCount(), 1);
+    const std::vector<uint8_t> empty;
+    EXPECT_EQ(countHands(f.e, empty.data(), 0), 0);
+}
+
+namespace {
+// Seventeen cards of strength 0, and of strength 30 (three bombs, two of them low).
+const char* const kWeak17 = "33 44 55 66 77 88 99 TT J";
+const char* const kStrong17 = "2222 KKKK QQQQ 34567";
+}  // namespace
+
+TEST(BidDecisions, BidFromOwnStrengthAndTheOtherHands) {
+    const std::vector<uint8_t> weak = cards(kWeak17), strong = cards(kStrong17), bottom = cards("3 4 5");
+    struct Case {
+        const char* own;
+        bool firstStrong;
+        bool secondStrong;
+        uint8_t rule;
+        int bid;
+    };
+    const Case cases[] = {
+        // 25 from the 17 cards alone: bid 3 whatever the bottom and the others.
+        {"sb 22 A 3456789TJQK 4", true, true, 0, 3},
+        // Level 3 (18 from the 17 cards): 3 when stronger than both, or with rule 2.
+        {"sb AA 3456789TJQ 345", false, false, 0, 3},
+        {"sb AA 3456789TJQ 345", true, false, 0, 2},
+        {"sb AA 3456789TJQ 345", true, false, 2, 3},
+        {"sb AA 3456789TJQ 345", true, false, 1, 3},  // rule 1: stronger than the second hand
+        {"sb AA 3456789TJQ 345", false, true, 1, 2},
+        {"3456789TJQK 3456 99", false, false, 2, 0},
+    };
+    for (const Case& c : cases) {
+        Engine f;
+        const std::vector<uint8_t> own = cards(c.own);
+        ASSERT_EQ(own.size(), 17u) << c.own;
+        const uint8_t* first = c.firstStrong ? strong.data() : weak.data();
+        const uint8_t* second = c.secondStrong ? strong.data() : weak.data();
+        EXPECT_EQ(decideJiaoPai(f.e, own.data(), bottom.data(), first, second, c.rule), c.bid)
+            << c.own << " rule " << int(c.rule);
+    }
+}
+
+TEST(BidDecisions, LevelThreePathComparesThisSeatsOwnStrength) {
+    // 18 from the 17 cards; a fresh instance has no earlier strength to fall
+    // back on, and a used one must not answer from what another seat left.
+    const std::vector<uint8_t> own = cards("sb AA 3456789TJQ 345"), bottom = cards("3 4 5");
+    const std::vector<uint8_t> mid = cards("2 A K 3456789TJQ 3 4 5 6");  // strength 4
+    const std::vector<uint8_t> weak = cards(kWeak17);
+    Engine fresh;
+    EXPECT_EQ(decideJiaoPai(fresh.e, own.data(), bottom.data(), mid.data(), weak.data(), 0), 3);
+    EXPECT_GT(fresh.e.ownBidStrength, 4);
+    Engine used;
+    used.e.ownBidStrength = 1;
+    EXPECT_EQ(decideJiaoPai(used.e, own.data(), bottom.data(), mid.data(), weak.data(), 0), 3);
+    EXPECT_EQ(used.e.ownBidStrength, fresh.e.ownBidStrength);
+}
+
+TEST(BidDecisions, CounterDoubleAtTheThresholds) {
+    const std::vector<uint8_t> weak = cards(kWeak17);
+    const std::vector<uint8_t> farmer27 = cards("sb 22 AA 3456789TJQK");
+    struct Case {
+        const char* landlord;
+        bool strongFarmer;
+        bool fan;
+    };
+    const Case cases[] = {
+        {"sb 2 AA 33 44 55 66 77 88 99 J", false, true},      // exactly 23 with 4 plays
+        {"sb 2 AA 33 55 77 99 JJ 4 6 8 T Q", false, false},   // exactly 23 but 8 plays
+        {"sb 2 A 3456789TJQK 34567", false, false},           // 21
+        {"sb 222 A 3456789TJQK 345", false, true},            // 27, 3 plays, strongest
+        {"sb 222 A 3456789TJQK 345", true, false},            // not above a farmer's 27
+        {"sb 2222 AAAA 345678 9TJQ", true, true},             // 29 or more
+    };
+    for (const Case& c : cases) {
+        Engine f;
+        const std::vector<uint8_t> landlord = cards(c.landlord);
+        ASSERT_EQ(landlord.size(), 20u) << c.landlord;
+        const uint8_t* farmer = c.strongFarmer ? farmer27.data() : weak.data();
+        EXPECT_EQ(decideFan(f.e, landlord.data(), farmer, weak.data()), c.fan) << c.landlord;
+    }
+}
+
+TEST(BidDecisions, FarmerDoublesByStrengthPlaysAndBombs) {
+    const std::vector<uint8_t> weakLandlord = cards("2 A K 3456789TJQ 3456789");  // 4, 3 plays, no bomb
+    const std::vector<uint8_t> strongLandlord = cards("sb 222 A 3456789TJQK 345");  // 27, the rocket
+    struct Case {
+        const char* own;
+        bool strongLandlord;
+        bool jiaBang;
+    };
+    const Case cases[] = {
+        {"2 A K 3456789TJQ 3 4 5 6", false, true},            // equal strength, as few plays
+        {"2 A K 3 5 7 9 J 3 5 7 9 J 4 6 8 Q", false, false},  // equal strength, more plays
+        {"sb 22 AA 3456789TJQK", true, true},                 // 27 >= 27 and at least 23
+        {"2222 AA 33 44 55 666 78", true, true},              // weaker: 4 plays, a bomb, above 12
+        {"3333 AA 456789 TT JJ Q", true, false},              // the same at strength 11
+        {"3345689TJ 44 5 6 7 8 9 Q", true, false},            // weaker, no bomb
+    };
+    for (const Case& c : cases) {
+        Engine f;
+        const std::vector<uint8_t> own = cards(c.own);
+        ASSERT_EQ(own.size(), 17u) << c.own;
+        const uint8_t* landlord = c.strongLandlord ? strongLandlord.data() : weakLandlord.data();
+        EXPECT_EQ(decideJiaBang(f.e, own.data(), landlord, own.data()), c.jiaBang) << c.own;
+    }
+}
+
+TEST(BidDecisions, SecondFarmerFallsBackOnTheRegister) {
+    const std::vector<uint8_t> landlord = cards("2 A K 3456789TJQ 3456789");  // strength 4
+    const std::vector<uint8_t> weakOwn = cards("3345689TJ 44 5 6 7 8 9 Q");   // 0, no bomb
+    const std::vector<uint8_t> other = cards("2 A K 3456789TJQ 3 4 5 6");     // doubles by itself
+    Engine f;
+    // Own strength below 6: the register's low three bits decide.
+    f.e.ai().randomRegister[0] = 0x02;
+    EXPECT_TRUE(decideGengBang(f.e, weakOwn.data(), landlord.data(), other.data()));
+    f.e.ai().randomRegister[0] = 0x07;
+    EXPECT_FALSE(decideGengBang(f.e, weakOwn.data(), landlord.data(), other.data()));
+    EXPECT_EQ(f.e.ai().randomRegister[0], 0x07);  // not stepped
+    // The other farmer would not double: neither does this one.
+    const std::vector<uint8_t> weakOther = cards("2 A K 3 5 7 9 J 3 5 7 9 J 4 6 8 Q");
+    f.e.ai().randomRegister[0] = 0x00;
+    EXPECT_FALSE(decideGengBang(f.e, weakOwn.data(), landlord.data(), weakOther.data()));
+}
+
+TEST(CardExchange, GivesTheLowestSingleForACardOfTheFirstTriple) {
+    Engine f;
+    std::vector<uint8_t> mine = cards("3 555 88 TT Q");
+    std::vector<uint8_t> prev = cards("4 6 9");
+    std::vector<uint8_t> next = cards("5 7 K");
+    next[0] = 0x35;  // the fourth 5
+    exchangeCards(f.e, mine.data(), 9, prev.data(), 3, next.data(), 3);
+    EXPECT_EQ(mine, (std::vector<uint8_t>{0x35, 0x05, 0x15, 0x25, 0x08, 0x18, 0x0A, 0x1A, 0x0C}));
+    EXPECT_EQ(next[0], 0x03);
+    EXPECT_EQ(prev, cards("4 6 9"));
+}
+
+TEST(CardExchange, NoSinglesOrNothingToTakeLeavesTheCardsUnchanged) {
+    struct Case {
+        const char* mine;
+        const char* prev;
+        const char* next;
+    };
+    const Case cases[] = {
+        {"33 55 88", "4 6 9", "3 5 7"},   // no singles in the plan
+        {"3 555", "4 6 9", "7 8 K"},      // nobody holds the triple's rank (no pair search then)
+        {"2 88", "8 6 9", "7 8 K"},       // the lowest single is the 2
+    };
+    for (const Case& c : cases) {
+        Engine f;
+        std::vector<uint8_t> mine = cards(c.mine), prev = cards(c.prev), next = cards(c.next);
+        for (uint8_t& card : prev) card = static_cast<uint8_t>(card | 0x30);
+        for (uint8_t& card : next) card = static_cast<uint8_t>(card | 0x30);
+        const auto m0 = mine, p0 = prev, n0 = next;
+        exchangeCards(f.e, mine.data(), static_cast<int>(mine.size()), prev.data(), static_cast<int>(prev.size()),
+                      next.data(), static_cast<int>(next.size()));
+        EXPECT_EQ(mine, m0) << c.mine;
+        EXPECT_EQ(prev, p0) << c.mine;
+        EXPECT_EQ(next, n0) << c.mine;
+    }
+}
+
+TEST(SeatAnalysis, RoleViewsFollowTheLandlordSeat) {
+    struct Case {
+        uint8_t landlordSeat;
+        int landlord, after, before;
+        uint8_t role;
+    };
+    const Case cases[] = {{0, 0, 1, 2, 0}, {1, 1, 2, 0, 2}, {2, 2, 0, 1, 1}};
+    for (const Case& c : cases) {
+        Engine f;
+        f.e.ai().landlordSeat = c.landlordSeat;
+        f.e.ai().myCardCount = 10;
+        f.e.ai().nextSeatCardCount = 11;
+        f.e.ai().prevSeatCardCount = 12;
+        mapRecordsToRoles(f.e);
+        mapCardCountsToRoles(f.e);
+        roleFromLandlordSeat(f.e);
+        for (int kind = 0; kind < kRecordsPerSeat; ++kind) {
+            EXPECT_EQ(f.e.landlordRec[kind], &seatRecords(f.e, c.landlord)[kind]);
+            EXPECT_EQ(f.e.afterLandlordRec[kind], &seatRecords(f.e, c.after)[kind]);
+            EXPECT_EQ(f.e.beforeLandlordRec[kind], &seatRecords(f.e, c.before)[kind]);
+        }
+        EXPECT_EQ(f.e.landlordCards, seatCards(f.e, c.landlord));
+        EXPECT_EQ(f.e.ai().landlordCardCount, 10 + c.landlord);
+        EXPECT_EQ(f.e.ai().afterLandlordCardCount, 10 + c.after);
+        EXPECT_EQ(f.e.ai().myRole, c.role);
+    }
+}
+
+TEST(SeatAnalysis, FiveRecordsWatchesAndTopHolders) {
+    Engine f;
+    AIObject& ai = f.e.ai();
+    const std::vector<uint8_t> mine = cards("5"), next = cards("KK 33 44 55"), prev = cards("AA 2");
+    std::memcpy(ai.myCards, mine.data(), mine.size());
+    std::memcpy(ai.nextSeatCards, next.data(), next.size());
+    std::memcpy(ai.prevSeatCards, prev.data(), prev.size());
+    ai.myCardCount = 1;
+    ai.nextSeatCardCount = 8;
+    ai.prevSeatCardCount = 3;
+    ai.landlordSeat = 1;  // the next seat is the landlord
+    padSeatCards(f.e);
+    EXPECT_EQ(ai.myCards[1], 0xFF);
+    mapRecordsToRoles(f.e);
+    mapCardCountsToRoles(f.e);
+    analyseNextSeat(f.e);
+    analysePrevSeat(f.e);
+    analyseMySeat(f.e);
+    // The landlord's plan is lined; rec1 and rec3 are copies of rec4 and rec0.
+    EXPECT_EQ(ai.nextSeatRec[4].first(hr::kPairLine3), 5);
+    EXPECT_EQ(std::memcmp(&ai.nextSeatRec[1], &ai.nextSeatRec[4], sizeof(HandRecord)), 0);
+    EXPECT_EQ(std::memcmp(&ai.nextSeatRec[3], &ai.nextSeatRec[0], sizeof(HandRecord)), 0);
+    EXPECT_EQ(ai.nextSeatRec[2].pairCount(), 4);
+    noteFarmerTopSingle(f.e);
+    noteLandlordTopSingle(f.e);
+    EXPECT_EQ(ai.farmerTopSingle, 5);  // this seat (before the landlord) holds one card
+    EXPECT_EQ(ai.landlordTopSingle, 0);
+    noteTopHolders(f.e);
+    EXPECT_EQ(ai.landlordHoldsTopSingle, 0);
+    EXPECT_EQ(ai.afterLandlordTopSingle, 15);  // the previous seat's 2
+    EXPECT_EQ(ai.afterLandlordTopPair, 14);
+    EXPECT_EQ(ai.landlordHoldsTopPair, 0);
+}

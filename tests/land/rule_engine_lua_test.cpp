@@ -1,0 +1,157 @@
+// The landAI* script functions on a bare LuaJIT state: results, card numbers
+// in and out, argument errors in the binding's format, and any call order.
+#include "RuleEngineLua.h"
+#include "RuleEngineState.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+#include <lualib.h>
+}
+
+using namespace gameai;
+
+namespace {
+
+class RuleEngineLua : public testing::Test {
+protected:
+    void SetUp() override {
+        L = luaL_newstate();
+        luaL_openlibs(L);
+        registerRuleEngineFunctions(L);
+        clearAIObject(scriptRuleEngine());
+        run(R"(
+            function show(v)
+              if type(v) ~= "table" then return tostring(v) end
+              local parts = {}
+              for i = 1, #v do parts[i] = show(v[i]) end
+              return "{" .. table.concat(parts, ",") .. "}"
+            end)");
+    }
+    void TearDown() override { lua_close(L); }
+
+    std::string run(const std::string& chunk) {
+        if (luaL_loadstring(L, chunk.c_str()) != 0) return "load: " + popString();
+        if (lua_pcall(L, 0, 1, 0) != 0) return "error: " + popString();
+        if (lua_isnil(L, -1)) {
+            lua_pop(L, 1);
+            return "nil";
+        }
+        lua_getglobal(L, "show");
+        lua_insert(L, -2);
+        lua_call(L, 1, 1);
+        return popString();
+    }
+    std::string popString() {
+        std::string s = lua_tostring(L, -1) ? lua_tostring(L, -1) : "?";
+        lua_pop(L, 1);
+        return s;
+    }
+
+    lua_State* L = nullptr;
+};
+
+// Script numbers (rank << 8 | suit) for a few cards.
+constexpr const char* kHand17 =
+    "{0x0300,0x0301,0x0400,0x0500,0x0600,0x0700,0x0800,0x0900,0x0A00,0x0B00,0x0C00,0x0D00,0x0E00,0x0E01,0x0F00,"
+    "3845,3846}";
+
+}  // namespace
+
+TEST_F(RuleEngineLua, ResultsOfEveryFunction) {
+    struct Case {
+        std::string call;
+        const char* expected;
+    };
+    const std::string hand20 = std::string("{0x0300,0x0301,0x0400,0x0500,0x0600,0x0700,0x0800,0x0900,0x0A00,") +
+                               "0x0B00,0x0C00,0x0D00,0x0E00,0x0E01,0x0F00,0x0F01,0x0F02,0x0F03,3845,3846}";
+    const Case cases[] = {
+        {"return landAICreateAIObject()", "1"},
+        {"return landAIClearAIObject()", "nil"},
+        {"return landAIInitData()", "nil"},
+        {"return landAIType()", "nil"},
+        {"return landAIPaiLi({}, 0)", "0"},
+        {"return landAIPaiLi({3845, 3846, 0x0F00}, 3)", "20"},  // both jokers and a 2
+        {"return landAIPaiLi({3845, 3846}, -4)", "0"},           // a count below 1 reads nothing
+        {"return landAIHands({0x0300, 0x0400, 0x0500, 0x0600, 0x0700, 3846}, 6)", "2"},
+        {"return landAIHands({'0x0300', 0x0300.9}, 2)", "1"},   // strings convert, numbers truncate
+        {"return landAISuanPassTime({0x0300, 0x0400}, 2, {0x0E02}, 1)", "1"},
+        {"return landAISuanPassTime({0x0300, 3845, 3846}, 3, {0x0E02}, 1)", "0"},
+        {"return landAIExchangeCard({0x0300}, 1, {}, 0, {}, 0)", "nil"},
+        {"return landAIJiaoPai(" + std::string(kHand17) + ", {0x0300,0x0400,0x0500}, {}, {}, 0)", "3"},
+        {"return landAIFan(" + hand20 + ", {}, {})", "true"},
+        {"return landAIJiaBang({}, " + hand20 + ", {})", "false"},
+        // Missing entries are card 0, counted nowhere: equal empty hands, so the farmer doubles.
+        {"return landAIGengBang({}, {}, {})", "true"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(run(c.call), c.expected) << c.call;
+}
+
+TEST_F(RuleEngineLua, CardNumbersInAndOut) {
+    run("landAICreateAIObject()");
+    run("landAIExchangeCard({0x0E03, 3845, 0x0104, 0x0204, 0x10E03}, 5, {}, 0, {}, 0)");
+    const AIObject& ai = scriptRuleEngine().ai();
+    const uint8_t expected[5] = {0x3E, 0x5F, 0x4E, 0x4F, 0x3E};
+    EXPECT_TRUE(std::equal(expected, expected + 5, ai.exchangeMyCards));
+
+    // The deal: 54 DeckBytes, each once, pushed as the plain byte numbers.
+    const std::string deal = run(R"(
+        local d = landAIFapai1()
+        local seen, out = {}, {}
+        for i = 1, #d do seen[#seen + 1] = d[i] end
+        table.sort(seen)
+        return {#d, table.concat(seen, " ")})");
+    EXPECT_EQ(deal,
+              "{54,1 2 3 4 5 6 7 8 9 10 11 12 13 17 18 19 20 21 22 23 24 25 26 27 28 29 33 34 35 36 37 38 39 40 "
+              "41 42 43 44 45 49 50 51 52 53 54 55 56 57 58 59 60 61 78 79}");
+}
+
+TEST_F(RuleEngineLua, ArgumentErrorsUseTheBindingsText) {
+    struct Case {
+        const char* call;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"landAIPaiLi('x', 1)", "error in function 'landAIPaiLi'.\n     argument #1 is 'string'; 'table' expected.\n"},
+        {"landAIPaiLi({}, {})", "error in function 'landAIPaiLi'.\n     argument #2 is 'table'; 'number' expected.\n"},
+        {"landAIPaiLi({}, 1, 2)",
+         "error in function 'landAIPaiLi'.\n     argument #3 is 'number'; '[no object]' expected.\n"},
+        {"landAIPaiLi({}, 21)",
+         "error in function 'landAIPaiLi'.\n     argument #2 is 'number'; 'number of at most 20' expected.\n"},
+        {"landAIHands(nil, 1)", "error in function 'landAIHands'.\n     argument #1 is 'nil'; 'table' expected.\n"},
+        {"landAIFapai1(1)", "error in function 'landAIFapai1'.\n     argument #1 is 'number'; '[no object]' expected.\n"},
+        {"landAICreateAIObject(nil)",
+         "error in function 'landAICreateAIObject'.\n     argument #1 is 'nil'; '[no object]' expected.\n"},
+        {"landAIJiaoPai({}, {}, {}, {})",
+         "error in function 'landAIJiaoPai'.\n     argument #5 is '[no object]'; 'number' expected.\n"},
+        {"landAIFan({}, {}, 5)", "error in function 'landAIFan'.\n     argument #3 is 'number'; 'table' expected.\n"},
+        {"landAIExchangeCard({}, 1, {}, 30, {}, 0)",
+         "error in function 'landAIExchangeCard'.\n     argument #4 is 'number'; 'number of at most 20' expected.\n"},
+        {"landAISuanPassTime({}, 1, {}, 1e300)",
+         "error in function 'landAISuanPassTime'.\n     argument #4 is 'number'; 'number of at most 20' expected.\n"},
+    };
+    // Lua places the caller's position in front, as for every bound function.
+    for (const Case& c : cases) {
+        const std::string position = std::string("[string \"") + c.call + "\"]:1: ";
+        EXPECT_EQ(run(c.call), "error: " + position + c.message) << c.call;
+    }
+    // A table is only required where its count asks for cards.
+    EXPECT_EQ(run("return landAIHands(nil, 0)"), "0");
+    EXPECT_EQ(run("return landAISuanPassTime({0x0300}, 1, 'none', 0)"), "0");
+}
+
+TEST_F(RuleEngineLua, AnyCallOrderWorks) {
+    EXPECT_EQ(run("return landAIHands({0x0300, 0x0300}, 2)"), "1");  // no work area yet
+    EXPECT_TRUE(scriptRuleEngine().hasWorkArea());
+    run("landAIClearAIObject()");
+    run("landAIClearAIObject()");
+    EXPECT_EQ(run("return #landAIFapai1()"), "54");
+    run("landAIClearAIObject()");
+    EXPECT_EQ(run("return landAIPaiLi({3846}, 1)"), "8");
+    EXPECT_EQ(run("return landAICreateAIObject() + landAICreateAIObject()"), "2");
+}

@@ -28,7 +28,9 @@ public:
     CCImage();
     virtual ~CCImage();
 
-    enum EImageFormat {
+    // A fixed underlying type: scripts may pass any number, which then means
+    // "recognise by content".
+    enum EImageFormat : int {
         kFmtJpg = 0,
         kFmtPng,
         kFmtTiff,

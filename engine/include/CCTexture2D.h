@@ -1,0 +1,104 @@
+// An OpenGL texture made from a picture, from raw pixels or from text.
+// Pictures are uploaded at their own size (OpenGL 2.1 takes any size), so
+// the texture coordinates of the whole picture run from 0 to 1. Pixel data
+// is converted to the requested pixel format on upload. Textures from pixel
+// data are sampled linearly with clamped edges.
+#pragma once
+
+#include <GL/glew.h>
+
+#include "CCGeometry.h"
+#include "CCObject.h"
+#include "ccTypes.h"
+
+namespace cocos2d {
+
+class CCImage;
+class CCGLProgram;
+
+typedef enum {
+    kCCTexture2DPixelFormat_RGBA8888,
+    kCCTexture2DPixelFormat_RGB888,
+    kCCTexture2DPixelFormat_RGB565,
+    kCCTexture2DPixelFormat_A8,
+    kCCTexture2DPixelFormat_I8,
+    kCCTexture2DPixelFormat_AI88,
+    kCCTexture2DPixelFormat_RGBA4444,
+    kCCTexture2DPixelFormat_RGB5A1,
+    kCCTexture2DPixelFormat_PVRTC4,
+    kCCTexture2DPixelFormat_PVRTC2,
+    kCCTexture2DPixelFormat_Default = kCCTexture2DPixelFormat_RGBA8888,
+} CCTexture2DPixelFormat;
+
+struct ccTexParams {
+    GLuint minFilter;
+    GLuint magFilter;
+    GLuint wrapS;
+    GLuint wrapT;
+};
+
+class CCTexture2D : public CCObject {
+public:
+    CCTexture2D();
+    virtual ~CCTexture2D();
+
+    // Pixels of pixelsWide x pixelsHigh in the given format, tightly packed.
+    bool initWithData(const void* data, CCTexture2DPixelFormat pixelFormat, unsigned int pixelsWide,
+                      unsigned int pixelsHigh, const CCSize& contentSize);
+    // Uploads the picture, converted to the default alpha pixel format when it
+    // has alpha (RGB888 when it has none and the default is RGBA8888).
+    bool initWithImage(CCImage* image);
+    bool initWithString(const char* text, const char* fontName, float fontSize);
+    bool initWithString(const char* text, const char* fontName, float fontSize, const CCSize& dimensions,
+                        CCTextAlignment hAlignment, CCVerticalTextAlignment vAlignment);
+    bool initWithString(const char* text, ccFontDefinition* textDefinition);
+
+    // Draws the whole texture with its lower left corner at the point or into the rectangle.
+    void drawAtPoint(const CCPoint& point);
+    void drawInRect(const CCRect& rect);
+
+    void setTexParameters(ccTexParams* texParams);
+    void setAntiAliasTexParameters();
+    void setAliasTexParameters();
+    void generateMipmap();
+
+    const char* stringForFormat();
+    unsigned int bitsPerPixelForFormat();
+    static unsigned int bitsPerPixelForFormat(CCTexture2DPixelFormat format);
+    static void setDefaultAlphaPixelFormat(CCTexture2DPixelFormat format);
+    static CCTexture2DPixelFormat defaultAlphaPixelFormat();
+
+    GLuint getName() const { return m_uName; }
+    CCTexture2DPixelFormat getPixelFormat() const { return m_ePixelFormat; }
+    unsigned int getPixelsWide() const { return m_uPixelsWide; }
+    unsigned int getPixelsHigh() const { return m_uPixelsHigh; }
+    // Size in points.
+    CCSize getContentSize();
+    const CCSize& getContentSizeInPixels() const { return m_tContentSize; }
+    GLfloat getMaxS() const { return m_fMaxS; }
+    void setMaxS(GLfloat maxS) { m_fMaxS = maxS; }
+    GLfloat getMaxT() const { return m_fMaxT; }
+    void setMaxT(GLfloat maxT) { m_fMaxT = maxT; }
+    bool hasPremultipliedAlpha() const { return m_bHasPremultipliedAlpha; }
+    bool hasMipmaps() const { return m_bHasMipmaps; }
+    CCGLProgram* getShaderProgram() const { return m_pShaderProgram; }
+    void setShaderProgram(CCGLProgram* program);
+
+    const char* description();
+
+private:
+    void releaseGLTexture();
+
+    CCTexture2DPixelFormat m_ePixelFormat;
+    unsigned int m_uPixelsWide;
+    unsigned int m_uPixelsHigh;
+    GLuint m_uName;
+    GLfloat m_fMaxS;
+    GLfloat m_fMaxT;
+    CCSize m_tContentSize;
+    bool m_bHasPremultipliedAlpha;
+    bool m_bHasMipmaps;
+    CCGLProgram* m_pShaderProgram;
+};
+
+}  // namespace cocos2d

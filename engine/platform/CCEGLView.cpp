@@ -1,0 +1,269 @@
+// The SDL window, its GL context and the event pump. Mouse input follows the
+// engine's rules: a left press inside the view-port captures the mouse and
+// begins touch 0, motion while captured moves it, the release ends it.
+#include "CCEGLView.h"
+
+#include <GL/glew.h>
+#include <SDL.h>
+
+#include "CCCommon.h"
+#include "CCDirector.h"
+#include "CCFrameGate.h"
+#include "CCKeypadDispatcher.h"
+#include "ccGLStateCache.h"
+
+namespace cocos2d {
+
+namespace {
+
+CCEGLView* s_sharedView = nullptr;
+
+// Provisional size until the real one is set at start-up.
+const int kInitialSize = 1000;
+
+}  // namespace
+
+CCEGLView* CCEGLView::sharedOpenGLView() {
+    if (!s_sharedView) {
+        CCEGLView* view = new CCEGLView();
+        if (!view->create()) {
+            delete view;
+            return nullptr;
+        }
+        s_sharedView = view;
+    }
+    return s_sharedView;
+}
+
+CCEGLView::CCEGLView()
+    : m_pWindow(nullptr), m_context(nullptr), m_bCaptured(false), m_bShown(false), m_uButtons(0) {}
+
+CCEGLView::~CCEGLView() {
+    destroyWindow();
+    if (s_sharedView == this) s_sharedView = nullptr;
+}
+
+bool CCEGLView::create() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        CCLog("cannot initialise SDL video: %s", SDL_GetError());
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    m_pWindow = SDL_CreateWindow(m_szViewName.c_str(), 0, 0, kInitialSize, kInitialSize,
+                                 SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!m_pWindow) {
+        CCLog("cannot create the game window: %s", SDL_GetError());
+        return false;
+    }
+    if (!initGL()) {
+        destroyWindow();
+        return false;
+    }
+    m_obScreenSize = CCSize(kInitialSize, kInitialSize);
+    m_obDesignResolutionSize = m_obScreenSize;
+    m_obViewPortRect = CCRect(0, 0, kInitialSize, kInitialSize);
+    return true;
+}
+
+bool CCEGLView::initGL() {
+    m_context = SDL_GL_CreateContext(m_pWindow);
+    if (!m_context) {
+        CCLog("cannot create an OpenGL context: %s", SDL_GetError());
+        return false;
+    }
+    SDL_GL_MakeCurrent(m_pWindow, m_context);
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    CCLog("OpenGL version = %s", version ? version : "(none)");
+    glewExperimental = GL_TRUE;
+    GLenum status = glewInit();
+    if (status != GLEW_OK) {
+        CCLog("OpenGL error: %s", reinterpret_cast<const char*>(glewGetErrorString(status)));
+        return false;
+    }
+    glGetError();  // GLEW may leave an error behind on core-less contexts
+    if (GLEW_ARB_vertex_shader && GLEW_ARB_fragment_shader) {
+        CCLog("Ready for GLSL");
+    } else {
+        CCLog("Not totally ready :(");
+    }
+    CCLog(glewIsSupported("GL_VERSION_2_0") ? "Ready for OpenGL 2.0" : "OpenGL 2.0 not supported");
+    if (!GLEW_VERSION_3_0 && !GLEW_ARB_framebuffer_object && !GLEW_EXT_framebuffer_object) {
+        CCLog("No OpenGL framebuffer support. Please upgrade the driver of your video card.");
+        return false;
+    }
+    glEnable(GL_VERTEX_PROGRAM_POINT_SIZE);
+    // Vsync would hold the run loop to the display; the frame gate paces frames.
+    SDL_GL_SetSwapInterval(0);
+    ccGLInvalidateStateCache();
+    return true;
+}
+
+void CCEGLView::destroyWindow() {
+    if (m_context) {
+        SDL_GL_DeleteContext(m_context);
+        m_context = nullptr;
+    }
+    if (m_pWindow) {
+        SDL_DestroyWindow(m_pWindow);
+        m_pWindow = nullptr;
+    }
+    if (m_bCaptured) {
+        SDL_CaptureMouse(SDL_FALSE);
+        m_bCaptured = false;
+    }
+}
+
+void CCEGLView::end() {
+    destroyWindow();
+    SDL_Event quit;
+    SDL_zero(quit);
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    delete this;
+}
+
+bool CCEGLView::isOpenGLReady() { return m_context != nullptr; }
+
+void CCEGLView::swapBuffers() {
+    if (m_pWindow) SDL_GL_SwapWindow(m_pWindow);
+}
+
+void CCEGLView::setViewName(const char* viewName) {
+    CCEGLViewProtocol::setViewName(viewName);
+    if (m_pWindow) SDL_SetWindowTitle(m_pWindow, m_szViewName.c_str());
+}
+
+void CCEGLView::setFrameSize(float width, float height) {
+    if (width < 1 || height < 1) return;
+    if (m_pWindow) {
+        SDL_SetWindowTitle(m_pWindow, m_szViewName.c_str());
+        SDL_SetWindowSize(m_pWindow, static_cast<int>(width), static_cast<int>(height));
+        SDL_SetWindowPosition(m_pWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        if (!m_bShown) {
+            SDL_ShowWindow(m_pWindow);
+            m_bShown = true;
+        }
+    }
+    CCEGLViewProtocol::setFrameSize(width, height);
+    onDesignResolutionChanged();
+    s_bRedrawThisFrame = true;
+}
+
+void CCEGLView::onDesignResolutionChanged() {
+    CCDirector* director = CCDirector::sharedDirector();
+    if (director && director->getOpenGLView() == this) {
+        director->m_obWinSizeInPoints = getDesignResolutionSize();
+        director->setGLDefaultValues();
+    }
+}
+
+bool CCEGLView::isInViewPort(float x, float y) const {
+    const CCRect& viewPort = m_obViewPortRect;
+    if (viewPort.size.width <= 0 || viewPort.size.height <= 0) return true;
+    return viewPort.containsPoint(CCPoint(x, m_obScreenSize.height - y));
+}
+
+void CCEGLView::onMouseButton(const SDL_Event& event, bool down) {
+    if (event.button.which == SDL_TOUCH_MOUSEID) return;
+    Uint32 button = SDL_BUTTON(event.button.button);
+    Uint32 heldBefore = m_uButtons;
+    m_uButtons = down ? (m_uButtons | button) : (m_uButtons & ~button);
+    if (event.button.button != SDL_BUTTON_LEFT) return;
+    int id = 0;
+    float x = static_cast<float>(event.button.x);
+    float y = static_cast<float>(event.button.y);
+    if (down) {
+        // Only a press of the left button alone starts a touch.
+        if (!m_pDelegate || heldBefore != 0 || !isInViewPort(x, y)) return;
+        SDL_CaptureMouse(SDL_TRUE);
+        m_bCaptured = true;
+        handleTouchesBegin(1, &id, &x, &y);
+    } else if (m_bCaptured) {
+        handleTouchesEnd(1, &id, &x, &y);
+        SDL_CaptureMouse(SDL_FALSE);
+        m_bCaptured = false;
+    }
+}
+
+void CCEGLView::onMouseMotion(const SDL_Event& event) {
+    if (event.motion.which == SDL_TOUCH_MOUSEID) return;
+    if (m_bCaptured && m_uButtons == SDL_BUTTON(SDL_BUTTON_LEFT)) {
+        int id = 0;
+        float x = static_cast<float>(event.motion.x);
+        float y = static_cast<float>(event.motion.y);
+        handleTouchesMove(1, &id, &x, &y);
+    }
+}
+
+void CCEGLView::onKey(const SDL_Event& event, bool down) {
+    if (!down || event.key.repeat) return;
+    CCDirector* director = CCDirector::sharedDirector();
+    CCKeypadDispatcher* keypad = director ? director->getKeypadDispatcher() : nullptr;
+    if (!keypad) return;
+    SDL_Keycode key = event.key.keysym.sym;
+    bool shift = (event.key.keysym.mod & KMOD_SHIFT) != 0;
+    if (key == SDLK_ESCAPE || (shift && key == SDLK_F1)) {
+        keypad->dispatchKeypadMSG(kTypeBackClicked);
+    } else if (shift && key == SDLK_F2) {
+        keypad->dispatchKeypadMSG(kTypeMenuClicked);
+    }
+}
+
+bool CCEGLView::handleEvent(const SDL_Event& event) {
+    if (m_eventFilter && m_eventFilter(event)) return event.type != SDL_QUIT;
+    switch (event.type) {
+        case SDL_QUIT: return false;
+        case SDL_MOUSEBUTTONDOWN: onMouseButton(event, true); break;
+        case SDL_MOUSEBUTTONUP: onMouseButton(event, false); break;
+        case SDL_MOUSEMOTION: onMouseMotion(event); break;
+        case SDL_KEYDOWN: onKey(event, true); break;
+        case SDL_KEYUP: onKey(event, false); break;
+        case SDL_WINDOWEVENT:
+            if (m_pWindow && event.window.windowID == SDL_GetWindowID(m_pWindow)) {
+                if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                    s_bRedrawThisFrame = true;
+                } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+                    if (m_closeHandler) {
+                        m_closeHandler();
+                    } else {
+                        end();
+                        return true;  // the view is gone; SDL_QUIT follows
+                    }
+                }
+            }
+            break;
+        default: break;
+    }
+    return true;
+}
+
+bool CCEGLView::pollEvents() {
+    SDL_Event event;
+    bool running = true;
+    while (SDL_PollEvent(&event)) {
+        // end() may delete the view while handling an event; keep only the answer.
+        CCEGLView* view = s_sharedView;
+        if (!view) {
+            if (event.type == SDL_QUIT) running = false;
+            continue;
+        }
+        if (!view->handleEvent(event)) running = false;
+        if (s_sharedView != this) {
+            // The view ended: drain what is left, only looking for the quit.
+            while (SDL_PollEvent(&event)) {
+                if (event.type == SDL_QUIT) running = false;
+            }
+            break;
+        }
+    }
+    return running;
+}
+
+}  // namespace cocos2d

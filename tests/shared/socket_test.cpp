@@ -15,6 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "GameLog.h"
@@ -187,6 +190,81 @@ TEST(ClientSocket, FailedAttemptsReportConnectFalseThenOneDisconnect) {
     }
 }
 
+namespace {
+
+// A loopback listener that never accepts, with its accept queue full, so
+// further connects get no answer at all.
+class UnansweringListener {
+public:
+    UnansweringListener() {
+        m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        listen(m_listener, 0);
+        socklen_t length = sizeof(address);
+        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+        for (int i = 0; i < 2; ++i) {
+            const int filler = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+            m_fillers.push_back(filler);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ~UnansweringListener() {
+        for (int filler : m_fillers) {
+            ::close(filler);
+        }
+        ::close(m_listener);
+    }
+    unsigned short port = 0;
+
+private:
+    int m_listener = -1;
+    std::vector<int> m_fillers;
+};
+
+}  // namespace
+
+TEST(ClientSocket, AConnectWithoutAnswerEndsAtItsTimeLimit) {
+    UnansweringListener listener;
+    RecordingHandler handler;
+    CClientSocket socket;
+    socket.setSocketHandler(&handler);
+    socket.setConnectTimeout(1);
+    const auto start = Clock::now();
+    ASSERT_TRUE(socket.connect("127.0.0.1", listener.port, false));
+    EXPECT_TRUE(pumpUntil(socket, [&] { return handler.count("closed") > 0; }));
+    const auto elapsed = Clock::now() - start;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(900));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(2500));
+    EXPECT_EQ(handler.events, (std::vector<std::string>{"connect:0", "closed"}));
+}
+
+TEST(ClientSocket, ClosingOrDestroyingDuringAConnectEndsItPromptly) {
+    UnansweringListener listener;
+    RecordingHandler handler;
+    {
+        CClientSocket socket;
+        socket.setSocketHandler(&handler);
+        ASSERT_TRUE(socket.connect("127.0.0.1", listener.port, false));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const auto start = Clock::now();
+        EXPECT_FALSE(socket.close()) << "close is for connected sockets only";
+        EXPECT_TRUE(socket.closeSocket());
+        EXPECT_FALSE(socket.closeSocket()) << "a handle is closed once";
+        EXPECT_TRUE(pumpUntil(socket, [&] { return handler.count("closed") > 0; }));
+        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1000));
+        EXPECT_EQ(handler.events, (std::vector<std::string>{"connect:0", "closed"}));
+
+        ASSERT_TRUE(socket.connect("127.0.0.1", listener.port, false));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    // The destructor did not wait for the 5 s time limit.
+}
+
 TEST(ClientSocket, ReconnectsByNameAndThenByDottedAddress) {
     PeerProcess peer({"serve", "--scenario", "echo", "--connections", "2"});
     ASSERT_TRUE(peer.started());
@@ -261,10 +339,54 @@ TEST(NetLog, LinesReachTheGameLog) {
     EXPECT_NE(content.str().find("] " + line + "\r\n"), std::string::npos);
 }
 
+// The idle counting, with the checks made directly rather than waited for:
+// each 5.5 s check counts 5 whole seconds, and the sixth one without a reset
+// closes the connection.
+TEST(ClientSocket, IdleChecksCloseAtTheSixthCheckWithoutAReset) {
+    struct Case {
+        const char* peerScenario;
+        bool peerKeepsSending;
+        const char* logLine;
+    };
+    for (const Case& c : {Case{"silent", false, "socket int time no recv,closed"},
+                          Case{"push", true, "socket int time no send,closed"}}) {
+        SCOPED_TRACE(c.peerScenario);
+        PeerProcess peer({"serve", "--scenario", c.peerScenario});
+        ASSERT_TRUE(peer.started());
+        {
+            std::lock_guard<std::mutex> guard(g_logMutex);
+            g_logLines.clear();
+        }
+        const NetLogSink previous = setNetLogSink(&recordLogLine);
+        RecordingHandler handler;
+        CClientSocket socket;
+        socket.setSocketHandler(&handler);
+        ASSERT_TRUE(socket.connect("127.0.0.1", peer.port(), false));
+        ASSERT_TRUE(pumpUntil(socket, [&] { return !handler.events.empty(); }));
+        ASSERT_TRUE(socket.sendData(1, 1, "hello", 5));
+        for (int check = 1; check <= 6; ++check) {
+            if (c.peerKeepsSending) {
+                const size_t seen = handler.events.size();
+                ASSERT_TRUE(pumpUntil(socket, [&] { return handler.events.size() > seen; }));
+            }
+            EXPECT_EQ(socket.checkIdle(5.5f), check < 6) << "check " << check;
+        }
+        EXPECT_TRUE(pumpUntil(socket, [&] { return handler.count("closed") > 0; }));
+        setNetLogSink(previous);
+        EXPECT_EQ(handler.count("closed"), 1u);
+        std::lock_guard<std::mutex> guard(g_logMutex);
+        EXPECT_EQ(g_logLines, (std::vector<std::string>{c.logLine}));
+    }
+}
+
 // Takes its 30 counted seconds (the close comes 33 s after connecting).
 TEST(ClientSocket, ASilentServerIsClosedAtTheIdleLimit) {
     PeerProcess peer({"serve", "--scenario", "silent"});
     ASSERT_TRUE(peer.started());
+    {
+        std::lock_guard<std::mutex> guard(g_logMutex);
+        g_logLines.clear();
+    }
     const NetLogSink previous = setNetLogSink(&recordLogLine);
     RecordingHandler handler;
     CClientSocket socket;

@@ -298,6 +298,17 @@ def scenario_close_after_reply(conn):
     conn.send(*conn.read_packet())
 
 
+def scenario_push(conn):
+    conn.read_packet()
+    conn.sock.settimeout(0.05)
+    while True:
+        try:
+            if not conn.sock.recv(4096):
+                return
+        except socket.timeout:
+            conn.send(1, 110, b"tick")
+
+
 def scenario_flood(conn, packets, size):
     conn.read_packet()
     payload = bytes((i * 7) & 0xFF for i in range(size))
@@ -327,6 +338,7 @@ SCENARIOS = {
     "big": scenario_big,
     "early": scenario_early,
     "close_after_reply": scenario_close_after_reply,
+    "push": scenario_push,
 }
 
 

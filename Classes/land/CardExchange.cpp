@@ -15,6 +15,11 @@ constexpr uint8_t kTwoKey = 15;
 
 int clampCount(int n) { return n < 0 ? 0 : (n > kSeatListSize ? kSeatListSize : n); }
 
+// memcpy of n bytes that tolerates the null pointer of an empty list.
+void copyCards(uint8_t* dst, const uint8_t* src, int n) {
+    if (n > 0) std::memcpy(dst, src, static_cast<size_t>(n));
+}
+
 // Position of the first card of the rank, or -1.
 int findRank(const uint8_t* cards, int n, uint8_t rank) {
     for (int i = 0; i < n; ++i) {
@@ -75,18 +80,18 @@ void exchangeCards(RuleEngineState& e, uint8_t* myCards, int myCount, uint8_t* p
     myCount = clampCount(myCount);
     prevCount = clampCount(prevCount);
     nextCount = clampCount(nextCount);
-    std::memcpy(ai.exchangeMyCards, myCards, static_cast<size_t>(myCount));
-    std::memcpy(ai.exchangePrevCards, prevCards, static_cast<size_t>(prevCount));
-    std::memcpy(ai.exchangeNextCards, nextCards, static_cast<size_t>(nextCount));
+    copyCards(ai.exchangeMyCards, myCards, myCount);
+    copyCards(ai.exchangePrevCards, prevCards, prevCount);
+    copyCards(ai.exchangeNextCards, nextCards, nextCount);
     ai.myCardCount = static_cast<uint8_t>(myCount);
     ai.prevSeatCardCount = static_cast<uint8_t>(prevCount);
     ai.nextSeatCardCount = static_cast<uint8_t>(nextCount);
     ai.landlordSeat = 0;
     ai.farmerTopSingle = 1;
 
-    std::memcpy(ai.myCards, ai.exchangeMyCards, static_cast<size_t>(myCount));
-    std::memcpy(ai.prevSeatCards, ai.exchangePrevCards, static_cast<size_t>(prevCount));
-    std::memcpy(ai.nextSeatCards, ai.exchangeNextCards, static_cast<size_t>(nextCount));
+    copyCards(ai.myCards, ai.exchangeMyCards, myCount);
+    copyCards(ai.prevSeatCards, ai.exchangePrevCards, prevCount);
+    copyCards(ai.nextSeatCards, ai.exchangeNextCards, nextCount);
     analyseMySeat(e);
 
     const HandRecord& plan = ai.myRec[1];
@@ -103,9 +108,9 @@ void exchangeCards(RuleEngineState& e, uint8_t* myCards, int myCount, uint8_t* p
         }
     }
 
-    std::memcpy(myCards, ai.exchangeMyCards, static_cast<size_t>(myCount));
-    std::memcpy(prevCards, ai.exchangePrevCards, static_cast<size_t>(prevCount));
-    std::memcpy(nextCards, ai.exchangeNextCards, static_cast<size_t>(nextCount));
+    copyCards(myCards, ai.exchangeMyCards, myCount);
+    copyCards(prevCards, ai.exchangePrevCards, prevCount);
+    copyCards(nextCards, ai.exchangeNextCards, nextCount);
 }
 
 }  // namespace gameai

@@ -19,10 +19,10 @@ uint8_t evaluateSuanPassTime(RuleEngineState& e, const uint8_t* cards, int count
     AIObject& ai = e.ai();
     count = clampCount(count, kSeatListSize);
     lastPlayCount = clampCount(lastPlayCount, kSeatListSize);
-    std::memcpy(ai.nextSeatCards, cards, static_cast<size_t>(count));
+    if (count > 0) std::memcpy(ai.nextSeatCards, cards, static_cast<size_t>(count));
     ai.nextSeatCardCount = static_cast<uint8_t>(count);
     padSeatCards(e);
-    std::memcpy(e.playBuffer, lastPlayCards, static_cast<size_t>(lastPlayCount));
+    if (lastPlayCount > 0) std::memcpy(e.playBuffer, lastPlayCards, static_cast<size_t>(lastPlayCount));
     e.playBufferCount = static_cast<uint8_t>(lastPlayCount);
     classifyPlayBuffer(e);
     ai.lastPlayType = e.classifiedType;

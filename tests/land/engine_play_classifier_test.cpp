@@ -14,7 +14,7 @@ namespace {
 
 EnginePlay classify(RuleEngineState& e, const std::vector<uint8_t>& play) {
     std::memset(e.playBuffer, 0, sizeof e.playBuffer);
-    std::memcpy(e.playBuffer, play.data(), play.size());
+    if (!play.empty()) std::memcpy(e.playBuffer, play.data(), play.size());
     e.playBufferCount = static_cast<uint8_t>(play.size());
     classifyPlayBuffer(e);
     return {e.classifiedType, e.classifiedKey};

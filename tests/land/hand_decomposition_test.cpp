@@ -24,7 +24,7 @@ struct Fixture {
     Fixture() { createAIObject(e); }
 
     void load(const std::vector<uint8_t>& hand) {
-        std::memcpy(e.analysisCards, hand.data(), hand.size());
+        if (!hand.empty()) std::memcpy(e.analysisCards, hand.data(), hand.size());
         e.analysisCardCount = static_cast<uint16_t>(hand.size());
     }
     const HandRecord& decompose(const std::string& text, bool landlord = true, uint8_t landlordTopSingle = 0) {

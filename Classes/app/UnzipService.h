@@ -1,0 +1,33 @@
+// Unpacking zip archives for the downloads and the updater: a whole archive
+// into a folder (inflating on the calling thread while a small pool of writer
+// threads puts the files on disk) or the first file of an archive held in
+// memory. Archive names come from the network, so names that would leave the
+// target folder are refused, and an entry whose data cannot be read whole
+// (short read, CRC failure) is never written.
+#pragma once
+
+#include <string>
+
+// Extracts every entry of the zip file into the folder ('/' is added unless
+// it ends with a separator), creating the folders it needs. True only when
+// the archive has entries and every one of them was written. Blocks until its
+// writer threads have finished, so it may run on a worker thread.
+bool unzipFileToFolder(const std::string& zipPath, const std::string& folder);
+
+// Reads the bytes as a zip archive and extracts its first non-empty file
+// entry into a new buffer (released with free). The out values are written
+// only when an entry was taken; false leaves them as the caller set them.
+bool unzipFirstEntryFromMemory(const unsigned char* data, unsigned int size, unsigned char** bufferOut,
+                               unsigned int* sizeOut);
+
+// Extracts every entry of a zip held in memory into the folder (used as it
+// is: no separator is added and the folder is not created first).
+bool unzipMemoryToFolder(const unsigned char* data, unsigned int size, const std::string& folder);
+
+// Creates every folder named by the path up to each '/' or '\\'; the path is
+// expected to end with a separator. Failures are ignored.
+void createFolderPath(const std::string& path);
+
+// Whether an archive entry name may be joined to a target folder: not
+// absolute (no leading separator, no drive letter) and no ".." component.
+bool isSafeEntryName(const std::string& name);

@@ -1,0 +1,61 @@
+// Helpers of the HTTP, download and unzip tests: running the fixture tools
+// (zip, unzip, python3, openssl, curl) with an argument vector, the loopback
+// HTTP peer as a child process, scratch folders and file comparison.
+#pragma once
+
+#include <map>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// Where the tests find the source tree (set by the test registration).
+std::string sourcePath(const std::string& relative);
+
+// Runs the program with the arguments (no shell); its exit status, or -1.
+int runProgram(const std::vector<std::string>& argv);
+
+// A new empty folder under the system's temporary folder, removed with the
+// object.
+class ScratchFolder {
+ public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::string& path() const { return m_path; }
+    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+
+ private:
+    std::string m_path;
+};
+
+std::string readWholeFile(const std::string& path);
+void writeWholeFile(const std::string& path, const std::string& data);
+bool fileExists(const std::string& path);
+
+// Every file and folder below root: relative path -> size and hash of the
+// contents (folders map to "<dir>").
+std::map<std::string, std::string> treeOf(const std::string& root);
+
+// The HTTP test peer (tests/net/peer/http_server.py) on a loopback port; with
+// a certificate and key it serves HTTPS.
+class HttpPeer {
+ public:
+    explicit HttpPeer(const std::vector<std::string>& arguments = {});
+    ~HttpPeer();
+    HttpPeer(const HttpPeer&) = delete;
+    HttpPeer& operator=(const HttpPeer&) = delete;
+    bool started() const { return m_port > 0; }
+    int port() const { return m_port; }
+    std::string url(const std::string& path) const;
+
+ private:
+    pid_t m_pid = -1;
+    int m_port = 0;
+    int m_stdout = -1;
+    bool m_tls = false;
+};
+
+// Makes a self-signed certificate for 127.0.0.1 into folder/cert.pem and
+// folder/key.pem and copies it to folder/cacert.pem; false when openssl fails.
+bool makeSelfSignedCertificate(const std::string& folder);

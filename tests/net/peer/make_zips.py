@@ -1,0 +1,84 @@
+#!/usr/bin/env python3
+"""Builds the zip fixtures of the unzip and download tests into a folder.
+
+Usage: make_zips.py <folder> [large-entry-megabytes]
+
+Archives made with the `zip` tool and with Python's zipfile, including the
+hostile ones (names that leave the target folder, a damaged CRC) that a
+server could hand the client.
+"""
+import os
+import subprocess
+import sys
+import zipfile
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def pattern(size, seed):
+    block = bytes((i * 31 + seed) & 0xFF for i in range(4096))
+    reps = size // len(block) + 1
+    return (block * reps)[:size]
+
+
+def with_zip_tool(out, large_mb):
+    src = os.path.join(out, "tree")
+    write(os.path.join(src, "top.txt"), b"top level\n")
+    write(os.path.join(src, "sub", "inner.bin"), pattern(70000, 3))
+    write(os.path.join(src, "sub", "deeper", "empty.txt"), b"")
+    os.makedirs(os.path.join(src, "emptydir"), exist_ok=True)
+    subprocess.run(["zip", "-q", "-r", os.path.join(out, "tree.zip"), "."], cwd=src, check=True)
+    # Files only: no folder entries before the files that need them.
+    subprocess.run(["zip", "-q", "-r", "-D", os.path.join(out, "nofolders.zip"), "."], cwd=src, check=True)
+    big = os.path.join(out, "bigsrc")
+    write(os.path.join(big, "large.bin"), pattern(large_mb * 1000000, 7))
+    write(os.path.join(big, "after.txt"), b"written after the large entry\n")
+    subprocess.run(["zip", "-q", "-r", os.path.join(out, "large.zip"), "large.bin", "after.txt"],
+                   cwd=big, check=True)
+    subprocess.run(["zip", "-q", "-P", "secret", os.path.join(out, "encrypted_tail.zip"), "top.txt"],
+                   cwd=src, check=True)
+
+
+def with_zipfile(out):
+    def make(name, entries, method=zipfile.ZIP_DEFLATED):
+        with zipfile.ZipFile(os.path.join(out, name), "w", method) as z:
+            for entry_name, data in entries:
+                z.writestr(entry_name, data)
+
+    make("empty.zip", [])
+    make("folder_only.zip", [("only/", b"")])
+    make("first_empty.zip", [("empty.txt", b""), ("ten.txt", b"0123456789")])
+    make("memory_folder_first.zip", [("dir/", b""), ("dir/file.txt", b"in memory")])
+    make("dotdot.zip", [("ok.txt", b"ok"), ("../escaped.txt", b"bad")])
+    make("dotdot_inner.zip", [("a/../../escaped.txt", b"bad")])
+    make("backslash.zip", [("a\\..\\..\\escaped.txt", b"bad")])
+    make("absolute.zip", [("/tmp/escaped.txt", b"bad")])
+    make("drive.zip", [("C:escaped.txt", b"bad")])
+    make("dots_in_names.zip", [("a..b/c..txt", b"dots are fine"), ("..hidden", b"also fine")])
+    # A stored entry whose data no longer matches its CRC.
+    make("badcrc.zip", [("good.txt", b"good data"), ("bad.txt", b"B" * 5000)], zipfile.ZIP_STORED)
+    path = os.path.join(out, "badcrc.zip")
+    raw = bytearray(open(path, "rb").read())
+    at = raw.find(b"B" * 5000)
+    raw[at + 2500] ^= 0xFF
+    open(path, "wb").write(bytes(raw))
+    # The prefix of an archive: its central directory is gone.
+    whole = open(os.path.join(out, "first_empty.zip"), "rb").read()
+    open(os.path.join(out, "truncated.zip"), "wb").write(whole[: len(whole) // 2])
+    open(os.path.join(out, "not_a_zip.zip"), "wb").write(b"this is not an archive at all" * 10)
+
+
+def main():
+    out = sys.argv[1]
+    large_mb = int(sys.argv[2]) if len(sys.argv) > 2 else 12
+    os.makedirs(out, exist_ok=True)
+    with_zip_tool(out, large_mb)
+    with_zipfile(out)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,160 @@
+// The unzip service against archives made by the zip tool and by Python's
+// zipfile: extracted trees must equal what `unzip` makes of the same archive,
+// hostile names must never reach outside the target folder, and damaged
+// entries must never be written.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include <unistd.h>
+
+#include "NetTestSupport.h"
+#include "UnzipService.h"
+
+namespace {
+
+class UnzipTest : public ::testing::Test {
+ protected:
+    static void SetUpTestSuite() {
+        s_fixtures = new ScratchFolder();
+        ASSERT_EQ(runProgram({"python3", sourcePath("tests/net/peer/make_zips.py"), s_fixtures->path(), "12"}), 0);
+    }
+    static void TearDownTestSuite() {
+        delete s_fixtures;
+        s_fixtures = nullptr;
+    }
+    static std::string fixture(const std::string& name) { return *s_fixtures / name; }
+
+    // What the unzip tool extracts from the archive.
+    std::map<std::string, std::string> referenceTree(const std::string& zipName) {
+        const std::string folder = m_scratch / ("ref-" + zipName);
+        EXPECT_EQ(runProgram({"unzip", "-q", "-o", fixture(zipName), "-d", folder}), 0);
+        return treeOf(folder);
+    }
+
+    ScratchFolder m_scratch;
+    static ScratchFolder* s_fixtures;
+};
+
+ScratchFolder* UnzipTest::s_fixtures = nullptr;
+
+TEST_F(UnzipTest, ExtractsWhatTheUnzipToolExtracts) {
+    for (const char* name : {"tree.zip", "nofolders.zip", "large.zip", "dots_in_names.zip"}) {
+        SCOPED_TRACE(name);
+        const auto expected = referenceTree(name);
+        ASSERT_FALSE(expected.empty());
+        const std::string target = m_scratch / (std::string("deep/er/") + name);
+        EXPECT_TRUE(unzipFileToFolder(fixture(name), target));
+        EXPECT_EQ(treeOf(target), expected);
+    }
+}
+
+TEST_F(UnzipTest, FolderWithAndWithoutSeparatorGiveTheSameResult) {
+    EXPECT_TRUE(unzipFileToFolder(fixture("tree.zip"), m_scratch / "plain"));
+    EXPECT_TRUE(unzipFileToFolder(fixture("tree.zip"), m_scratch / "slash/"));
+    EXPECT_TRUE(unzipFileToFolder(fixture("tree.zip"), m_scratch / "back\\"));
+    EXPECT_EQ(treeOf(m_scratch / "plain"), treeOf(m_scratch / "slash"));
+    EXPECT_EQ(treeOf(m_scratch / "plain"), treeOf(m_scratch / "back"));
+}
+
+TEST_F(UnzipTest, FolderOnlyArchiveCreatesTheFolder) {
+    EXPECT_TRUE(unzipFileToFolder(fixture("folder_only.zip"), m_scratch / "out"));
+    EXPECT_TRUE(std::filesystem::is_directory(m_scratch / "out/only"));
+}
+
+TEST_F(UnzipTest, RefusedArchivesAnswerFalse) {
+    struct Case {
+        const char* zip;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"empty.zip", "empty"},       {"encrypted_tail.zip", "enc"}, {"not_a_zip.zip", "nz"},
+        {"truncated.zip", "trunc"},   {"missing.zip", "missing"},    {"tree.zip", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zip);
+        const std::string folder = *c.folder ? m_scratch / c.folder : std::string();
+        EXPECT_FALSE(unzipFileToFolder(fixture(c.zip), folder));
+    }
+}
+
+TEST_F(UnzipTest, NamesLeavingTheFolderAreRefused) {
+    const bool absoluteExisted = fileExists("/tmp/escaped.txt");
+    for (const char* name : {"dotdot.zip", "dotdot_inner.zip", "backslash.zip", "absolute.zip", "drive.zip"}) {
+        SCOPED_TRACE(name);
+        const std::string folder = m_scratch / "jail/inner";
+        EXPECT_FALSE(unzipFileToFolder(fixture(name), folder));
+        EXPECT_FALSE(fileExists(m_scratch / "jail/escaped.txt"));
+        EXPECT_FALSE(fileExists(m_scratch / "escaped.txt"));
+    }
+    if (!absoluteExisted) {
+        EXPECT_FALSE(fileExists("/tmp/escaped.txt"));
+    }
+    EXPECT_FALSE(isSafeEntryName("a/.."));
+    EXPECT_FALSE(isSafeEntryName("..\\x"));
+    EXPECT_TRUE(isSafeEntryName("a..b/..c"));
+    EXPECT_TRUE(isSafeEntryName("./a"));
+}
+
+TEST_F(UnzipTest, EntryWithBadCrcIsNotWritten) {
+    EXPECT_FALSE(unzipFileToFolder(fixture("badcrc.zip"), m_scratch / "crc"));
+    EXPECT_FALSE(fileExists(m_scratch / "crc/bad.txt"));
+}
+
+TEST_F(UnzipTest, MemoryToFolderMatchesTheUnzipTool) {
+    const std::string data = readWholeFile(fixture("tree.zip"));
+    const std::string folder = m_scratch / "mem" + "/";
+    createFolderPath(folder);
+    EXPECT_TRUE(unzipMemoryToFolder(reinterpret_cast<const unsigned char*>(data.data()),
+                                    static_cast<unsigned int>(data.size()), folder));
+    EXPECT_EQ(treeOf(folder), referenceTree("tree.zip"));
+}
+
+TEST_F(UnzipTest, FirstEntryFromMemory) {
+    struct Case {
+        const char* zip;
+        bool taken;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"first_empty.zip", true, "0123456789"},
+        {"memory_folder_first.zip", true, "in memory"},
+        {"dotdot.zip", true, "ok"},
+        {"badcrc.zip", true, "good data"},
+        {"backslash.zip", false, ""},
+        {"empty.zip", false, ""},
+        {"not_a_zip.zip", false, ""},
+        {"truncated.zip", false, ""},
+        {"folder_only.zip", false, ""},
+    };
+    // Folder entries of an in-memory archive must create nothing, here or anywhere.
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(m_scratch.path().c_str()), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zip);
+        const std::string data = readWholeFile(fixture(c.zip));
+        unsigned char* sentinel = reinterpret_cast<unsigned char*>(&previous[0]);
+        unsigned char* buffer = sentinel;
+        unsigned int size = 12345;
+        const bool ok = unzipFirstEntryFromMemory(reinterpret_cast<const unsigned char*>(data.data()),
+                                                  static_cast<unsigned int>(data.size()), &buffer, &size);
+        EXPECT_EQ(ok, c.taken);
+        if (ok) {
+            EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), size), c.expected);
+            std::free(buffer);
+        } else {
+            EXPECT_EQ(buffer, sentinel);
+            EXPECT_EQ(size, 12345u);
+        }
+    }
+    EXPECT_TRUE(treeOf(".").empty());
+    ASSERT_EQ(chdir(previous), 0);
+    unsigned char* buffer = nullptr;
+    unsigned int size = 0;
+    EXPECT_FALSE(unzipFirstEntryFromMemory(nullptr, 0, &buffer, &size));
+}
+
+}  // namespace

@@ -192,6 +192,25 @@ TEST(HandDecomposition, SecondVariantLendsATriplesPairToALineAndExtendsTheStraig
     EXPECT_EQ(r.handCount(), 2);
 }
 
+TEST(HandDecomposition, ATieBetweenTheFirstTwoKeepsTheFirst) {
+    // The first two splits need 6 plays each but differ; the third is not
+    // taken, so the plan is the first split's record.
+    const char* const hand = "3 44 6 7 88 9 T J QQ KKK AA";
+    Fixture f;
+    auto run = [&](void (*procedure)(RuleEngineState&)) {
+        f.load(cards(hand));
+        f.e.analysisIsLandlord = 1;
+        procedure(f.e);
+        return f.e.workHandRecord;
+    };
+    const HandRecord a = run(decomposeHandVariantA);
+    const HandRecord b = run(decomposeHandVariantB);
+    const HandRecord chosen = run(decomposeHand);
+    ASSERT_EQ(a.handCount(), b.handCount());
+    ASSERT_NE(std::memcmp(&a, &b, sizeof a), 0);
+    EXPECT_EQ(std::memcmp(&chosen, &a, sizeof a), 0);
+}
+
 TEST(HandDecomposition, HandCountRule) {
     struct Case {
         const char* hand;

@@ -154,4 +154,10 @@ TEST_F(RuleEngineLua, AnyCallOrderWorks) {
     run("landAIClearAIObject()");
     EXPECT_EQ(run("return landAIPaiLi({3846}, 1)"), "8");
     EXPECT_EQ(run("return landAICreateAIObject() + landAICreateAIObject()"), "2");
+    // Clearing the card memory leaves the analyses working.
+    const char* const hands = "return landAIHands({0x0300, 0x0400, 0x0500, 0x0600, 0x0700, 0x0900, 0x0901}, 7)";
+    const std::string before = run(hands);
+    run("landAIInitData()");
+    EXPECT_EQ(run(hands), before);
+    EXPECT_EQ(before, "2");
 }

@@ -1,8 +1,8 @@
 // Which algorithm answers a question at which level, and the cards a chosen
 // play stands for.
 //
-// Bid win rate: level 0 plays its games with the rule engine, every other
-// level with the random policy. Lead and follow: level 0 is the flat
+// Bid win rate and deal generation: level 0 plays their games with the rule
+// engine, every other level with the random policy. Lead and follow: level 0 is the flat
 // Monte-Carlo choice over rule-engine games, level 1 the rule engine alone,
 // every other level (negative ones included) the category search.
 #pragma once

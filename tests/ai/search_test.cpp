@@ -11,6 +11,7 @@
 #include "BidEstimate.h"
 #include "Candidates.h"
 #include "CategorySearch.h"
+#include "DealGeneration.h"
 #include "EngineBridge.h"
 #include "RandomPolicy.h"
 #include "ThreadRandom.h"
@@ -340,6 +341,38 @@ TEST(SearchSoak, EveryLevelAnswersALegalPlay) {
         }
     }
     EXPECT_GT(checked, 60);
+}
+
+}  // namespace
+
+namespace {
+
+bool isFreshDeal(const DealMasks& d) {
+    return cardCount(d[0]) == 17 && cardCount(d[1]) == 17 && cardCount(d[2]) == 17 && cardCount(d[3]) == 3 &&
+           (d[0] | d[1] | d[2] | d[3]) == kFullDeckMask;
+}
+
+TEST(DealGeneration, FirstFitNearestOrNothing) {
+    installLegacyRuleEngine(nullptr);
+    EXPECT_EQ((DealMasks{0, 0, 0, 0}), generateDealInRange(2, 0, false, 0.2f, 0.8f));
+
+    // Every rate fits [0, 1]: the first deal drawn is the answer.
+    seedAIRandom(9);
+    threadSrand(9);
+    AIGameState first;
+    dealRandomGame(first);
+    for (int level : {0, 2}) {
+        seedAIRandom(9);
+        threadSrand(9);
+        const DealMasks d = generateDealInRange(level, 5, level == 0, 0.0f, 1.0f);
+        EXPECT_EQ((DealMasks{first.hands[0], first.hands[1], first.hands[2], first.bottom}), d) << "level " << level;
+    }
+    // No rate fits an empty range: the nearest deal is still a whole deal.
+    for (const auto& range : {std::pair<float, float>{2.0f, 3.0f}, {0.9f, 0.1f}}) {
+        seedAIRandom(10);
+        threadSrand(10);
+        EXPECT_TRUE(isFreshDeal(generateDealInRange(0, 3, false, range.first, range.second)));
+    }
 }
 
 }  // namespace

@@ -57,20 +57,6 @@ void markTripleCover(RuleEngineState& e, bool acceptBombs) {
 
 }  // namespace
 
-int rankIndexOfKey(uint8_t key) {
-    if (key >= 3 && key <= 15) return key - 3;
-    if (key == kEngineSmallJoker) return kSmallJokerIndex;
-    if (key == kEngineBigJoker) return kBigJokerIndex;
-    return -1;
-}
-
-uint8_t rankKeyOfIndex(int index) {
-    if (index >= 0 && index <= kTwoIndex) return static_cast<uint8_t>(index + 3);
-    if (index == kSmallJokerIndex) return kEngineSmallJoker;
-    if (index == kBigJokerIndex) return kEngineBigJoker;
-    return 0;
-}
-
 void toRankKeys(RuleEngineState& e) {
     const int n = e.analysisCardCount < kAnalysisBufferSize ? e.analysisCardCount : kAnalysisBufferSize;
     for (int i = 0; i < n; ++i) e.analysisCards[i] = rankKeyOf(e.analysisCards[i]);

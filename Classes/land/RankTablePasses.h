@@ -25,9 +25,19 @@ constexpr uint8_t kBothJokersCount = 6;
 // Rank key of an EngineCard: c & 0x7F for jokers (and the 0xFF marker), else its rank nibble.
 inline uint8_t rankKeyOf(uint8_t card) { return engineCardKey(card); }
 // Rank index 0..14 of a rank key, or -1 for keys that are counted nowhere.
-int rankIndexOfKey(uint8_t key);
+inline int rankIndexOfKey(uint8_t key) {
+    if (key >= 3 && key <= 15) return key - 3;
+    if (key == kEngineSmallJoker) return kSmallJokerIndex;
+    if (key == kEngineBigJoker) return kBigJokerIndex;
+    return -1;
+}
 // Rank key of a rank index 0..14.
-uint8_t rankKeyOfIndex(int index);
+inline uint8_t rankKeyOfIndex(int index) {
+    if (index >= 0 && index <= kTwoIndex) return static_cast<uint8_t>(index + 3);
+    if (index == kSmallJokerIndex) return kEngineSmallJoker;
+    if (index == kBigJokerIndex) return kEngineBigJoker;
+    return 0;
+}
 
 inline uint8_t* rankRow(RuleEngineState& e, RankRow row) { return e.rankTable.row[row]; }
 inline uint8_t* rankCounts(RuleEngineState& e) { return e.rankTable.row[kRankCounts]; }

@@ -35,8 +35,9 @@ struct LegacyRuleEngine {
                            EngineCard* answer, uint8_t* answerCount);
 };
 
-// Installs the engine the bridge calls (null: none). The engine is created
-// lazily on the first decision after it is installed, once.
+// Installs the engine the bridge calls (null: none), before the AI worker
+// starts: the worker reads it without a lock. The engine is created lazily on
+// the first decision after it is installed, once.
 void installLegacyRuleEngine(const LegacyRuleEngine* engine);
 const LegacyRuleEngine* installedLegacyRuleEngine();
 

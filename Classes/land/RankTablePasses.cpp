@@ -7,7 +7,7 @@ namespace gameai {
 
 namespace {
 
-constexpr int kMaxPieceLength = 5;  // lines of triples are cut into pieces of at most 5
+constexpr int kMaxSegmentLength = 5;  // lines of triples are cut into segments of at most 5
 
 // Calls f(start, length) for every maximal run of indices 0..11 whose count
 // satisfies accept.
@@ -25,14 +25,14 @@ void forEachRun(const uint8_t* counts, Accept accept, F f) {
     }
 }
 
-// Calls f(start, length) for the pieces of at most 5 ranks cut from the bottom of a run.
+// Calls f(start, length) for the segments of at most 5 ranks cut from the bottom of a run.
 template <class F>
-void forEachPiece(int start, int length, F f) {
+void forEachSegment(int start, int length, F f) {
     while (length > 0) {
-        const int piece = length < kMaxPieceLength ? length : kMaxPieceLength;
-        f(start, piece);
-        start += piece;
-        length -= piece;
+        const int segment = length < kMaxSegmentLength ? length : kMaxSegmentLength;
+        f(start, segment);
+        start += segment;
+        length -= segment;
     }
 }
 
@@ -48,9 +48,9 @@ void markTripleCover(RuleEngineState& e, bool acceptBombs) {
     uint8_t* flags = rankRow(e, kTripleLineFlags);
     auto accept = [acceptBombs](uint8_t c) { return acceptBombs ? c >= 3 : c == 3; };
     forEachRun(rankCounts(e), accept, [&](int start, int length) {
-        forEachPiece(start, length, [&](int p, int piece) {
-            if (piece < 2) return;
-            for (int i = p; i < p + piece; ++i) flags[i] |= static_cast<uint8_t>(1u << (piece - 2));
+        forEachSegment(start, length, [&](int p, int segment) {
+            if (segment < 2) return;
+            for (int i = p; i < p + segment; ++i) flags[i] |= static_cast<uint8_t>(1u << (segment - 2));
         });
     });
 }
@@ -121,8 +121,8 @@ void markTripleRunStarts(RuleEngineState& e) {
     uint8_t* flags = rankRow(e, kTripleLineFlags);
     auto accept = [](uint8_t c) { return c == 3; };
     forEachRun(rankCounts(e), accept, [&](int start, int length) {
-        forEachPiece(start, length, [&](int p, int piece) {
-            for (int k = 2; k <= piece; ++k) flags[p + piece - k] |= static_cast<uint8_t>(1u << (k - 2));
+        forEachSegment(start, length, [&](int p, int segment) {
+            for (int k = 2; k <= segment; ++k) flags[p + segment - k] |= static_cast<uint8_t>(1u << (k - 2));
         });
     });
 }

@@ -59,10 +59,10 @@ void prepareAnalysis(RuleEngineState& e);
 // with the length of the pair line from it to the run's top (2..5: countFlags
 // bits 4..7; 6..9: pairLineFlags bits 0..3).
 void markPairRunStarts(RuleEngineState& e);
-// Start marks of triple runs (count 3), cut into pieces of at most 5 from the
-// bottom: tripleLineFlags bit (length from the rank to the piece's top) - 2.
+// Start marks of triple runs (count 3), cut into segments of at most 5 from the
+// bottom: tripleLineFlags bit (length from the rank to the segment's top) - 2.
 void markTripleRunStarts(RuleEngineState& e);
-// Cover marks: every rank of a piece gets the bit of the piece's length.
+// Cover marks: every rank of a segment gets the bit of the segment's length.
 void markTripleRunCover(RuleEngineState& e);
 void markTripleOrBombRunCover(RuleEngineState& e);
 void markPairRunCover(RuleEngineState& e);

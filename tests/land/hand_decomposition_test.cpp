@@ -1,4 +1,4 @@
-// Hand decomposition: the Parts' edge cases, the top inventory and
+// Hand decomposition: its edge cases, the top inventory and
 // multiplicity records, and invariants on seeded random hands.
 #include "EngineNotation.h"
 #include "HandDecomposition.h"

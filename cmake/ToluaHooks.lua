@@ -19,6 +19,7 @@ local engineObjectTypes = {
   'CCScaleTo', 'CCScaleBy', 'CCRotateTo', 'CCRotateBy', 'CCFadeIn', 'CCFadeOut', 'CCFadeTo',
   'CCTintTo', 'CCTintBy', 'CCBlink', 'CCShow', 'CCHide', 'CCRemoveSelf', 'CCEaseIn', 'CCEaseOut',
   'CCEaseInOut', 'CCActionEase', 'CCBezierBy', 'CCBezierTo', 'CCJumpTo', 'CCJumpBy', 'CCSpeed',
+  'CCEaseRateAction', 'CCPlace',
   'CCHTTPRequest', 'HttpDownloadNode', 'CCScrollView', 'CCGLProgram',
 }
 for _, name in ipairs(engineObjectTypes) do

@@ -3,24 +3,13 @@
 // holds, with the arguments scripts expect.
 #include "CCLuaEngine.h"
 
+#include "LuaStackHeight.h"
+
 namespace cocos2d {
 
 namespace {
 
 CCLuaEngine* s_defaultEngine = nullptr;
-
-// Restores the stack height on leaving. Events can arrive while a binding
-// runs (a script's addChild enters the child), so the stack is never
-// cleared wholesale: only what an event pushed is dropped.
-class StackHeight {
- public:
-  explicit StackHeight(CCLuaStack* stack) : m_state(stack->getLuaState()), m_top(lua_gettop(m_state)) {}
-  ~StackHeight() { lua_settop(m_state, m_top); }
-
- private:
-  lua_State* m_state;
-  int m_top;
-};
 
 }  // namespace
 
@@ -52,32 +41,25 @@ void CCLuaEngine::removeScriptHandler(int nHandler) { m_stack->removeScriptHandl
 int CCLuaEngine::reallocateScriptHandler(int nHandler) { return m_stack->reallocateScriptHandler(nHandler); }
 
 int CCLuaEngine::executeString(const char* codes) {
-  StackHeight height(m_stack);
+  LuaStackHeight height(m_stack);
   return m_stack->executeString(codes);
 }
 
 int CCLuaEngine::executeScriptFile(const char* filename) {
-  StackHeight height(m_stack);
+  LuaStackHeight height(m_stack);
   return m_stack->executeScriptFile(filename);
 }
 
 int CCLuaEngine::executeGlobalFunction(const char* functionName) {
-  StackHeight height(m_stack);
+  LuaStackHeight height(m_stack);
   return m_stack->executeGlobalFunction(functionName);
 }
 
-int CCLuaEngine::executeNodeEvent(CCNode* pNode, int nAction) { return 0; }
-
 int CCLuaEngine::executeMenuItemEvent(CCMenuItem* pMenuItem) { return 0; }
 
-int CCLuaEngine::executeCallFuncActionEvent(CCCallFunc* pAction, CCObject* pTarget) { return 0; }
+int CCLuaEngine::executeNodeEvent(CCNode* pNode, int nAction) { return 0; }
 
-int CCLuaEngine::executeSchedule(int nHandler, float dt, CCNode* pNode) {
-  if (!nHandler) return 0;
-  StackHeight height(m_stack);
-  m_stack->pushFloat(dt);
-  return m_stack->executeFunctionByHandler(nHandler, 1);
-}
+int CCLuaEngine::executeCallFuncActionEvent(CCCallFunc* pAction, CCObject* pTarget) { return 0; }
 
 int CCLuaEngine::executeLayerTouchesEvent(CCLayer* pLayer, int eventType, CCSet* pTouches) { return 0; }
 
@@ -85,10 +67,17 @@ int CCLuaEngine::executeLayerTouchEvent(CCLayer* pLayer, int eventType, CCTouch*
 
 int CCLuaEngine::executeLayerKeypadEvent(CCLayer* pLayer, int eventType) { return 0; }
 
+int CCLuaEngine::executeSchedule(int nHandler, float dt, CCNode* pNode) {
+  if (!nHandler) return 0;
+  LuaStackHeight height(m_stack);
+  m_stack->pushFloat(dt);
+  return m_stack->executeFunctionByHandler(nHandler, 1);
+}
+
 int CCLuaEngine::executeEvent(int nHandler, const char* pEventName, CCObject* pEventSource,
                               const char* pEventSourceClassName) {
   if (!nHandler) return 0;
-  StackHeight height(m_stack);
+  LuaStackHeight height(m_stack);
   m_stack->pushString(pEventName);
   int numArgs = 1;
   if (pEventSource) {

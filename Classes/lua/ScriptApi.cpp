@@ -5,6 +5,8 @@
 #include "ScriptApi.h"
 
 #include "tolua_fix.h"
+#include "land/LandLuaFunctions.h"
+#include "land/RuleEngineLua.h"
 
 int tolua_ScriptApi_open(lua_State* L);
 
@@ -26,5 +28,9 @@ int registerScriptApi(lua_State* L) {
   tolua_open(L);
   for (const char* type : kDeclaredTypes) tolua_usertype(L, type);
   tolua_ScriptApi_open(L);
+  // The card rules and the rule engine register plain C functions of their
+  // own, so they can also be tested on a bare Lua state.
+  registerCardRuleFunctions(L);
+  registerRuleEngineFunctions(L);
   return 1;
 }

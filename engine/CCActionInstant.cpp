@@ -126,8 +126,12 @@ void CCCallFunc::setTargetCallback(CCObject* pSel) {
   m_pSelectorTarget = pSel;
 }
 
+// The member-pointer calls below go through locals: GCC's undefined-behaviour
+// checks miscompile such a call made directly on members.
 void CCCallFunc::execute() {
-  if (m_pSelectorTarget && m_pCallFunc) (m_pSelectorTarget->*m_pCallFunc)();
+  CCObject* pSelectorTarget = m_pSelectorTarget;
+  SEL_CallFunc pfn = m_pCallFunc;
+  if (pSelectorTarget && pfn) (pSelectorTarget->*pfn)();
   if (m_nScriptHandler) {
     if (CCScriptEngineProtocol* pEngine = CCScriptEngineManager::sharedManager()->getScriptEngine())
       pEngine->executeCallFuncActionEvent(this);
@@ -163,7 +167,10 @@ CCCallFuncN* CCCallFuncN::create(int nHandler) {
 }
 
 void CCCallFuncN::execute() {
-  if (m_pSelectorTarget && m_pCallFuncN) (m_pSelectorTarget->*m_pCallFuncN)(m_pTarget);
+  CCObject* pSelectorTarget = m_pSelectorTarget;
+  SEL_CallFuncN pfn = m_pCallFuncN;
+  CCNode* pNode = m_pTarget;
+  if (pSelectorTarget && pfn) (pSelectorTarget->*pfn)(pNode);
   if (m_nScriptHandler) {
     if (CCScriptEngineProtocol* pEngine = CCScriptEngineManager::sharedManager()->getScriptEngine())
       pEngine->executeCallFuncActionEvent(this, m_pTarget);
@@ -187,7 +194,10 @@ CCCallFuncND* CCCallFuncND::create(CCObject* pSelectorTarget, SEL_CallFuncND sel
 }
 
 void CCCallFuncND::execute() {
-  if (m_pSelectorTarget && m_pCallFuncND) (m_pSelectorTarget->*m_pCallFuncND)(m_pTarget, m_pData);
+  CCObject* pSelectorTarget = m_pSelectorTarget;
+  SEL_CallFuncND pfn = m_pCallFuncND;
+  CCNode* pNode = m_pTarget;
+  if (pSelectorTarget && pfn) (pSelectorTarget->*pfn)(pNode, m_pData);
 }
 
 CCObject* CCCallFuncND::copyWithZone(CCZone* pZone) {

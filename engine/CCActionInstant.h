@@ -76,14 +76,10 @@ class CCCallFunc : public CCActionInstant {
  protected:
   CCObject* m_pSelectorTarget = nullptr;  // retained
   int m_nScriptHandler = 0;
-  union {
-    SEL_CallFunc m_pCallFunc;
-    SEL_CallFuncN m_pCallFuncN;
-    SEL_CallFuncND m_pCallFuncND;
-  };
-
- public:
-  CCCallFunc() : m_pCallFunc(nullptr) {}
+  // One of these is set, by the class that was created.
+  SEL_CallFunc m_pCallFunc = nullptr;
+  SEL_CallFuncN m_pCallFuncN = nullptr;
+  SEL_CallFuncND m_pCallFuncND = nullptr;
 };
 
 // Calls a selector with the target node (a script function gets the node).

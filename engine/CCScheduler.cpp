@@ -59,7 +59,11 @@ bool CCTimer::initWithScriptHandler(int nHandler, float fSeconds) {
 }
 
 void CCTimer::fire() {
-  if (m_pTarget && m_pfnSelector) (m_pTarget->*m_pfnSelector)(m_fElapsed);
+  // Locals: GCC's undefined-behaviour checks miscompile a member-pointer
+  // call made directly on members.
+  CCObject* pTarget = m_pTarget;
+  SEL_SCHEDULE pfnSelector = m_pfnSelector;
+  if (pTarget && pfnSelector) (pTarget->*pfnSelector)(m_fElapsed);
   if (m_nScriptHandler) {
     if (CCScriptEngineProtocol* pEngine = CCScriptEngineManager::sharedManager()->getScriptEngine())
       pEngine->executeSchedule(m_nScriptHandler, m_fElapsed);

@@ -2,10 +2,11 @@
 // X11, checks the window size and the pixels of the first scene, closes the
 // window as a user would (WM_DELETE_WINDOW) and checks the exit code and the
 // game log's shutdown labels.
+#include <gtest/gtest.h>
+// X11 after gtest: its macros (None, Bool, ...) would break gtest's headers.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -122,9 +123,12 @@ TEST(VeldragameEndToEnd, DrawsTheFirstSceneAndShutsDownWhenTheWindowIsClosed) {
 
     // The corners show the background colour once the first frame is drawn;
     // the module's name is drawn in the middle, so some pixels there differ.
+    std::string lastSeen;
     bool drawn = waitFor([&] {
         XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
         if (image == nullptr) return false;
+        const Pixel corner = pixelAt(image, 2, 2);
+        lastSeen = "corner " + std::to_string(corner.r) + "," + std::to_string(corner.g) + "," + std::to_string(corner.b);
         const bool corners = isBackground(pixelAt(image, 2, 2)) &&
                              isBackground(pixelAt(image, attributes.width - 3, attributes.height - 3));
         int labelPixels = 0;
@@ -132,9 +136,10 @@ TEST(VeldragameEndToEnd, DrawsTheFirstSceneAndShutsDownWhenTheWindowIsClosed) {
             for (int x = attributes.width / 2 - 60; x < attributes.width / 2 + 60; ++x)
                 if (!isBackground(pixelAt(image, x, y))) ++labelPixels;
         XDestroyImage(image);
+        lastSeen += ", label pixels " + std::to_string(labelPixels);
         return corners && labelPixels > 20;
     }, 10);
-    EXPECT_TRUE(drawn) << "the first scene was not drawn";
+    EXPECT_TRUE(drawn) << "the first scene was not drawn; last seen: " << lastSeen;
 
     XEvent close{};
     close.xclient.type = ClientMessage;

@@ -1,0 +1,54 @@
+// Order matters: the application object first (it installs the game log as
+// the engine's hooks), then the window, then the launch text; the data folder
+// becomes the current directory before the file utilities are first used.
+#include "GameEntry.h"
+
+#include <unistd.h>
+
+#include "AppDelegate.h"
+#include "CCEGLView.h"
+#include "ExeDirectory.h"
+#include "FolderCreation.h"
+#include "HeadlessRun.h"
+#include "LaunchParams.h"
+#include "LaunchText.h"
+#include "ResourceFileChain.h"
+#include "WindowSizing.h"
+
+using namespace cocos2d;
+
+namespace {
+
+void enterApplicationDataFolder(const std::string& appName) {
+    const std::string folder = getExeDirectory() + "/VeldraGame/" + appName;
+    makeSureFileCanBeSaved(folder + "/");
+    if (chdir(folder.c_str()) != 0) {
+        // Start-up goes on in the previous current directory.
+    }
+}
+
+}  // namespace
+
+int runGame(int argc, const char* const* argv) {
+    setCommandLine(argc, argv);
+    AppDelegate app;
+    CCEGLView* view = CCEGLView::sharedOpenGLView();
+    if (view == nullptr) {
+        return 1;
+    }
+    view->setViewName("VeldraGame");
+
+    const std::string launchText = getStartupParams();
+    const LaunchChoice choice = applyLaunchText(launchText, getLaunchParams());
+    if (choice.fromPlaza) {
+        setStartedFromPlaza(true);
+        enterApplicationDataFolder(getLaunchParams().appName);
+    }
+    getLaunchParams().launch = choice.module;
+    installResourceDecryption();
+    setWin32SizeByModule(choice.module);
+    if (launchTextAsksHeadless(launchText)) {
+        startHeadlessRun();
+    }
+    return app.run();
+}

@@ -1,0 +1,133 @@
+// Menu touch tracking: press selects the item under the touch, moving off
+// unselects it, releasing on it activates it once; disabled items and
+// hidden menus take no touch; a handler may remove the item it belongs to.
+#include <gtest/gtest.h>
+
+#include "CCDirector.h"
+#include "CCEGLView.h"
+#include "CCMenu.h"
+#include "CCMenuItem.h"
+#include "CCTouch.h"
+
+using namespace cocos2d;
+
+namespace {
+
+class Target : public CCObject {
+public:
+    int hits = 0;
+    CCMenuItem* removeOnHit = nullptr;
+    void hit(CCObject* sender) {
+        ++hits;
+        if (removeOnHit) removeOnHit->removeFromParentAndCleanup(true);
+    }
+};
+
+// A touch at a point in GL coordinates (origin bottom left).
+CCTouch* touchAt(float x, float y) {
+    CCTouch* touch = new CCTouch();
+    CCPoint ui = CCDirector::sharedDirector()->convertToUI(CCPoint(x, y));
+    touch->setTouchInfo(0, ui.x, ui.y);
+    touch->autorelease();
+    return touch;
+}
+
+void moveTo(CCTouch* touch, float x, float y) {
+    CCPoint ui = CCDirector::sharedDirector()->convertToUI(CCPoint(x, y));
+    touch->setTouchInfo(0, ui.x, ui.y);
+}
+
+struct MenuFixture {
+    Target target;
+    CCMenu* menu;
+    CCMenuItem* item;
+    MenuFixture() {
+        item = CCMenuItem::create(&target, menu_selector(Target::hit));
+        item->setContentSize(CCSize(40, 20));
+        menu = CCMenu::create(item, nullptr);
+        menu->retain();
+        // The menu's origin is its position; the item's box spans 40 x 20 around it.
+        menu->setPosition(CCPoint(50, 50));
+        item->setPosition(CCPoint(0, 0));
+    }
+    ~MenuFixture() { menu->release(); }
+};
+
+}  // namespace
+
+class MenuTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        CCEGLView* view = CCEGLView::sharedOpenGLView();
+        ASSERT_NE(view, nullptr);
+        view->setFrameSize(160, 120);
+        CCDirector::sharedDirector()->setOpenGLView(view);
+    }
+};
+
+TEST_F(MenuTest, TapOnAnItemActivatesItOnce) {
+    MenuFixture f;
+    EXPECT_EQ(f.menu->getTouchPriority(), kCCMenuHandlerPriority);
+    CCTouch* touch = touchAt(55, 55);
+    ASSERT_TRUE(f.menu->ccTouchBegan(touch, nullptr));
+    EXPECT_TRUE(f.item->isSelected());
+    EXPECT_FALSE(f.menu->ccTouchBegan(touchAt(55, 55), nullptr)) << "one touch at a time";
+    moveTo(touch, 60, 52);
+    f.menu->ccTouchMoved(touch, nullptr);
+    f.menu->ccTouchEnded(touch, nullptr);
+    EXPECT_EQ(f.target.hits, 1);
+    EXPECT_FALSE(f.item->isSelected());
+    EXPECT_EQ(f.menu->getState(), kCCMenuStateWaiting);
+}
+
+TEST_F(MenuTest, TouchesThatMissOrLeaveDoNotActivate) {
+    struct Case {
+        const char* name;
+        CCPoint press;
+        bool claimed;
+        CCPoint release;
+        int hits;
+    } cases[] = {
+        {"press outside", CCPoint(100, 100), false, CCPoint(50, 50), 0},
+        {"leave before release", CCPoint(50, 50), true, CCPoint(100, 50), 0},
+        {"back inside", CCPoint(50, 50), true, CCPoint(31, 41), 1},
+    };
+    for (const Case& c : cases) {
+        MenuFixture f;
+        CCTouch* touch = touchAt(c.press.x, c.press.y);
+        EXPECT_EQ(f.menu->ccTouchBegan(touch, nullptr), c.claimed) << c.name;
+        if (c.claimed) {
+            moveTo(touch, c.release.x, c.release.y);
+            f.menu->ccTouchMoved(touch, nullptr);
+            f.menu->ccTouchEnded(touch, nullptr);
+        }
+        EXPECT_EQ(f.target.hits, c.hits) << c.name;
+    }
+}
+
+TEST_F(MenuTest, DisabledItemsAndHiddenMenusTakeNoTouch) {
+    MenuFixture disabled;
+    disabled.item->setEnabled(false);
+    EXPECT_FALSE(disabled.menu->ccTouchBegan(touchAt(50, 50), nullptr));
+
+    MenuFixture hidden;
+    CCNode* parent = CCNode::create();
+    parent->addChild(hidden.menu);
+    parent->setVisible(false);
+    EXPECT_FALSE(hidden.menu->ccTouchBegan(touchAt(50, 50), nullptr));
+
+    MenuFixture off;
+    off.menu->setEnabled(false);
+    EXPECT_FALSE(off.menu->ccTouchBegan(touchAt(50, 50), nullptr));
+}
+
+TEST_F(MenuTest, HandlerMayRemoveItsOwnItem) {
+    MenuFixture f;
+    f.target.removeOnHit = f.item;
+    CCTouch* touch = touchAt(50, 50);
+    ASSERT_TRUE(f.menu->ccTouchBegan(touch, nullptr));
+    f.menu->ccTouchEnded(touch, nullptr);
+    EXPECT_EQ(f.target.hits, 1);
+    EXPECT_EQ(f.menu->getChildrenCount(), 0u);
+    EXPECT_EQ(f.menu->getSelectedItem(), nullptr);
+}

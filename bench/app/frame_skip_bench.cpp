@@ -32,7 +32,13 @@ double wallSeconds() {
     return t.tv_sec + t.tv_nsec / 1e9;
 }
 
+unsigned int passesSoFar() {
+    const CCFrameStatistics& stats = CCDirector::sharedDirector()->getFrameStatistics();
+    return stats.drawnSinceStart + stats.skippedSinceStart;
+}
+
 struct PhaseResult {
+    double passesPerSecond = 0;
     double framesPerSecond = 0;
     double cpuPercent = 0;
 };
@@ -50,7 +56,7 @@ class BenchWatcher : public CCObject {
             case 1: if (now >= m_until) { startMeasure(now); } break;
             case 2: if (now >= m_until) { m_on = finishMeasure(now); s_bFrameSkipping = false; begin(now, 1.0); } break;
             case 3: if (now >= m_until) { startMeasure(now); } break;
-            case 4: if (now >= m_until) { m_off = finishMeasure(now); report(); CCApplication::sharedApplication()->applicationWillClose(); } break;
+            case 4: if (now >= m_until) { m_off = finishMeasure(now); report(); ++m_step; CCApplication::sharedApplication()->applicationWillClose(); } break;
             default: break;
         }
     }
@@ -64,6 +70,7 @@ class BenchWatcher : public CCObject {
         m_start = now;
         m_cpuStart = processCpuSeconds();
         m_framesStart = CCDirector::sharedDirector()->getTotalFrames();
+        m_passesStart = passesSoFar();
         m_until = now + m_phaseSeconds;
         ++m_step;
     }
@@ -71,14 +78,16 @@ class BenchWatcher : public CCObject {
         const double elapsed = now - m_start;
         PhaseResult result;
         result.framesPerSecond = (CCDirector::sharedDirector()->getTotalFrames() - m_framesStart) / elapsed;
+        result.passesPerSecond = (passesSoFar() - m_passesStart) / elapsed;
         result.cpuPercent = 100.0 * (processCpuSeconds() - m_cpuStart) / elapsed;
-        ++m_step;
         return result;
     }
     void report() {
         std::printf("idle scene, %.1f s per phase\n", m_phaseSeconds);
-        std::printf("skipping on : %8.2f frames drawn/s, %6.2f %% of one core\n", m_on.framesPerSecond, m_on.cpuPercent);
-        std::printf("skipping off: %8.2f frames drawn/s, %6.2f %% of one core\n", m_off.framesPerSecond, m_off.cpuPercent);
+        std::printf("skipping on : %8.2f frames drawn/s, %6.2f %% of one core, %7.2f passes/s\n", m_on.framesPerSecond,
+                    m_on.cpuPercent, m_on.passesPerSecond);
+        std::printf("skipping off: %8.2f frames drawn/s, %6.2f %% of one core, %7.2f passes/s\n", m_off.framesPerSecond,
+                    m_off.cpuPercent, m_off.passesPerSecond);
         std::printf("on/off ratio: %8.4f frames, %6.4f cpu\n",
                     m_off.framesPerSecond > 0 ? m_on.framesPerSecond / m_off.framesPerSecond : 0.0,
                     m_off.cpuPercent > 0 ? m_on.cpuPercent / m_off.cpuPercent : 0.0);
@@ -91,6 +100,7 @@ class BenchWatcher : public CCObject {
     int m_step = 0;
     double m_until = 0, m_start = 0, m_cpuStart = 0;
     unsigned int m_framesStart = 0;
+    unsigned int m_passesStart = 0;
     PhaseResult m_on, m_off;
 };
 

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "CCDirector.h"
+#include "CCScheduler.h"
+#include "Queue/PublicMsgHandler.h"
 #include "Queue/SocketEventDispatcher.h"
 #include "Socket/SocketHandler.h"
 
@@ -144,4 +147,22 @@ TEST_F(DispatchTest, EventsKeepTheirOrderAndPayloadBytes) {
     dispatcher.dispatchAll();
     EXPECT_EQ(handler.events,
               (std::vector<std::string>{"connect:0", "msg:65535/4660:" + binary, "msg:2/0:", "closed"}));
+}
+
+TEST_F(DispatchTest, TheEnginesFrameUpdateDrivesTheHandlerWithoutAScene) {
+    FakeClock clock;
+    RecordingHandler handler;
+    CPublicMsgHandler* node = new CPublicMsgHandler(clockOf(clock));
+    node->setSocketHandler(&handler);
+    queuePackets(*node, 3);
+    cocos2d::CCScheduler* scheduler = cocos2d::CCDirector::sharedDirector()->getScheduler();
+    CPublicMsgHandler::setHandleOneMsgInOneFrame(true);
+    scheduler->update(1.0f / 60);
+    EXPECT_EQ(handler.events.size(), 1u);
+    CPublicMsgHandler::setHandleOneMsgInOneFrame(false);
+    scheduler->update(1.0f / 60);
+    EXPECT_EQ(handler.events.size(), 3u);
+    node->unscheduleUpdate();
+    node->release();
+    scheduler->update(1.0f / 60);  // nothing left scheduled for it
 }

@@ -1,13 +1,21 @@
-// The per-socket dispatcher that the frame update drives: each frame it hands
-// the socket's queued events to the owner within the frame budget.
+// The per-socket dispatcher that the engine drives: a node that is never
+// added to a scene but enters by itself and schedules its per-frame update,
+// in which it hands the socket's queued events to the owner within the frame
+// budget (or one per frame while the scripts ask for that).
 #pragma once
 
+#include "CCNode.h"
 #include "Queue/SocketEventDispatcher.h"
 
-class CPublicMsgHandler : public SocketEventDispatcher {
+class CPublicMsgHandler : public cocos2d::CCNode, public SocketEventDispatcher {
 public:
-    CPublicMsgHandler() = default;
+    CPublicMsgHandler();
+    explicit CPublicMsgHandler(MillisecondClock clock);
+    ~CPublicMsgHandler() override;
 
-    // The per-frame update; dt is the frame time in seconds.
-    void update(float dt) { dispatchFrame(dt); }
+    // The frame update; dt is the frame time in seconds.
+    void update(float dt) override;
+
+private:
+    void startReceivingFrames();
 };

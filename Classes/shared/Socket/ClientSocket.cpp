@@ -43,6 +43,8 @@ CClientSocket::~CClientSocket() {
     // running further up the stack finds no owner to call.
     m_pMsgHandler->setSocketHandler(nullptr);
     m_pMsgHandler->dropAll();
+    m_pMsgHandler->unscheduleUpdate();
+    m_pMsgHandler->release();
 }
 
 void CClientSocket::setSocketHandler(SocketHandler* handler) {
@@ -354,10 +356,18 @@ bool CClientSocket::checkIdle(float seconds) {
 }
 
 void CClientSocket::fetchAllPackets() {
-    m_pMsgHandler->dispatchAll();
+    // The owner may destroy this socket from one of its callbacks; the
+    // handler stays alive until the loop is done and then finds no owner.
+    CPublicMsgHandler* handler = m_pMsgHandler;
+    handler->retain();
+    handler->dispatchAll();
+    handler->release();
 }
 
 void CClientSocket::discardAllPacketsAndDisconnect() {
-    m_pMsgHandler->discardAll();
+    CPublicMsgHandler* handler = m_pMsgHandler;
+    handler->retain();
+    handler->discardAll();
+    handler->release();
     close();
 }

@@ -80,7 +80,8 @@ private:
     bool m_bAddressValid = false;
     std::string m_strHost;
     std::string m_strPort = "0";
-    std::unique_ptr<CPublicMsgHandler> m_pMsgHandler;
+    // Owned: one reference, given back in the destructor.
+    CPublicMsgHandler* m_pMsgHandler;
     CNetworkThread m_networkThread;
     CDetectThread m_detectThread;
     ClientCrypt m_cipher;

@@ -15,9 +15,6 @@ are written down in exactly one place.
         check of the peer held.
     game_server.py vectors
         prints golden byte vectors made by this file's own cipher code.
-    game_server.py flood --packets N --size S
-        for the benchmark: after the client's first packet, sends N packets
-        of S payload bytes as fast as the socket takes them, then closes.
 """
 
 import argparse
@@ -228,8 +225,8 @@ def scenario_two_in_one(conn):
 def scenario_split(conn):
     conn.send(*conn.read_packet())
     wire = conn.packet(1, 103, bytes(range(100)))
-    for piece in (wire[:3], wire[3:50], wire[50:]):
-        conn.sock.sendall(piece)
+    for chunk in (wire[:3], wire[3:50], wire[50:]):
+        conn.sock.sendall(chunk)
         time.sleep(0.05)
     conn.echo_until_end()
 
@@ -309,21 +306,6 @@ def scenario_push(conn):
             conn.send(1, 110, b"tick")
 
 
-def scenario_flood(conn, packets, size):
-    conn.read_packet()
-    payload = bytes((i * 7) & 0xFF for i in range(size))
-    batch = b"".join(conn.packet(1, 200, payload) for _ in range(min(packets, 64)))
-    per_batch = min(packets, 64)
-    sent = 0
-    while sent + per_batch <= packets:
-        # Each batch is freshly enciphered: keys and indexes move on.
-        conn.sock.sendall(batch)
-        sent += per_batch
-        batch = b"".join(conn.packet(1, 200, payload) for _ in range(per_batch))
-    for _ in range(packets - sent):
-        conn.send(1, 200, payload)
-
-
 SCENARIOS = {
     "echo": scenario_echo,
     "two_in_one": scenario_two_in_one,
@@ -359,9 +341,7 @@ def serve(args):
         sock, _ = server.accept()
         sock.settimeout(120)
         try:
-            if args.scenario == "flood":
-                scenario_flood(Connection(sock), args.packets, args.size)
-            elif SCENARIOS[args.scenario](Connection(sock)) is False:
+            if SCENARIOS[args.scenario](Connection(sock)) is False:
                 ok = False
         except CheckByteError as error:
             print("peer: client packet rejected: %s" % error, file=sys.stderr)
@@ -414,15 +394,10 @@ def main():
     serve_parser = sub.add_parser("serve")
     serve_parser.add_argument("--scenario", required=True, choices=sorted(SCENARIOS))
     serve_parser.add_argument("--connections", type=int, default=1)
-    flood_parser = sub.add_parser("flood")
-    flood_parser.add_argument("--packets", type=int, required=True)
-    flood_parser.add_argument("--size", type=int, required=True)
     sub.add_parser("vectors")
     args = parser.parse_args()
     if args.command == "vectors":
         return vectors()
-    if args.command == "flood":
-        args.scenario, args.connections = "flood", 1
     return serve(args)
 
 

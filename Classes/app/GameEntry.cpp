@@ -3,12 +3,9 @@
 // becomes the current directory before the file utilities are first used.
 #include "GameEntry.h"
 
-#include <unistd.h>
-
 #include "AppDelegate.h"
 #include "CCEGLView.h"
-#include "ExeDirectory.h"
-#include "FolderCreation.h"
+#include "ApplicationDataFolder.h"
 #include "HeadlessRun.h"
 #include "LaunchParams.h"
 #include "LaunchText.h"
@@ -16,18 +13,6 @@
 #include "WindowSizing.h"
 
 using namespace cocos2d;
-
-namespace {
-
-void enterApplicationDataFolder(const std::string& appName) {
-    const std::string folder = getExeDirectory() + "/VeldraGame/" + appName;
-    makeSureFileCanBeSaved(folder + "/");
-    if (chdir(folder.c_str()) != 0) {
-        // Start-up goes on in the previous current directory.
-    }
-}
-
-}  // namespace
 
 int runGame(int argc, const char* const* argv) {
     setCommandLine(argc, argv);
@@ -42,7 +27,7 @@ int runGame(int argc, const char* const* argv) {
     const LaunchChoice choice = applyLaunchText(launchText, getLaunchParams());
     if (choice.fromPlaza) {
         setStartedFromPlaza(true);
-        enterApplicationDataFolder(getLaunchParams().appName);
+        enterApplicationDataFolder(getLaunchParams().appName);  // on failure: stay where we are
     }
     getLaunchParams().launch = choice.module;
     installResourceDecryption();

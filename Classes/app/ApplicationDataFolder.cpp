@@ -1,0 +1,16 @@
+#include "ApplicationDataFolder.h"
+
+#include <unistd.h>
+
+#include "ExeDirectory.h"
+#include "FolderCreation.h"
+
+std::string applicationDataFolder(const std::string& appName) {
+    return getExeDirectory() + "/VeldraGame/" + appName;
+}
+
+bool enterApplicationDataFolder(const std::string& appName) {
+    const std::string folder = applicationDataFolder(appName);
+    makeSureFileCanBeSaved(folder + "/");
+    return chdir(folder.c_str()) == 0;
+}

@@ -420,10 +420,18 @@ void CCNode::scheduleUpdateWithPriorityLua(int nHandler, int priority) {
 // ---- life cycle ----
 
 void CCNode::onEnter() {
-  std::vector<CCNode*> children = retainedChildren();
-  for (CCNode* child : children)
-    if (child->m_pParent == this && !child->m_bRunning) child->onEnter();
-  releaseAll(children);
+  // A child's onEnter may add siblings; walk again while a walk entered
+  // someone, so those are entered too.
+  for (bool more = true; more;) {
+    more = false;
+    std::vector<CCNode*> children = retainedChildren();
+    for (CCNode* child : children) {
+      if (child->m_pParent != this || child->m_bRunning) continue;
+      child->onEnter();
+      more = more || child->m_bRunning;
+    }
+    releaseAll(children);
+  }
   resumeSchedulerAndActions();
   m_bRunning = true;
   sendScriptNodeEvent(kCCNodeOnEnter);

@@ -24,7 +24,7 @@ CCObject::~CCObject() {
   if (m_uAutoReleaseCount > 0) CCPoolManager::sharedPoolManager()->removeObject(this);
   if (m_nLuaID) {
     CCScriptEngineProtocol* pEngine = CCScriptEngineManager::sharedManager()->getScriptEngine();
-    if (pEngine && pEngine->getScriptType() == kScriptTypeLua) pEngine->removeScriptObjectByCCObject(this);
+    if (pEngine) pEngine->removeScriptObjectByCCObject(this);
   }
 }
 

@@ -33,6 +33,7 @@ class Probe : public CCNodeRGBA {
   void onEnter() override {
     CCNodeRGBA::onEnter();
     g_events.push_back(m_name + ".enter");
+    if (onEnterHook) onEnterHook();
   }
   void onExit() override {
     CCNodeRGBA::onExit();
@@ -48,6 +49,7 @@ class Probe : public CCNodeRGBA {
     if (onUpdate) onUpdate();
   }
   std::function<void()> onUpdate;
+  std::function<void()> onEnterHook;
 
  private:
   std::string m_name;
@@ -125,6 +127,18 @@ TEST_F(NodeTest, LifeCycleSchedulingAndRemovalDuringUpdate) {
   EXPECT_TRUE(g_events.empty());
   root->onExit();
   root->release();
+}
+
+TEST_F(NodeTest, SiblingAddedWhileEnteringIsEnteredToo) {
+  Probe* root = Probe::create("root");
+  Probe* first = Probe::create("first");
+  Probe* late = Probe::create("late");
+  root->addChild(first);
+  first->onEnterHook = [root, late] { root->addChild(late); };
+  root->onEnter();
+  EXPECT_EQ(g_events, (std::vector<std::string>{"first.enter", "late.enter", "root.enter"}));
+  EXPECT_TRUE(late->isRunning());
+  root->onExit();
 }
 
 TEST_F(NodeTest, TransformsBetweenSpaces) {

@@ -62,9 +62,10 @@ int toluafix_isfunction(lua_State* L, int lo, const char* type, int def, tolua_E
 int tolua_isluafunction(lua_State* L, int lo, int def, tolua_Error* err);
 int tolua_toluafunction(lua_State* L, int lo, int def);
 
-// Wraps a generated binding so that no C++ exception leaves it: an exception
-// becomes a Lua error naming what was thrown, while Lua's own errors (which
-// unwind through C++ frames in LuaJIT) pass on untouched.
+// Wraps a generated binding so that no C++ exception leaves it: a standard
+// exception or a text exception becomes a Lua error naming what was thrown,
+// while Lua's own errors (which unwind through C++ frames in LuaJIT) pass on
+// untouched.
 int toluafix_call_guarded(lua_State* L, lua_CFunction function);
 template <lua_CFunction F>
 int toluafix_guarded(lua_State* L) {

@@ -55,18 +55,6 @@ int CCLuaEngine::executeGlobalFunction(const char* functionName) {
   return m_stack->executeGlobalFunction(functionName);
 }
 
-int CCLuaEngine::executeMenuItemEvent(CCMenuItem* pMenuItem) { return 0; }
-
-int CCLuaEngine::executeNodeEvent(CCNode* pNode, int nAction) { return 0; }
-
-int CCLuaEngine::executeCallFuncActionEvent(CCCallFunc* pAction, CCObject* pTarget) { return 0; }
-
-int CCLuaEngine::executeLayerTouchesEvent(CCLayer* pLayer, int eventType, CCSet* pTouches) { return 0; }
-
-int CCLuaEngine::executeLayerTouchEvent(CCLayer* pLayer, int eventType, CCTouch* pTouch) { return 0; }
-
-int CCLuaEngine::executeLayerKeypadEvent(CCLayer* pLayer, int eventType) { return 0; }
-
 int CCLuaEngine::executeSchedule(int nHandler, float dt, CCNode* pNode) {
   if (!nHandler) return 0;
   LuaStackHeight height(m_stack);

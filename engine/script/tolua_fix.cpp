@@ -2,8 +2,6 @@
 // tolua_fix.h. All tables live in the Lua registry under names of our own.
 #include "tolua_fix.h"
 
-#include <cxxabi.h>
-
 #include <exception>
 #include <string>
 
@@ -182,11 +180,10 @@ int toluafix_call_guarded(lua_State* L, lua_CFunction function) {
     what = text ? text : "";
   } catch (const std::string& text) {
     what = text;
-  } catch (...) {
-    // LuaJIT raises Lua errors as foreign exceptions through C++ frames:
-    // those must keep unwinding to their protected call.
-    if (!abi::__cxa_current_exception_type()) throw;
-    what = "unknown C++ exception";
   }
+  // No catch-all: LuaJIT raises Lua errors as foreign exceptions through C++
+  // frames, and those must keep unwinding to their protected call. A C++
+  // exception of another type is turned into a Lua error by LuaJIT's own
+  // protected call ("C++ exception").
   return luaL_error(L, "C++ exception: %s", what.c_str());
 }

@@ -11,7 +11,10 @@
 
 #include "CCAutoreleasePool.h"
 #include "CCFileUtils.h"
+#include "CCActionInstant.h"
 #include "CCLuaEngine.h"
+#include "CCMenuItem.h"
+#include "CCNode.h"
 
 using namespace cocos2d;
 
@@ -126,11 +129,13 @@ TEST_F(LuaStackTest, RequireReadsThroughTheFileUtilities) {
 int throwsStdException(lua_State*) { throw std::runtime_error("native failure"); }
 int throwsText(lua_State*) { throw "text failure"; }
 int raisesLuaError(lua_State* L) { return luaL_error(L, "plain lua error"); }
+int throwsNumber(lua_State*) { throw 42; }
 
 TEST_F(LuaStackTest, NoCppExceptionLeavesABinding) {
   lua_register(L, "throwsStdException", toluafix_guarded<throwsStdException>);
   lua_register(L, "throwsText", toluafix_guarded<throwsText>);
   lua_register(L, "raisesLuaError", toluafix_guarded<raisesLuaError>);
+  lua_register(L, "throwsNumber", toluafix_guarded<throwsNumber>);
   struct Case {
     const char* call;
     const char* message;
@@ -138,6 +143,7 @@ TEST_F(LuaStackTest, NoCppExceptionLeavesABinding) {
       {"throwsStdException()", "C++ exception: native failure"},
       {"throwsText()", "C++ exception: text failure"},
       {"raisesLuaError()", "plain lua error"},
+      {"throwsNumber()", "C++ exception"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call);
@@ -145,6 +151,36 @@ TEST_F(LuaStackTest, NoCppExceptionLeavesABinding) {
     EXPECT_NE(result.find(c.message), std::string::npos) << result;
   }
   EXPECT_EQ(eval("return CCUserDefault:sharedUserDefault():getIntegerForKey('lua_stack_test_missing', 5)"), "5");
+}
+
+// Engine events reach the script functions that nodes and menu items hold,
+// with the arguments scripts expect, and leave the stack as they found it.
+TEST_F(LuaStackTest, NodeAndMenuItemEventsReachTheirHandlers) {
+  eval(R"(
+    events = {}
+    node = CCNode:create()
+    node:registerScriptHandler(function(event) events[#events + 1] = event end)
+    item = CCMenuItem:create()
+    item:setTag(7)
+    item:registerScriptTapHandler(function(tag, sender)
+      events[#events + 1] = "tap " .. tag .. " " .. tostring(rawequal(sender, item))
+    end)
+    action = CCCallFunc:create(function() events[#events + 1] = "called" end)
+  )");
+  lua_getglobal(L, "node");
+  CCNode* node = static_cast<CCNode*>(tolua_tousertype(L, -1, nullptr));
+  lua_getglobal(L, "item");
+  CCMenuItem* item = static_cast<CCMenuItem*>(tolua_tousertype(L, -1, nullptr));
+  lua_getglobal(L, "action");
+  CCCallFunc* action = static_cast<CCCallFunc*>(tolua_tousertype(L, -1, nullptr));
+  lua_settop(L, 0);
+  ASSERT_TRUE(node && item && action);
+  node->onEnter();
+  node->onExit();
+  item->activate();
+  action->execute();
+  EXPECT_EQ(lua_gettop(L), 0);
+  EXPECT_EQ(eval("return table.concat(events, ',')"), "enter,exit,tap 7 true,called");
 }
 
 }  // namespace

@@ -1,0 +1,118 @@
+// Engine events delivered to the script functions that nodes, layers, menu
+// items and actions hold: each pushes the arguments scripts expect and calls
+// the handler through the Lua stack, leaving the stack as it found it.
+#include "CCActionInstant.h"
+#include "CCKeypadDispatcher.h"
+#include "CCLayer.h"
+#include "CCLuaEngine.h"
+#include "CCMenuItem.h"
+#include "CCSet.h"
+#include "CCTouch.h"
+#include "CCTouchDispatcher.h"
+#include "LuaStackHeight.h"
+
+namespace cocos2d {
+
+namespace {
+
+const char* nodeEventName(int nAction) {
+  switch (nAction) {
+    case kCCNodeOnEnter: return "enter";
+    case kCCNodeOnExit: return "exit";
+    case kCCNodeOnEnterTransitionDidFinish: return "enterTransitionFinish";
+    case kCCNodeOnExitTransitionDidStart: return "exitTransitionStart";
+    case kCCNodeOnCleanup: return "cleanup";
+    default: return nullptr;
+  }
+}
+
+const char* touchEventName(int eventType) {
+  switch (eventType) {
+    case CCTOUCHBEGAN: return "began";
+    case CCTOUCHMOVED: return "moved";
+    case CCTOUCHENDED: return "ended";
+    case CCTOUCHCANCELLED: return "cancelled";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+int CCLuaEngine::executeNodeEvent(CCNode* pNode, int nAction) {
+  const int handler = pNode ? pNode->getScriptHandler() : 0;
+  const char* name = nodeEventName(nAction);
+  if (!handler || !name) return 0;
+  LuaStackHeight height(m_stack);
+  m_stack->pushString(name);
+  return m_stack->executeFunctionByHandler(handler, 1);
+}
+
+int CCLuaEngine::executeMenuItemEvent(CCMenuItem* pMenuItem) {
+  const int handler = pMenuItem ? pMenuItem->getScriptTapHandler() : 0;
+  if (!handler) return 0;
+  LuaStackHeight height(m_stack);
+  m_stack->pushInt(pMenuItem->getTag());
+  m_stack->pushCCObject(pMenuItem, "CCMenuItem");
+  return m_stack->executeFunctionByHandler(handler, 2);
+}
+
+int CCLuaEngine::executeCallFuncActionEvent(CCCallFunc* pAction, CCObject* pTarget) {
+  const int handler = pAction ? pAction->getScriptHandler() : 0;
+  if (!handler) return 0;
+  LuaStackHeight height(m_stack);
+  int numArgs = 0;
+  if (pTarget) {
+    m_stack->pushCCObject(pTarget, "CCNode");
+    ++numArgs;
+  }
+  return m_stack->executeFunctionByHandler(handler, numArgs);
+}
+
+int CCLuaEngine::executeLayerTouchEvent(CCLayer* pLayer, int eventType, CCTouch* pTouch) {
+  CCTouchScriptHandlerEntry* entry = pLayer ? pLayer->getScriptTouchHandlerEntry() : nullptr;
+  const char* name = touchEventName(eventType);
+  if (!entry || !entry->getHandler() || !name || !pTouch) return 0;
+  LuaStackHeight height(m_stack);
+  const CCPoint point = pTouch->getLocation();
+  m_stack->pushString(name);
+  m_stack->pushFloat(point.x);
+  m_stack->pushFloat(point.y);
+  return m_stack->executeFunctionByHandler(entry->getHandler(), 3);
+}
+
+int CCLuaEngine::executeLayerTouchesEvent(CCLayer* pLayer, int eventType, CCSet* pTouches) {
+  CCTouchScriptHandlerEntry* entry = pLayer ? pLayer->getScriptTouchHandlerEntry() : nullptr;
+  const char* name = touchEventName(eventType);
+  if (!entry || !entry->getHandler() || !name || !pTouches) return 0;
+  LuaStackHeight height(m_stack);
+  lua_State* L = m_stack->getLuaState();
+  m_stack->pushString(name);
+  // One flat list: x1, y1, id1, x2, y2, id2, ...
+  lua_newtable(L);
+  int index = 1;
+  for (CCSetIterator it = pTouches->begin(); it != pTouches->end(); ++it) {
+    CCTouch* touch = static_cast<CCTouch*>(*it);
+    const CCPoint point = touch->getLocation();
+    lua_pushnumber(L, point.x);
+    lua_rawseti(L, -2, index++);
+    lua_pushnumber(L, point.y);
+    lua_rawseti(L, -2, index++);
+    lua_pushinteger(L, touch->getID());
+    lua_rawseti(L, -2, index++);
+  }
+  return m_stack->executeFunctionByHandler(entry->getHandler(), 2);
+}
+
+int CCLuaEngine::executeLayerKeypadEvent(CCLayer* pLayer, int eventType) {
+  CCScriptHandlerEntry* entry = pLayer ? pLayer->getScriptKeypadHandlerEntry() : nullptr;
+  if (!entry || !entry->getHandler()) return 0;
+  const char* name = eventType == kTypeBackClicked ? "backClicked"
+                     : eventType == kTypeMenuClicked ? "menuClicked"
+                                                     : nullptr;
+  if (!name) return 0;
+  LuaStackHeight height(m_stack);
+  m_stack->pushString(name);
+  return m_stack->executeFunctionByHandler(entry->getHandler(), 1);
+}
+
+}  // namespace cocos2d

@@ -30,6 +30,7 @@ namespace {
 Uint32 s_quitEventType = 0;
 Uint32 s_timerEventType = 0;
 std::atomic<bool> s_quitPosted{false};
+CCCoalescedTick s_timerTick;
 
 void registerEventTypes() {
   if (s_quitEventType == 0) {
@@ -42,6 +43,9 @@ void registerEventTypes() {
 }
 
 Uint32 postTimerEvent(Uint32 interval, void*) {
+  if (!s_timerTick.tryQueue()) {
+    return interval;
+  }
   SDL_Event event;
   std::memset(&event, 0, sizeof(event));
   event.type = s_timerEventType;
@@ -132,6 +136,7 @@ int CCApplication::run() {
         break;
       }
       if (event.type == s_timerEventType) {
+        s_timerTick.taken();
         runFallbackPass();
       } else if (event.type == SDL_QUIT) {
         // Before shutdown: the process was told to end (a signal, or the last

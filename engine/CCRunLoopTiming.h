@@ -3,6 +3,7 @@
 // and when the fallback timer runs a pass (modal loops, window drags).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace cocos2d {
@@ -26,5 +27,19 @@ bool fallbackTimerShouldRunPass(unsigned int nowTick, unsigned int lastFrameTick
 
 // The fallback timer's period: the starting interval in whole milliseconds.
 unsigned int fallbackTimerPeriodMs(double intervalSeconds);
+
+// At most one fallback-timer tick waits in the event queue, like a system
+// timer message: a main thread that was busy for a while then finds one tick,
+// not one per period, each of which would run a pass. The timer thread calls
+// tryQueue (posting only when it answers true); the main thread calls taken
+// when it handles the tick.
+class CCCoalescedTick {
+ public:
+  bool tryQueue() { return !m_queued.exchange(true); }
+  void taken() { m_queued = false; }
+
+ private:
+  std::atomic<bool> m_queued{false};
+};
 
 }  // namespace cocos2d

@@ -47,4 +47,13 @@ TEST(RunLoopTimingTest, FallbackTimerRunsOnlyAfterMoreThan100MsWithoutAFrame) {
     }
 }
 
+TEST(RunLoopTimingTest, AtMostOneTimerTickWaits) {
+    CCCoalescedTick tick;
+    EXPECT_TRUE(tick.tryQueue());
+    EXPECT_FALSE(tick.tryQueue());  // periods while the main thread is busy add nothing
+    EXPECT_FALSE(tick.tryQueue());
+    tick.taken();
+    EXPECT_TRUE(tick.tryQueue());
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "AIStopFlag.h"
 #include "EngineBridge.h"
 #include "RandomPolicy.h"
 
@@ -41,7 +42,7 @@ float estimate(const AIGameState& state, int32_t simCount, bool known, PlayGame 
     if (simCount <= 0 || !canTakeTopBid(state)) return 0.0f;
     const int seat = state.currentSeat();
     int wins = 0;
-    for (int32_t i = 0; i < simCount; ++i) {
+    for (int32_t i = 0; i < simCount && !aiSearchStopped(); ++i) {
         AIGameState game = state;
         if (!known) redistributeHiddenCards(game, seat, true);
         bidThree(game, seat);

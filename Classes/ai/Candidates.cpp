@@ -5,6 +5,7 @@
 // own order of categories.
 #include "Candidates.h"
 
+#include "AIStopFlag.h"
 #include "EngineBridge.h"
 
 namespace {
@@ -270,7 +271,7 @@ void chooseMoveMonteCarlo(AIGameState state, MoveOutputs& out, int32_t budget, b
     int best = -10000, ties = 0, bestIndex = 0;
     for (int i = 0; i < n; ++i) {
         int wins = 0;
-        for (int g = 0; g < gamesPerCandidate; ++g) {
+        for (int g = 0; g < gamesPerCandidate && !aiSearchStopped(); ++g) {
             AIGameState game = state;
             if (!known) redistributeHiddenCards(game, seat, false);
             playCandidate(game, seat, candidates[i]);

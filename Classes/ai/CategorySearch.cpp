@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "AIStopFlag.h"
 #include "Candidates.h"
 #include "RandomPolicy.h"
 
@@ -25,7 +26,7 @@ int scoreCandidate(const AIGameState& state, int seat, const MoveRecord& candida
         }
     }
     int wins = 0;
-    for (int32_t g = 0; g < budget; ++g) {
+    for (int32_t g = 0; g < budget && !aiSearchStopped(); ++g) {
         AIGameState game = played;
         if (!known) redistributeHiddenCards(game, seat, false);
         bool sideWon = false;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "AIStopFlag.h"
 #include "EngineBridge.h"
 #include "RandomPolicy.h"
 
@@ -20,7 +21,7 @@ void seatZeroBidsThree(AIGameState& game) {
 float rateDeal(const AIGameState& deal, int32_t level, bool known) {
     const int games = level != 0 ? 1000 : 24;
     int wins = 0;
-    for (int i = 0; i < games; ++i) {
+    for (int i = 0; i < games && !aiSearchStopped(); ++i) {
         AIGameState game = deal;
         if (!known) redistributeHiddenCards(game, 0, false);
         seatZeroBidsThree(game);
@@ -41,7 +42,7 @@ DealMasks generateDealInRange(int32_t level, int32_t tries, bool known, float mi
     DealMasks result = {0, 0, 0, 0};
     float best = 100.0f;
     AIGameState deal;
-    for (int32_t attempt = 0; attempt < tries; ++attempt) {
+    for (int32_t attempt = 0; attempt < tries && !aiSearchStopped(); ++attempt) {
         dealRandomGame(deal);
         const float rate = rateDeal(deal, level, known);
         const DealMasks dealt = {deal.hands[0], deal.hands[1], deal.hands[2], deal.bottom};

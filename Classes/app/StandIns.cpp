@@ -15,9 +15,6 @@ int registerPlatformScriptApi(lua_State*) {
     return 1;
 }
 
-// ---- openLandAIAsync: replaced when the search AI lands ----
-void openLandAIAsync() {}
-
 // ---- installCrashHandler: replaced when crash handling lands ----
 void installCrashHandler() {}
 

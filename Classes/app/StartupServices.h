@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "LandAIAsyncLua.h"  // openLandAIAsync
 #include "lua/DeviceOrientation.h"
 #include "lua/ScriptApi.h"
 
@@ -23,7 +24,6 @@ lua_State* createScriptEngine();
 // repeats the same sequence through registerNativeApis).
 int tolua_physics_open(lua_State* L);
 int registerPlatformScriptApi(lua_State* L);
-void openLandAIAsync();
 
 // Crash reports: prepares the dump folder and installs the crash handler.
 void installCrashHandler();

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -83,20 +84,15 @@ std::string readFile(const std::string& path) {
     return content.str();
 }
 
-TEST(VeldragameEndToEnd, DrawsTheFirstSceneAndShutsDownWhenTheWindowIsClosed) {
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr) << "needs an X display (run under xvfb-run)";
-    const std::string logPath = exeFolder() + "/VeldraGame/game.log";
-    std::remove(logPath.c_str());
-
+// Starts the program in the fixtures folder (its resource root) with one
+// launch argument and a data folder of its own, so no stored user-default
+// size applies. Returns the child's id, or 0.
+pid_t startGame(const std::string& launch, const std::string& program = VELDRAGAME_PATH) {
     const std::string fixtures = std::string(std::getenv("VELDRA_SOURCE_DIR")) + "/tests/fixtures";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, fixtures.c_str());
-    const std::string program = VELDRAGAME_PATH;
-    const std::string launch = "-startup={\"launch\":\"e2emodule\"}";
     char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(launch.c_str()), nullptr};
-    // A data folder of the test's own, so no stored user-default size applies.
     std::vector<std::string> environment{"XDG_DATA_HOME=" + exeFolder() + "/e2e-data"};
     for (char** variable = environ; *variable != nullptr; ++variable) {
         if (std::string(*variable).rfind("XDG_DATA_HOME=", 0) != 0) environment.push_back(*variable);
@@ -105,8 +101,41 @@ TEST(VeldragameEndToEnd, DrawsTheFirstSceneAndShutsDownWhenTheWindowIsClosed) {
     for (std::string& variable : environment) envp.push_back(const_cast<char*>(variable.c_str()));
     envp.push_back(nullptr);
     pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
+    const int result = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    return result == 0 ? child : 0;
+}
+
+// Waits for the child to end; kills it after the time-out. True when it ended by itself.
+bool waitForExit(pid_t child, int seconds, int& status) {
+    const bool exited = waitFor([&] { return waitpid(child, &status, WNOHANG) == child; }, seconds);
+    if (!exited) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    return exited;
+}
+
+// The shutdown labels 1..27 appear in order and the last one ends the log.
+void expectCompleteShutdownInLog(const std::string& log) {
+    size_t position = 0;
+    for (int step = 1; step <= 27; ++step) {
+        const std::string label = "] purgeDirector " + std::to_string(step) + "\r\n";
+        const size_t found = log.find(label, position);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << label << "\n" << log;
+        position = found + label.size();
+    }
+    EXPECT_EQ(position, log.size()) << "the shutdown's last label ends the log";
+}
+
+TEST(VeldragameEndToEnd, DrawsTheFirstSceneAndShutsDownWhenTheWindowIsClosed) {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr) << "needs an X display (run under xvfb-run)";
+    const std::string logPath = exeFolder() + "/VeldraGame/game.log";
+    std::remove(logPath.c_str());
+
+    const pid_t child = startGame("-startup={\"launch\":\"e2emodule\"}");
+    ASSERT_NE(child, 0);
 
     Window window = 0;
     const bool found = waitFor([&] { return (window = findWindowByName(display, DefaultRootWindow(display))) != 0; }, 20);
@@ -152,25 +181,31 @@ TEST(VeldragameEndToEnd, DrawsTheFirstSceneAndShutsDownWhenTheWindowIsClosed) {
     XFlush(display);
 
     int status = 0;
-    const bool exited = waitFor([&] { return waitpid(child, &status, WNOHANG) == child; }, 15);
-    if (!exited) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-    }
-    ASSERT_TRUE(exited) << "the program did not end after its window was closed";
+    ASSERT_TRUE(waitForExit(child, 15, status)) << "the program did not end after its window was closed";
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     XCloseDisplay(display);
 
-    const std::string log = readFile(logPath);
-    size_t position = 0;
-    for (int step = 1; step <= 27; ++step) {
-        const std::string label = "] purgeDirector " + std::to_string(step) + "\r\n";
-        const size_t found = log.find(label, position);
-        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << label << "\n" << log;
-        position = found + label.size();
-    }
-    EXPECT_EQ(position, log.size()) << "the shutdown's last label ends the log";
+    expectCompleteShutdownInLog(readFile(logPath));
+}
+
+// The run script's mode: with "headless" in the launch text the program ends
+// by itself after drawing, through the same shutdown as a closed window.
+// A copy of the program in a folder of its own keeps its game log apart from
+// the other test's, which may run at the same time.
+TEST(VeldragameEndToEnd, HeadlessRunEndsByItselfAfterDrawing) {
+    const std::string folder = exeFolder() + "/../e2e-headless";
+    std::filesystem::create_directories(folder);
+    const std::string program = folder + "/veldragame";
+    std::filesystem::copy_file(VELDRAGAME_PATH, program, std::filesystem::copy_options::overwrite_existing);
+    const std::string logPath = folder + "/VeldraGame/game.log";
+    std::remove(logPath.c_str());
+    const pid_t child = startGame("-startup={\"launch\":\"e2emodule\",\"headless\":true}", program);
+    ASSERT_NE(child, 0);
+    int status = 0;
+    ASSERT_TRUE(waitForExit(child, 30, status)) << "the headless run did not end by itself";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    expectCompleteShutdownInLog(readFile(logPath));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// Pure arithmetic; the run loop supplies the clocks.
 #include "CCRunLoopTiming.h"
 
 namespace cocos2d {

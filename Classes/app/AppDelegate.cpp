@@ -1,3 +1,6 @@
+// Start-up, background handling and shutdown of the application object.
+// The start-up order is fixed; each neighbouring service is called in the
+// form start-up needs it (see StartupServices.h).
 #include "AppDelegate.h"
 
 #include "BackgroundHandling.h"

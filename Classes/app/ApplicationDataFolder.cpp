@@ -1,3 +1,5 @@
+// The lobby starts several applications from one installation; each gets
+// its own folder beside the executable, named by its plain folder name.
 #include "ApplicationDataFolder.h"
 
 #include <unistd.h>

@@ -1,3 +1,5 @@
+// Nested background calls stop the animation once and remember the music
+// state only on the first; the first foreground call undoes both.
 #include "BackgroundHandling.h"
 
 void BackgroundState::enterBackground(BackgroundEffects& effects) {

@@ -1,3 +1,5 @@
+// A name check, not a path cleanup: a refused name is never repaired, the
+// caller keeps its default instead.
 #include "ModuleName.h"
 
 bool isPlainFolderName(const std::string& name) {

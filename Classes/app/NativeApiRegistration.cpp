@@ -1,3 +1,5 @@
+// One sequence for start-up and the module switch, so both always register
+// the same packages in the same order on the one Lua state.
 #include "NativeApiRegistration.h"
 
 extern "C" {

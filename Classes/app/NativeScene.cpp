@@ -1,3 +1,5 @@
+// Built from engine nodes only (a colour layer and a label), so it shows that
+// the window, the scene graph and text rendering work before any script runs.
 #include "NativeScene.h"
 
 #include "CCDirector.h"

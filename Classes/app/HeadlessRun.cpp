@@ -33,6 +33,8 @@ class HeadlessWatcher : public CCObject {
     bool m_closing = false;
 };
 
+HeadlessWatcher* s_watcher = nullptr;  // owned by the scheduler while scheduled
+
 }  // namespace
 
 void startHeadlessRun() {
@@ -40,4 +42,13 @@ void startHeadlessRun() {
     CCDirector::sharedDirector()->getScheduler()->scheduleSelector(schedule_selector(HeadlessWatcher::tick), watcher,
                                                                    0, false);
     watcher->release();  // the scheduler keeps it alive until shutdown unschedules it
+    s_watcher = watcher;
+}
+
+void stopHeadlessRun() {
+    if (s_watcher == nullptr) {
+        return;
+    }
+    CCDirector::sharedDirector()->getScheduler()->unscheduleAllForTarget(s_watcher);
+    s_watcher = nullptr;
 }

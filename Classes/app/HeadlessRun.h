@@ -5,3 +5,7 @@
 
 // Watches the drawn frames and calls applicationWillClose after the third.
 void startHeadlessRun();
+
+// Called once the scripts of the start module run: they end a headless run
+// themselves (the sample lobby takes its tour first), so the watcher stops.
+void stopHeadlessRun();

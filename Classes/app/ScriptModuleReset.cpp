@@ -53,6 +53,15 @@ std::string scriptSwitchToModule(lua_State* L) {
   return module;
 }
 
-void runMainScript() {
-  if (CCLuaEngine* engine = CCLuaEngine::existingEngine()) engine->executeString("require \"plaza/main\"");
+bool runMainScript() {
+  CCLuaEngine* engine = CCLuaEngine::existingEngine();
+  if (!engine) return false;
+  engine->executeString("require \"plaza/main\"");
+  lua_State* L = engine->getLuaStack()->getLuaState();
+  lua_getglobal(L, "package");
+  lua_getfield(L, -1, "loaded");
+  lua_getfield(L, -1, "plaza/main");
+  const bool loaded = !lua_isnil(L, -1);
+  lua_pop(L, 3);
+  return loaded;
 }

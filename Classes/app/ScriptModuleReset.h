@@ -18,4 +18,5 @@ void unloadScriptModules();
 std::string scriptSwitchToModule(lua_State* L);
 
 // Has the script engine require "plaza/main", the first script of a module.
-void runMainScript();
+// True when the module's main script is loaded afterwards.
+bool runMainScript();

@@ -3,7 +3,11 @@
 // section here in the same commit.
 #include "StartupServices.h"
 
+#include "CCActionInstant.h"
+#include "CCScene.h"
+#include "HeadlessRun.h"
 #include "NativeScene.h"
+#include "ScriptModuleReset.h"
 
 // ---- tolua_physics_open: replaced when the physics wrapper lands ----
 int tolua_physics_open(lua_State*) {
@@ -24,9 +28,6 @@ unsigned char decodeGifImage(const unsigned char*, unsigned int, unsigned short*
     return 0;
 }
 
-// ---- switchToGameModule: replaced when the module switch lands ----
-void switchToGameModule() {}
-
 // ---- sendDeviceMsg: replaced when the device-message functions land ----
 void sendDeviceMsg(const std::string&) {}
 
@@ -34,8 +35,29 @@ void sendDeviceMsg(const std::string&) {}
 void redrawRunningSceneFor(float) {}
 
 // ---- UpdaterScene::scene: replaced when the update scene lands ----
+// Goes on at once, as the update scene does when no update is asked for: the
+// native first scene is shown and, once it runs, the scripts start with
+// require "plaza/main" (a module without scripts keeps the native scene and
+// its headless watcher).
+namespace {
+class MainScriptStarter : public cocos2d::CCObject {
+ public:
+    void start() {
+        if (runMainScript()) {
+            stopHeadlessRun();  // the scripts end a headless run themselves
+        }
+    }
+};
+}  // namespace
+
 cocos2d::CCScene* UpdaterScene::scene() {
-    return createNativeFirstScene();
+    cocos2d::CCScene* scene = createNativeFirstScene();
+    if (scene != nullptr) {
+        MainScriptStarter* starter = new MainScriptStarter();
+        scene->runAction(cocos2d::CCCallFunc::create(starter, callfunc_selector(MainScriptStarter::start)));
+        starter->release();  // the action keeps it
+    }
+    return scene;
 }
 
 // ---- SimpleAudioEngine: replaced when the audio back end lands ----

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "LandAIAsyncLua.h"  // openLandAIAsync
+#include "ModuleSwitch.h"
 #include "lua/DeviceOrientation.h"
 #include "lua/ScriptApi.h"
 
@@ -32,9 +33,6 @@ void installCrashHandler();
 unsigned char decodeGifImage(const unsigned char* data, unsigned int length, unsigned short* width,
                              unsigned short* height, int* bitsPerComponent, unsigned char** pixels, bool* hasAlpha,
                              bool* premultiplied);
-
-// The module switch routine, installed as the director's switch callback.
-void switchToGameModule();
 
 // Device messages to the scripts ("enterbg", "enterfg", ...).
 void sendDeviceMsg(const std::string& message);

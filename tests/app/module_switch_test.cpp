@@ -3,12 +3,18 @@
 // engine (checked from Lua).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "CCDirector.h"
+#include "CCFileUtils.h"
 #include "CCLuaEngine.h"
 #include "GameLog.h"
 #include "ModuleConfig.h"
+#include "ModuleSwitch.h"
+#include "StartupServices.h"
 #include "ScriptModuleReset.h"
 
 using namespace cocos2d;
@@ -93,6 +99,92 @@ TEST_F(ModuleSwitchLua, ScriptsChooseTheModuleByPlainName) {
     EXPECT_EQ(scriptSwitchToModule(L), c.module);
     EXPECT_EQ(lua_gettop(L), 0);
   }
+}
+
+// Lobby -> A -> B -> lobby on the real director, file utilities and Lua
+// engine: each switch points the search at the module's folder and reads its
+// dist.config; the return restores the lobby's search paths and launch
+// parameters; each module's plaza/main is loaded anew (checked from Lua).
+class ModuleSwitchRound : public ModuleSwitchLua {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/veldra-switch-XXXXXX";
+    root_ = mkdtemp(pattern);
+    setenv("XDG_DATA_HOME", root_.c_str(), 1);
+    ModuleSwitchLua::SetUp();
+    files_ = CCFileUtils::sharedFileUtils();
+    savedPaths_ = files_->getSearchPaths();
+    writeModule(root_ + "/lobby/", "lobby", "");
+    const std::string dlpacks = files_->getWritablePath() + "dlpacks/";
+    writeModule(dlpacks + "A/", "A", R"({"mainModule":"gameA","plazaBind":"bindA"})");
+    writeModule(dlpacks + "B/", "B", R"({"plazaBind":"bindB","appName":"appB"})");
+    files_->setSearchPaths({root_ + "/lobby/"});
+  }
+  void TearDown() override {
+    files_->setSearchPaths(savedPaths_);
+    ModuleSwitchLua::TearDown();
+    std::system(("rm -rf '" + root_ + "' '" + files_->getWritablePath() + "dlpacks/A' '" +
+                 files_->getWritablePath() + "dlpacks/B'").c_str());
+  }
+
+  static void writeModule(const std::string& folder, const std::string& name, const std::string& distConfig) {
+    std::system(("mkdir -p '" + folder + "plaza'").c_str());
+    std::ofstream(folder + "plaza/main.lua") << "return '" << name << "'";
+    if (!distConfig.empty()) std::ofstream(folder + "dist.config") << distConfig;
+  }
+
+  // One switch as the main loop runs it: the routine, then the switch scene.
+  void switchTo(const std::string& module) {
+    CCDirector* director = CCDirector::sharedDirector();
+    director->m_strSwitchModule = module;
+    saveStartModuleState(director);
+    purgeModuleResources(director);
+    LoadingScreenConfig loadingScreen;
+    enterSwitchedModule(director, loadingScreen);
+    runMainScript();
+  }
+
+  std::string running() { return eval("return tostring(package.loaded['plaza/main'])"); }
+
+  std::string root_;
+  CCFileUtils* files_ = nullptr;
+  std::vector<std::string> savedPaths_;
+};
+
+TEST_F(ModuleSwitchRound, LobbyThenTwoModulesThenBack) {
+  LaunchParams& params = getLaunchParams();
+  params.launch = "plazaui";
+  params.appName = "veldragame";
+  params.plazaBind = "";
+  params.logonPort = 9100;
+  const LaunchParams lobbyParams = params;
+  const std::vector<std::string> lobbyPaths = files_->getSearchPaths();
+  runMainScript();
+  EXPECT_EQ(running(), "lobby");
+
+  switchTo("A");
+  EXPECT_EQ(files_->getSearchPaths().front(), moduleFolder(files_->getWritablePath(), "A"));
+  EXPECT_EQ(params.launch, "gameA");
+  EXPECT_EQ(params.plazaBind, "bindA");
+  EXPECT_EQ(running(), "A");
+
+  eval("g_SwitchToModule = 'chosenByScript'");
+  switchTo("B");
+  eval("g_SwitchToModule = nil");
+  EXPECT_EQ(files_->getSearchPaths().front(), moduleFolder(files_->getWritablePath(), "B"));
+  EXPECT_EQ(params.launch, "chosenByScript");
+  EXPECT_EQ(params.plazaBind, "bindB");
+  EXPECT_EQ(params.appName, "appB");
+  EXPECT_EQ(running(), "B");
+
+  switchTo("");
+  EXPECT_EQ(files_->getSearchPaths(), lobbyPaths);
+  EXPECT_EQ(params.launch, lobbyParams.launch);
+  EXPECT_EQ(params.plazaBind, lobbyParams.plazaBind);
+  EXPECT_EQ(params.appName, lobbyParams.appName);
+  EXPECT_EQ(params.logonPort, lobbyParams.logonPort);
+  EXPECT_EQ(running(), "lobby");
+  EXPECT_EQ(CCDirector::sharedDirector()->m_strCurrentModule, "");
 }
 
 }  // namespace

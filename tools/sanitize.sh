@@ -9,3 +9,7 @@ cd build-asan
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --output-on-failure -j "$(nproc)" -LE gl
+
+# ThreadSanitizer over the search AI's request pipeline (its own small build).
+cd ..
+bash tools/tsan.sh

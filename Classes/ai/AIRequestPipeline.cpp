@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "AIStopFlag.h"
+#include "LegacyEngineInstall.h"
 #include "ThreadRandom.h"
 
 AIRequestPipeline::AIRequestPipeline(Executor executor) : executor_(std::move(executor)) {}
@@ -21,6 +22,9 @@ bool AIRequestPipeline::startWorker() {
         std::lock_guard<std::mutex> lock(requestMutex_);
         if (stopRequested_) return false;
     }
+    // The worker reads the engine seam without a lock: install the rule
+    // engine's second instance before the thread exists.
+    installSecondRevisionRuleEngine();
     try {
         worker_ = std::thread(&AIRequestPipeline::workerMain, this);
     } catch (const std::system_error& error) {

@@ -53,3 +53,7 @@ extern const char* const scriptShaderKey_PositionTextureA8Color;
 extern const char* const scriptShaderKey_Position_uColor;
 extern const char* const scriptShaderKey_PositionLengthTexureColor;
 extern const char* const scriptShaderKey_ControlSwitch;
+
+// The switch control's mask fragment shader, for scripts that build the
+// control's program themselves (the engine has no switch control of its own).
+extern const char* const scriptShaderSource_ccExSwitchMask_frag;

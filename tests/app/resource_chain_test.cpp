@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "CCFileUtils.h"
+#include "CCLuaEngine.h"
 #include "GameLog.h"
 #include "ResourceDecompression.h"
 #include "ResourceFileChain.h"
@@ -243,6 +244,28 @@ TEST(ResourceChain, InstalledOnTheFileUtilities) {
   EXPECT_EQ(std::count(logText.begin(), logText.end(), '\n'), 1) << logText;
   const ResourceKey& key = resourceKey();
   EXPECT_EQ(logText.find(hexOf(key.data(), key.size())), std::string::npos);
+}
+
+// Scripts load through the same chain: `require` of an encrypted and
+// compressed module runs its plain text.
+TEST(ResourceChain, EncryptedScriptsLoadThroughRequire) {
+  TempDir dir;
+  const std::string script = "return 'from an encrypted script'";
+  writeFile(dir.file("secret.lua"), encryptedFile(compressedFile(Bytes(script.begin(), script.end()))));
+  setGameLogPath(dir.file("game.log"));
+  installResourceDecryption();
+  cocos2d::CCFileUtils* files = cocos2d::CCFileUtils::sharedFileUtils();
+  const auto searchPaths = files->getSearchPaths();
+  files->addSearchPath(dir.file("").c_str());
+  cocos2d::CCScriptEngineManager::sharedManager()->setScriptEngine(cocos2d::CCLuaEngine::defaultEngine());
+  lua_State* L = cocos2d::CCLuaEngine::defaultEngine()->getLuaStack()->getLuaState();
+
+  ASSERT_EQ(luaL_dostring(L, "return require('secret')"), 0) << lua_tostring(L, -1);
+  EXPECT_STREQ(lua_tostring(L, -1), "from an encrypted script");
+
+  cocos2d::CCScriptEngineManager::sharedManager()->removeScriptEngine();
+  files->setSearchPaths(searchPaths);
+  files->setFileDataHook(nullptr);
 }
 
 }  // namespace

@@ -67,6 +67,8 @@ TEST_F(ScriptApiTest, ArgumentTestsAndResults) {
       {"type(getTickCount())", "ok: number"},
       {"kCCShader_PositionLengthTexureColor", "ok: ShaderPositionLengthTextureColor"},
       {"kCCShader_ControlSwitch", "ok: Shader_ControlSwitch"},
+      {"ccPositionTextureColor_vert == ccPositionTextureColor_vert and #ccPositionTextureColor_vert > 0", "ok: true"},
+      {"type(ccExSwitchMask_frag)", "ok: string"},
       {"FIELD_TYPE_BOOL + SHARE_PLATFORM_SHORTMESSAGE + kCCHTTPRequestStateFailed + kResolutionUnKnown", "ok: 30"},
       {"CCNode.setTag(nil, 1)", "error: invalid 'self' in function 'setTag'"},
       {"CCNode.create()", argumentError("create", 1, "[no object]", "CCNode")},

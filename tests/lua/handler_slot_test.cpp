@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "CCLuaEngine.h"
+#include "KeyStrokeDelivery.h"
 #include "LuaHandlerSlot.h"
 
 using namespace cocos2d;
@@ -61,6 +62,22 @@ TEST(LuaHandlerSlot, ForgetsAHandlerOfAnotherState) {
   other.set(0);
   slot.set(0);
   EXPECT_EQ(toluafix_function_count(second), before - 1);
+  CCScriptEngineManager::sharedManager()->removeScriptEngine();
+}
+
+TEST(LuaHandlerSlot, KeyStrokesReachTheScriptsHandler) {
+  lua_State* L = startEngine();
+  dispatchKeyStroke(true, 65);  // no handler yet: nothing happens
+  luaL_dostring(L, "strokes = {} return function(down, key) strokes[#strokes + 1] = tostring(down) .. key end");
+  keyStrokeHandlerSlot().set(toluafix_ref_function(L, -1, 0));
+  lua_settop(L, 0);
+  dispatchKeyStroke(true, 65);
+  dispatchKeyStroke(false, 65);
+  EXPECT_EQ(lua_gettop(L), 0);
+  luaL_dostring(L, "return table.concat(strokes, ',')");
+  EXPECT_STREQ(lua_tostring(L, -1), "true65,false65");
+  lua_settop(L, 0);
+  keyStrokeHandlerSlot().set(0);
   CCScriptEngineManager::sharedManager()->removeScriptEngine();
 }
 

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "CCDirector.h"
 #include "CCLuaEngine.h"
 #include "GameLog.h"
 #include "ScriptApi.h"
@@ -78,6 +79,17 @@ TEST_F(ScriptApiTest, ArgumentTestsAndResults) {
     SCOPED_TRACE(c.call);
     EXPECT_EQ(run(c.call), c.expected);
   }
+}
+
+TEST_F(ScriptApiTest, SwitchGameTakesOnlyPlainModuleNames) {
+  CCDirector* director = CCDirector::sharedDirector();
+  director->m_bSwitchGamePending = false;
+  EXPECT_EQ(run("switchGame('../outside')"), "ok: nil");
+  EXPECT_FALSE(director->m_bSwitchGamePending);
+  EXPECT_EQ(run("switchGame('ddz')"), "ok: nil");
+  EXPECT_TRUE(director->m_bSwitchGamePending);
+  EXPECT_EQ(director->m_strSwitchModule, "ddz");
+  director->m_bSwitchGamePending = false;
 }
 
 TEST_F(ScriptApiTest, TickCountIsMonotonicMilliseconds) {

@@ -11,6 +11,7 @@
 #include "EnginePlayClassifier.h"
 #include "HandStrength.h"
 #include "PassTimeEvaluation.h"
+#include "PlayChoice.h"
 #include "RuleEngineCardNumbers.h"
 #include "RuleEngineRandom.h"
 
@@ -18,6 +19,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 
 namespace gameai {
 
@@ -30,6 +32,7 @@ namespace {
 
 constexpr int kMaxCards = 20;
 const char* const kCountExpected = "number of at most 20";
+const char* const kSeatExpected = "seat number 0, 1 or 2";
 
 // Truncation toward zero into 32 bits, saturating instead of overflowing (NaN
 // reads as 0), the same conversion as the card rules' script functions.
@@ -69,6 +72,19 @@ public:
             err_.array = 0;
             err_.type = kCountExpected;
             ok_ = false;
+        }
+        return *this;
+    }
+    // After the type checks: a relative seat must be 0, 1 or 2.
+    ArgCheck& seat(int index) {
+        if (ok_) {
+            const int32_t v = truncateToInt32(lua_tonumber(L_, index));
+            if (v < 0 || v > 2) {
+                err_.index = index;
+                err_.array = 0;
+                err_.type = kSeatExpected;
+                ok_ = false;
+            }
         }
         return *this;
     }
@@ -237,6 +253,37 @@ int landAISuanPassTime(lua_State* L) {
     return 1;
 }
 
+int landAIOutCard(lua_State* L) {
+    ArgCheck check(L, "#ferror in function 'landAIOutCard'.");
+    for (int index : {2, 4, 6, 8, 9, 10, 11, 12}) check.number(index);
+    check.end(13).countFits(2).countFits(4).countFits(6).countFits(8).seat(9).seat(10);
+    if (!check.tableFor(1, 2).tableFor(3, 4).tableFor(5, 6).tableFor(7, 8).ok()) return check.raise();
+    uint8_t mine[kMaxCards], prev[kMaxCards], next[kMaxCards], last[kMaxCards];
+    OutCardsRequest request{};
+    request.myCount = static_cast<uint8_t>(countArg(L, 2));
+    request.prevSeatCount = static_cast<uint8_t>(countArg(L, 4));
+    request.nextSeatCount = static_cast<uint8_t>(countArg(L, 6));
+    request.lastPlayCount = static_cast<uint8_t>(countArg(L, 8));
+    readCardTable(L, 1, request.myCount, mine);
+    readCardTable(L, 3, request.prevSeatCount, prev);
+    readCardTable(L, 5, request.nextSeatCount, next);
+    readCardTable(L, 7, request.lastPlayCount, last);
+    request.myCards = mine;
+    request.prevSeatCards = prev;
+    request.nextSeatCards = next;
+    request.lastPlayCards = last;
+    request.lastMoverSeat = byteArg(L, 9);
+    request.landlordSeat = byteArg(L, 10);
+    request.landlordCautionFlag = byteArg(L, 11);
+    request.landlordPassedSingle = byteArg(L, 12);
+    RuleEngineState& e = engineWithWorkArea(L);
+    uint8_t out[kMaxCards];
+    uint8_t count = 0;
+    chooseOutCards(e, request, out, &count);
+    pushCardTable(L, out, count);
+    return 1;
+}
+
 int landAIFapai1(lua_State* L) {
     ArgCheck check(L, "#ferror in function 'landAIFapai1'.");
     if (!check.end(1).ok()) return check.raise();
@@ -266,6 +313,7 @@ void registerRuleEngineFunctions(lua_State* L) {
         {"landAICreateAIObject", landAICreateAIObject},
         {"landAIClearAIObject", landAIClearAIObject},
         {"landAIFapai1", landAIFapai1},
+        {"landAIOutCard", landAIOutCard},
     };
     for (const luaL_Reg& f : kFunctions) {
         lua_pushcfunction(L, f.func);

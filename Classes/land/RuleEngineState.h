@@ -90,6 +90,11 @@ struct RuleEngineState {
     uint8_t topTripleMark = 0;
     uint8_t topPairMark = 0;
 
+    // The play to beat as the caller passed it, for the final check of a
+    // follow by the card rules.
+    uint8_t lastPlayCards[kAnalysisBufferSize] = {};
+    uint8_t lastPlayCardCount = 0;
+
     // Values kept by the bid decision.
     uint8_t ownBidStrength = 0;
     uint8_t bidLevelResult = 0;

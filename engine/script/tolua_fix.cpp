@@ -63,6 +63,16 @@ void toluafix_pushusertype_ccobject(lua_State* L, cocos2d::CCObject* object, voi
     lua_pushnil(L);
     return;
   }
+  // A script id recorded in another (closed) state is not known here: the
+  // object gets a fresh one so this state can clear its datum on death.
+  if (object->m_nLuaID) {
+    pushRegistryTable(L, kRefidPointers);
+    lua_pushinteger(L, object->m_nLuaID);
+    lua_rawget(L, -2);
+    const bool recorded = !lua_isnil(L, -1);
+    lua_pop(L, 2);
+    if (!recorded) object->m_nLuaID = 0;
+  }
   if (!object->m_nLuaID) {
     object->m_nLuaID = ++s_nextObjectRefid;
     pushRegistryTable(L, kRefidPointers);

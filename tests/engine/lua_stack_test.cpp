@@ -105,6 +105,18 @@ TEST_F(LuaStackTest, OneUserDatumPerObjectClearedWhenItDies) {
   other->release();
 }
 
+TEST_F(LuaStackTest, ObjectKnownToAnEarlierStateIsClearedInTheNewOne) {
+  CCObject* object = new CCObject();
+  stack_->pushCCObject(object, "CCObject");
+  lua_pop(L, 1);
+  TearDown();  // the first engine and its state go away
+  SetUp();
+  stack_->pushCCObject(object, "CCObject");
+  lua_setglobal(L, "kept");
+  object->release();
+  EXPECT_NE(eval("kept:retain()").find("invalid 'self'"), std::string::npos);
+}
+
 TEST_F(LuaStackTest, RequireReadsThroughTheFileUtilities) {
   char pattern[] = "/tmp/veldra-lua-XXXXXX";
   const std::string root = mkdtemp(pattern);

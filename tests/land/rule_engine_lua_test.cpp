@@ -161,3 +161,42 @@ TEST_F(RuleEngineLua, AnyCallOrderWorks) {
     EXPECT_EQ(run(hands), before);
     EXPECT_EQ(before, "2");
 }
+
+TEST_F(RuleEngineLua, OutCardLeadsFollowsAndChecksItsSeats) {
+    struct Case {
+        const char* call;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // A one-card hand leads its card, returned as the engine byte.
+        {"return landAIOutCard({0x0E03}, 1, {0x0400}, 1, {0x0500, 0x0501}, 2, {}, 0, 0, 0, 0, 111)", "{62}"},
+        // A follow no routine answers yet is a pass: an empty table.
+        {"return landAIOutCard({0x0300, 0x0400}, 2, {0x0500}, 1, {0x0600}, 1, {0x0F00}, 1, 1, 1, 0, 111)", "{}"},
+        // Nothing answers the rocket.
+        {"return landAIOutCard({0x0300, 0x0301, 0x0302, 0x0303}, 4, {0x0500}, 1, {0x0600}, 1, {3845, 3846}, 2, 2, 0, 0, "
+         "111)",
+         "{}"},
+        // An empty hand answers no cards.
+        {"return landAIOutCard({}, 0, {0x0500}, 1, {0x0600}, 1, {}, 0, 0, 0, 0, 111)", "{}"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(run(c.call), c.expected) << c.call;
+
+    const Case errors[] = {
+        {"landAIOutCard({}, 1, {}, 1, {}, 1, {}, 0, 0, 3, 0, 111)",
+         "error in function 'landAIOutCard'.\n     argument #10 is 'number'; 'seat number 0, 1 or 2' expected.\n"},
+        {"landAIOutCard({}, 1, {}, 1, {}, 1, {}, 0, -1, 0, 0, 111)",
+         "error in function 'landAIOutCard'.\n     argument #9 is 'number'; 'seat number 0, 1 or 2' expected.\n"},
+        {"landAIOutCard({}, 21, {}, 1, {}, 1, {}, 0, 0, 0, 0, 111)",
+         "error in function 'landAIOutCard'.\n     argument #2 is 'number'; 'number of at most 20' expected.\n"},
+        {"landAIOutCard({}, 1, {}, 1, {}, 1, {}, 0, 0, 0, 0)",
+         "error in function 'landAIOutCard'.\n     argument #12 is '[no object]'; 'number' expected.\n"},
+    };
+    // Lua shortens the chunk name of these long calls in the position, so only the message is compared.
+    for (const Case& c : errors) {
+        const std::string result = run(c.call);
+        const std::string message = c.expected;
+        ASSERT_GE(result.size(), message.size()) << c.call;
+        EXPECT_EQ(result.substr(0, 7), "error: ") << c.call;
+        EXPECT_EQ(result.substr(result.size() - message.size()), message) << c.call;
+    }
+}

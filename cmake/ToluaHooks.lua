@@ -21,6 +21,7 @@ local engineObjectTypes = {
   'CCEaseInOut', 'CCActionEase', 'CCBezierBy', 'CCBezierTo', 'CCJumpTo', 'CCJumpBy', 'CCSpeed',
   'CCEaseRateAction', 'CCPlace',
   'CCHTTPRequest', 'HttpDownloadNode', 'CCScrollView', 'CCGLProgram',
+  'LuaDataPacker', 'LuaDataReader',
 }
 for _, name in ipairs(engineObjectTypes) do
   _push_functions[name] = 'toluafix_pushccobject'
@@ -30,3 +31,8 @@ end
 -- string of exact length, or nil (tolua_pushluabytes in LuaBytes.h).
 _basic['LuaBytes'] = 'luabytes'
 _basic_ctype['luabytes'] = 'const LuaBytes&'
+
+-- A string argument with its real length (bytes may hold zeros, and the
+-- native side must not read past them): LuaString in LuaString.h.
+_basic['LuaString'] = 'luastring'
+_basic_ctype['luastring'] = 'LuaString'

@@ -83,9 +83,6 @@ void purgeSharedAnimationCache() {}
 // ---- CCHTTPRequest::detachAllLuaListeners: replaced when the HTTP requests land ----
 void CCHTTPRequest::detachAllLuaListeners() {}
 
-// ---- LuaClientSocket::destroyAll: replaced when the script sockets land ----
-void LuaClientSocket::destroyAll() {}
-
 // ---- readLoadingScreenConfig, showLoadingScreen: replaced when the update scene lands ----
 void readLoadingScreenConfig(const std::string&, const std::string&, LoadingScreenConfig&) {}
 void showLoadingScreen(cocos2d::CCLayer*, const LoadingScreenConfig&) {}

@@ -10,6 +10,7 @@
 #include "ModuleSwitch.h"
 #include "lua/DeviceOrientation.h"
 #include "lua/ScriptApi.h"
+#include "net/socket/LuaClientSocket.h"
 
 struct lua_State;
 
@@ -69,12 +70,6 @@ void purgeSharedAnimationCache();
 class CCHTTPRequest {
  public:
     static void detachAllLuaListeners();
-};
-
-// The scripts' sockets: closes and deletes every live one.
-class LuaClientSocket {
- public:
-    static void destroyAll();
 };
 
 // A module's loading screen, from its "module.config".

@@ -7,6 +7,7 @@
 #include "tolua_fix.h"
 #include "land/LandLuaFunctions.h"
 #include "land/RuleEngineLua.h"
+#include "net/socket/NetScriptRegistration.h"
 
 int tolua_ScriptApi_open(lua_State* L);
 
@@ -28,6 +29,7 @@ int registerScriptApi(lua_State* L) {
   tolua_open(L);
   for (const char* type : kDeclaredTypes) tolua_usertype(L, type);
   tolua_ScriptApi_open(L);
+  registerNetScriptClasses(L);
   // The card rules and the rule engine register plain C functions of their
   // own, so they can also be tested on a bare Lua state.
   registerCardRuleFunctions(L);

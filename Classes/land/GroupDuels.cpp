@@ -93,9 +93,16 @@ void runStraightDuel(RuleEngineState& e) {
     Straight b[kDuelListSize / 2];
     const int bPairs = nb / 2;
     for (int k = 0; k < bPairs; ++k) b[k] = {e.duelListB[2 * k], e.duelListB[2 * k + 1]};
-    std::stable_sort(b, b + bPairs, [](const Straight& x, const Straight& y) {
-        return x.top != y.top ? x.top < y.top : x.length < y.length;
-    });
+    // Insertion sort: stable, and no temporary buffer on the heap.
+    for (int i = 1; i < bPairs; ++i) {
+        const Straight s = b[i];
+        int j = i;
+        while (j > 0 && (b[j - 1].top > s.top || (b[j - 1].top == s.top && b[j - 1].length > s.length))) {
+            b[j] = b[j - 1];
+            --j;
+        }
+        b[j] = s;
+    }
     for (int k = 0; k < bPairs; ++k) {
         e.duelListB[2 * k] = b[k].length;
         e.duelListB[2 * k + 1] = b[k].top;

@@ -4,7 +4,7 @@
 // the scheduler may still hold the target when the process exits, and the
 // requests left in the queues hold Lua references that must not be released
 // while the script engine is being torn down. At exit only the worker is
-// stopped and joined.
+// stopped (its searches end between two games) and joined.
 #include "LandAIAsync.h"
 
 #include <cstdio>
@@ -14,6 +14,7 @@
 #include "CCLuaEngine.h"
 #include "CCScheduler.h"
 #include "LandAIAsyncLua.h"
+#include "LegacyEngine.h"
 #include "TickCount.h"
 
 using namespace cocos2d;
@@ -33,6 +34,11 @@ void stopWorkerAtExit() {
 
 AIRequestPipeline& pipeline() {
     if (!s_pipeline) {
+        // Exit handlers and static destructors run in the reverse order of
+        // their registration, so what the searches use and destroy at exit
+        // (the rule engine's second instance) is made before the hook that
+        // stops the worker: its destructor then runs after the worker has left.
+        gameai::legacyEngineState();
         s_pipeline = new AIRequestPipeline();
         std::atexit(stopWorkerAtExit);
     }

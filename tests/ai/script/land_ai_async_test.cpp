@@ -272,3 +272,18 @@ TEST_F(LandAIAsyncTest, AnswerForAReplacedLuaStateIsDroppedAndCounted) {
 }
 
 }  // namespace
+
+// Closing the program while the worker is deep in a search: the worker is
+// stopped and joined before anything it uses is destroyed.
+TEST_F(LandAIAsyncTest, ExitDuringASearchEndsCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // Rule-engine games (level 0) with a budget far beyond the test's life.
+            run("chooseBestOut(answer(1), 0, 0, 0, " + std::string(kHands) + ", false, 100000000, 14)");
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    // The parent never posted anything.
+}

@@ -63,4 +63,9 @@ bool feedBeforeFarmer(RuleEngineState& e);
 bool afterFarmerYieldToPartner(RuleEngineState& e);
 bool afterFarmerFeedControlledPartner(RuleEngineState& e);
 
+// The single key the farmers aim to keep their answers above, and whether the
+// before-farmer's plan holds a combination reaching key k.
+uint8_t followTargetKeyHigh(RuleEngineState& e);
+bool beforeFarmerHasAtLeastKey(RuleEngineState& e, uint8_t k);
+
 }  // namespace gameai

@@ -676,4 +676,7 @@ bool beforeFarmerLeadSmall(RuleEngineState& e, int pass) {
     return beforeFarmerLeadAgainstLandlord(e, pass);
 }
 
+uint8_t followTargetKeyHigh(RuleEngineState& e) { return targetKeyHigh(e); }
+bool beforeFarmerHasAtLeastKey(RuleEngineState& e, uint8_t k) { return partnerReaches(*e.beforeLandlordRec[1], k); }
+
 }  // namespace gameai

@@ -1,0 +1,65 @@
+// Follow routines: each role's answer to a play to beat, one routine per play
+// type and role, the careful fronts handing over to in-control variants.
+//
+// A routine is an ordered list of tries over the work area; the first try that
+// writes keys into the play buffer ends it, and an empty buffer is a pass. The
+// play choice checks the answer against the play to beat afterwards, so a
+// routine may propose a play that the check then turns into a pass. The
+// second revision runs the same routines; the few places where it decides
+// differently ask the state's revision.
+#pragma once
+
+#include "RuleEngineState.h"
+
+namespace gameai {
+
+using FollowRoutine = void (*)(RuleEngineState& e);
+
+// The routine that answers a play of the given engine type (0..22) for a role
+// (0 landlord, 1 after-farmer, 2 before-farmer); null when none.
+FollowRoutine followRoutineOf(uint8_t playType, uint8_t role);
+
+// Pairs.
+void landlordFollowPair(RuleEngineState& e);
+void landlordFollowPairInControl(RuleEngineState& e);
+void beforeFarmerFollowPair(RuleEngineState& e);
+void beforeFarmerFollowPairInControl(RuleEngineState& e);
+void afterFarmerFollowPair(RuleEngineState& e);
+void afterFarmerFollowPairInControl(RuleEngineState& e);
+
+// Triples.
+void landlordFollowTriple(RuleEngineState& e);
+bool landlordFollowTripleInControl(RuleEngineState& e);
+void beforeFarmerFollowTriple(RuleEngineState& e);
+void beforeFarmerFollowTripleInControl(RuleEngineState& e);
+void afterFarmerFollowTriple(RuleEngineState& e);
+void afterFarmerFollowTripleInControl(RuleEngineState& e);
+
+// The after-farmer's partner step: with the before-farmer at one play and
+// `partnerCardLimit` cards or fewer, and a lead it could beat, the after-farmer
+// bombs to hand the lead over unless the landlord could top that bomb (the
+// second revision also bombs when its bombs outnumber the landlord's). True
+// when the routine ends with the bomb.
+bool afterFarmerPartnerBomb(RuleEngineState& e, int partnerCardLimit, bool outnumberRule);
+
+}  // namespace gameai
+
+namespace gameai {
+
+// Singles.
+void landlordFollowSingle(RuleEngineState& e);
+void landlordFollowSingleInControl(RuleEngineState& e);
+bool landlordBreakForSingle(RuleEngineState& e, uint8_t k);
+void beforeFarmerFollowSingle(RuleEngineState& e);
+void beforeFarmerFollowSingleInControl(RuleEngineState& e);
+bool beforeFarmerBeatFromLow(RuleEngineState& e, uint8_t t);
+bool beforeFarmerBreakForSingle(RuleEngineState& e, uint8_t l);
+void beforeFarmerAnswerPartnerSingle(RuleEngineState& e, uint8_t t);
+void afterFarmerFollowSingle(RuleEngineState& e);
+void afterFarmerFollowSingleInControl(RuleEngineState& e);
+bool afterFarmerBreakForSingle(RuleEngineState& e);
+bool afterFarmerBreakHigh(RuleEngineState& e);
+void afterFarmerAnswerPartnerSingle(RuleEngineState& e);
+bool afterFarmerSingleFromTripleRun(RuleEngineState& e);
+
+}  // namespace gameai

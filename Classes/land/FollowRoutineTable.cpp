@@ -28,6 +28,9 @@ struct FollowTable {
         set(EPT_SINGLE, landlordFollowSingle, afterFarmerFollowSingle, beforeFarmerFollowSingle);
         set(EPT_PAIR, landlordFollowPair, afterFarmerFollowPair, beforeFarmerFollowPair);
         set(EPT_TRIPLE, landlordTripleFront, afterFarmerFollowTriple, beforeFarmerFollowTriple);
+        set(EPT_TRIPLE_SINGLE, landlordFollowTripleSingle, afterFarmerFollowTripleSingle, beforeFarmerFollowTripleSingle);
+        set(EPT_STRAIGHT, landlordFollowStraight, afterFarmerFollowStraight, beforeFarmerFollowStraight);
+        set(EPT_BOMB, landlordFollowBomb, afterFarmerFollowBomb, beforeFarmerFollowBomb);
         for (int type : {EPT_FOUR_TWO, EPT_TRIPLE_LINE4_SINGLES, EPT_TRIPLE_LINE5, EPT_TRIPLE_LINE5_SINGLES})
             routine[type][1] = afterFarmerBombAnswer;
     }

@@ -63,3 +63,23 @@ void afterFarmerAnswerPartnerSingle(RuleEngineState& e);
 bool afterFarmerSingleFromTripleRun(RuleEngineState& e);
 
 }  // namespace gameai
+
+namespace gameai {
+
+// Triples with kickers, straights and bombs.
+void landlordFollowTripleSingle(RuleEngineState& e);
+void afterFarmerFollowTripleSingle(RuleEngineState& e);
+void beforeFarmerFollowTripleSingle(RuleEngineState& e);
+void landlordFollowStraight(RuleEngineState& e);
+void afterFarmerFollowStraight(RuleEngineState& e);
+void beforeFarmerFollowStraight(RuleEngineState& e);
+void landlordFollowBomb(RuleEngineState& e);
+void afterFarmerFollowBomb(RuleEngineState& e);
+void beforeFarmerFollowBomb(RuleEngineState& e);
+
+// Writes window[2] with the record's first spare kicker that differs from
+// window[0] and window[1]: singles and pairs (up to the stop rank), straight
+// ends, triples, triple and pair lines, then any single. False when none.
+bool pickThirdKicker(const HandRecord& r, uint8_t* window, uint8_t stop, bool anyTriple);
+
+}  // namespace gameai

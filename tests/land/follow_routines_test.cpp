@@ -1,0 +1,179 @@
+// Follow routines: whole self-play deals judged by the independent referee in
+// both revisions, the two revisions side by side on the same positions, and
+// small scenarios from the follow rules' edge cases, each a seat, three hands
+// and a play to beat through the full play choice.
+#include "EngineNotation.h"
+#include "FollowRoutines.h"
+#include "LegacyEngine.h"
+#include "referee/SelfPlay.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace gameai;
+
+namespace {
+
+using enginetest::cards;
+
+std::array<selfplay::Chooser, 3> engineFor(RuleEngineState& e) {
+    auto choose = [&](const selfplay::Table& t, int s) { return selfplay::engineChoice(e, t, s); };
+    return {choose, choose, choose};
+}
+
+// Plays seeded deals and records, per kind of play to beat, how many follows
+// answered with cards; fails on the referee's first objection.
+std::map<referee::Kind, int> refereeRun(RuleEngineState& e, uint32_t deals) {
+    std::map<referee::Kind, int> answered;
+    auto inner = engineFor(e);
+    std::array<selfplay::Chooser, 3> counting;
+    for (int s = 0; s < 3; ++s) {
+        counting[s] = [&, s](const selfplay::Table& t, int seat) {
+            selfplay::Cards play = inner[s](t, seat);
+            if (!t.toBeat.empty() && !play.empty()) ++answered[referee::classify(t.toBeat).kind];
+            return play;
+        };
+    }
+    for (uint32_t deal = 0; deal < deals; ++deal) {
+        const selfplay::Outcome out = selfplay::playDeal(selfplay::dealTable(deal * 7 + 1, deal % 3), counting);
+        EXPECT_TRUE(out.error.empty()) << "deal " << deal << ": " << out.error;
+        if (!out.error.empty()) break;
+    }
+    return answered;
+}
+
+TEST(FollowReferee, BothRevisionsPlayLegalDealsAndFollowEveryCommonPlay) {
+    for (Revision rev : {Revision::First, Revision::Second}) {
+        RuleEngineState e(rev);
+        ASSERT_EQ(createAIObject(e), 1);
+        const auto answered = refereeRun(e, 300);
+        for (referee::Kind kind : {referee::Kind::Single, referee::Kind::Pair, referee::Kind::TripleOne,
+                                   referee::Kind::Straight})
+            EXPECT_GT(answered.count(kind) ? answered.at(kind) : 0, 0)
+                << "revision " << int(rev) << " never answered kind " << int(kind);
+    }
+}
+
+// Positions of seeded deals played by the first revision; each is asked of a
+// fresh instance of either revision.
+struct Asked {
+    selfplay::Table table;
+    int seat;
+};
+
+std::vector<Asked> positionsOfPlayedDeals(int deals) {
+    std::vector<Asked> out;
+    RuleEngineState e;
+    EXPECT_EQ(createAIObject(e), 1);
+    auto inner = engineFor(e);
+    std::array<selfplay::Chooser, 3> recording;
+    for (int s = 0; s < 3; ++s) {
+        recording[s] = [&, s](const selfplay::Table& t, int seat) {
+            out.push_back({t, seat});
+            return inner[s](t, seat);
+        };
+    }
+    for (int deal = 0; deal < deals; ++deal) selfplay::playDeal(selfplay::dealTable(9000 + deal, deal % 3), recording);
+    return out;
+}
+
+TEST(FollowRevisions, TheSecondRevisionDiffersOnlyInTheFarmersDecisions) {
+    const std::vector<Asked> positions = positionsOfPlayedDeals(120);
+    RuleEngineState first(Revision::First), second(Revision::Second);
+    ASSERT_EQ(createAIObject(first), 1);
+    ASSERT_EQ(createAIObject(second), 1);
+    int landlordMoves = 0, farmerDifferences = 0;
+    for (const Asked& p : positions) {
+        const selfplay::Cards a = selfplay::engineChoice(first, p.table, p.seat);
+        const selfplay::Cards b = selfplay::engineChoice(second, p.table, p.seat);
+        if (p.seat == p.table.landlord) {
+            // Every variant of the second revision belongs to a farmer's
+            // follow, bomb decision or partner step.
+            ++landlordMoves;
+            EXPECT_EQ(a, b) << "landlord move differs";
+        } else if (a != b) {
+            ++farmerDifferences;
+        }
+    }
+    EXPECT_GT(landlordMoves, 500);
+    RecordProperty("farmerDifferences", farmerDifferences);
+}
+
+// One decision through the play choice: seat 0 is the deciding seat.
+struct Scenario {
+    const char* name;
+    const char* mine;
+    const char* next;
+    const char* prev;
+    const char* toBeat;
+    uint8_t lastMoverSeat;
+    uint8_t landlordSeat;
+    const char* expected;  // "" for a pass
+};
+
+std::string answer(RuleEngineState& e, const Scenario& s) {
+    const auto mine = cards(s.mine), next = cards(s.next), prev = cards(s.prev), last = cards(s.toBeat);
+    OutCardsRequest q{};
+    q.myCards = mine.data();
+    q.myCount = static_cast<uint8_t>(mine.size());
+    q.nextSeatCards = next.data();
+    q.nextSeatCount = static_cast<uint8_t>(next.size());
+    q.prevSeatCards = prev.data();
+    q.prevSeatCount = static_cast<uint8_t>(prev.size());
+    q.lastPlayCards = last.data();
+    q.lastPlayCount = static_cast<uint8_t>(last.size());
+    q.lastMoverSeat = s.lastMoverSeat;
+    q.landlordSeat = s.landlordSeat;
+    q.landlordPassedSingle = 111;
+    uint8_t out[20];
+    uint8_t count = 0;
+    chooseOutCards(e, q, out, &count);
+    std::vector<uint8_t> keys;
+    for (int i = 0; i < count; ++i) keys.push_back(engineCardKey(out[i]));
+    std::sort(keys.begin(), keys.end());
+    const char* faces = "3456789TJQKA2";
+    std::string text;
+    for (uint8_t k : keys) text += k == kEngineSmallJoker ? 's' : k == kEngineBigJoker ? 'b' : faces[k - 3];
+    return text;
+}
+
+TEST(FollowScenarios, EdgeCasesOfTheFollowRules) {
+    // Relative seats: 1 the next seat, 2 the previous seat. landlordSeat 0: I
+    // am the landlord; 2: I play right after it; 1: I play right before it.
+    const Scenario cases[] = {
+        {"landlord of two bombs bombs a single", "33334444", "5689TQA", "579JKK2", "A", 1, 0, "3333"},
+        {"landlord with one play answers a bomb with a higher one", "9999", "3456TJ", "78QK2", "5555", 2, 0, "9999"},
+        {"before-farmer holding only a bomb bombs the landlord", "5555", "36789TJQ", "4KK", "A", 1, 1, "5555"},
+        {"before-farmer passes on its partner's joker", "3579Jb", "46TQKA2", "8JQK", "s", 2, 1, ""},
+        {"after-farmer passes on the landlord's pair below its partner's last pair", "6699348T", "KK", "JJQQKKAA22b",
+         "55", 2, 2, ""},
+        {"a straight answered by the same length", "45678QQ", "9TJKA2", "33JK", "34567", 2, 0, "45678"},
+        {"a pair answered by the lowest pair above it", "3399QQ7", "TJK2", "45A", "88", 1, 0, "99"},
+    };
+    for (Revision rev : {Revision::First, Revision::Second}) {
+        RuleEngineState e(rev);
+        ASSERT_EQ(createAIObject(e), 1);
+        for (const Scenario& s : cases) EXPECT_EQ(answer(e, s), s.expected) << s.name << " (revision " << int(rev) << ")";
+    }
+}
+
+TEST(FollowScenarios, ThirdKickerSkipsTheTripleAndStopsAtTheTopSingle) {
+    HandRecord r{};
+    r.clear();
+    r.append(hr::kSingles, 5);
+    r.append(hr::kSingles, 12);
+    r.append(hr::kPairs, 9);
+    uint8_t window[3] = {5, 5, 0};
+    ASSERT_TRUE(pickThirdKicker(r, window, 0, false));
+    EXPECT_EQ(window[2], 12);  // the 5 is the triple's own rank
+    window[2] = 0;
+    ASSERT_TRUE(pickThirdKicker(r, window, 12, false));
+    EXPECT_EQ(window[2], 9);  // singles stop at the top single, pairs follow
+}
+
+}  // namespace

@@ -4,10 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#if __has_include("PlayChoice.h")
 #include "PlayChoice.h"
-#define LEGACY_ENGINE_HAS_PLAY_CHOICE 1
-#endif
 
 namespace gameai {
 
@@ -39,7 +36,6 @@ void chooseOutCardsLegacy(const EngineCard* myCards, uint8_t myCount, const Engi
     if (!e.hasWorkArea() || lastMoverSeat > 2 || landlordSeat > 2) return;
     // The mark is handed over as a card; the routines compare it as a rank key.
     const uint8_t passedSingleKey = engineCardKey(landlordPassedSingle);
-#ifdef LEGACY_ENGINE_HAS_PLAY_CHOICE
     OutCardsRequest request{};
     request.myCards = myCards;
     request.myCount = myCount;
@@ -54,16 +50,6 @@ void chooseOutCardsLegacy(const EngineCard* myCards, uint8_t myCount, const Engi
     request.landlordCautionFlag = control;
     request.landlordPassedSingle = passedSingleKey;
     chooseOutCards(e, request, outCards, outCount);
-#else
-    // Until the play choice is linked in: the choice's own fall-backs, the
-    // first card of the hand when leading and a pass when following.
-    (void)prevSeatCards, (void)prevSeatCount, (void)nextSeatCards, (void)nextSeatCount;
-    (void)lastPlayCards, (void)lastPlayCount, (void)control, (void)passedSingleKey;
-    if (lastMoverSeat == 0 && myCount > 0 && myCards) {
-        outCards[0] = myCards[0];
-        *outCount = 1;
-    }
-#endif
 }
 
 }  // namespace gameai

@@ -69,7 +69,7 @@ TEST_F(PlayChoice, Scenarios) {
         {"a triple with one leads whole", {"3334", "KK", "AA", "", 0, 0}, "3334"},
         {"a pair line leads whole", {"334455", "KK", "A", "", 0, 0}, "334455"},
         {"nothing answers the rocket", {"2222 5", "KK", "AA", "sb", 1, 0}, ""},
-        {"a follow no routine answers is a pass", {"2 5", "KK", "AA", "4", 1, 0}, ""},
+        {"the landlord follows a single with its lowest single above it", {"2 5", "KK", "AA", "4", 1, 0}, "5"},
         {"an empty hand answers no cards", {"", "KK", "AA", "", 0, 0}, ""},
         {"the after-farmer bombs a four with two when the bomb is all it holds",
          {"9999", "33", "444456 7", "444456", 2, 2}, "9999"},

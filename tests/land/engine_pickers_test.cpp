@@ -1,0 +1,119 @@
+// Bomb decisions, the single from the top groups and lead pickers on positions
+// loaded by a real play choice and then adjusted where a case needs it.
+#include "BombDecisions.h"
+#include "EngineNotation.h"
+#include "LeadPickers.h"
+#include "PlayBufferWriter.h"
+#include "PlayChoice.h"
+#include "RuleEngineState.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace gameai;
+using enginetest::cards;
+
+namespace {
+
+class EnginePickers : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(createAIObject(e), 1); }
+
+    // Loads a lead position with this seat as the landlord; next seat is the
+    // after-farmer, previous seat the before-farmer.
+    void load(const std::string& landlord, const std::string& after, const std::string& before) {
+        const auto mine = cards(landlord), next = cards(after), prev = cards(before);
+        OutCardsRequest q{};
+        q.myCards = mine.data();
+        q.myCount = static_cast<uint8_t>(mine.size());
+        q.nextSeatCards = next.data();
+        q.nextSeatCount = static_cast<uint8_t>(next.size());
+        q.prevSeatCards = prev.data();
+        q.prevSeatCount = static_cast<uint8_t>(prev.size());
+        q.landlordPassedSingle = 111;
+        uint8_t out[20];
+        uint8_t count = 0;
+        ASSERT_TRUE(chooseOutCards(e, q, out, &count));
+        clearPlayBuffer(e);
+    }
+    std::vector<uint8_t> written() const {
+        return std::vector<uint8_t>(e.playBuffer, e.playBuffer + playKeyCount(e));
+    }
+
+    RuleEngineState e;
+};
+
+TEST_F(EnginePickers, LandlordWithOneBombWaitsForFarmersFarFromTheEnd) {
+    struct Case {
+        const char* before;
+        uint8_t randomBit;
+        bool bombs;
+    };
+    const Case cases[] = {
+        {"J K", 0, false},      // the before-farmer needs only 2 plays
+        {"J K A", 0, true},     // both need 3
+        {"J K A", 1, false},    // the random bit asks for 4
+        {"5 J K A", 1, true},
+    };
+    for (const Case& c : cases) {
+        load("7777 3 5 9", "8 T Q 4", c.before);
+        e.ai().landlordOutlook[2] = 0x40;
+        e.ai().randomRegister[0] = c.randomBit;
+        EXPECT_EQ(landlordShouldBomb(e), c.bombs) << c.before << " bit " << int(c.randomBit);
+    }
+}
+
+TEST_F(EnginePickers, SingleFromTopGroups) {
+    load("3", "4", "5");
+    HandRecord r{};
+    r.clear();
+    r.append(hr::kBombs, 15);
+    r.append(hr::kRocket, kEngineSmallJoker);
+    e.ai().lastPlayKey = 13;
+    ASSERT_TRUE(singleFromTopGroups(e, r));
+    EXPECT_EQ(written(), std::vector<uint8_t>{15});
+    e.ai().lastPlayKey = 15;
+    ASSERT_TRUE(singleFromTopGroups(e, r));
+    EXPECT_EQ(written(), std::vector<uint8_t>{kEngineSmallJoker});
+    r.bytes[hr::kRocket.offset] = 0;
+    EXPECT_FALSE(singleFromTopGroups(e, r));
+}
+
+TEST_F(EnginePickers, LeadPickerEdgeCases) {
+    load("3 5 7 9 J", "44 66", "88 TT");
+    HandRecord& plan = *e.landlordRec[1];
+    // Two straights: the longer leads; on equal length the first.
+    plan.clear();
+    plan.appendStraight(5, 7);
+    plan.appendStraight(6, 12);
+    ASSERT_TRUE(leadStraightOpen(e, 0, 0));
+    EXPECT_EQ(written(), (std::vector<uint8_t>{12, 11, 10, 9, 8, 7}));
+    plan.setStraight(2, 5, 12);
+    ASSERT_TRUE(leadStraightOpen(e, 0, 0));
+    EXPECT_EQ(written(), (std::vector<uint8_t>{7, 6, 5, 4, 3}));
+
+    // A high 6-pair line: refused by the careful open pass, led by the forced one.
+    plan.clear();
+    plan.append(hr::kPairLine6, 13);
+    clearPlayBuffer(e);
+    EXPECT_FALSE(leadPairLine6(e, plan, 0, 0));
+    EXPECT_TRUE(playBufferEmpty(e));
+    ASSERT_TRUE(leadPairLine6(e, plan, 1, 0));
+    EXPECT_EQ(written().size(), 12u);
+    EXPECT_TRUE(leadPairLine6(e, plan, 0, 64));
+
+    // Bombs: the lowest bomb, else the rocket, else nothing.
+    plan.clear();
+    EXPECT_FALSE(leadBombOf(e, plan));
+    plan.append(hr::kRocket, kEngineSmallJoker);
+    ASSERT_TRUE(leadBombOf(e, plan));
+    EXPECT_EQ(written(), (std::vector<uint8_t>{kEngineSmallJoker, kEngineBigJoker}));
+    plan.append(hr::kBombs, 6);
+    plan.append(hr::kBombs, 9);
+    ASSERT_TRUE(leadBombOf(e, plan));
+    EXPECT_EQ(written(), (std::vector<uint8_t>{6, 6, 6, 6}));
+}
+
+}  // namespace

@@ -12,7 +12,9 @@
 #include "CCAutoreleasePool.h"
 #include "CCFileUtils.h"
 #include "CCActionInstant.h"
+#include "CCLayer.h"
 #include "CCLuaEngine.h"
+#include "CCTouch.h"
 #include "CCMenuItem.h"
 #include "CCNode.h"
 
@@ -193,6 +195,30 @@ TEST_F(LuaStackTest, NodeAndMenuItemEventsReachTheirHandlers) {
   action->execute();
   EXPECT_EQ(lua_gettop(L), 0);
   EXPECT_EQ(eval("return table.concat(events, ',')"), "enter,exit,tap 7 true,called");
+}
+
+TEST_F(LuaStackTest, LayerTouchAndKeypadEventsReachTheirHandlers) {
+  eval(R"(
+    seen = {}
+    layer = CCLayer:create()
+    layer:registerScriptTouchHandler(function(event, x, y)
+      seen[#seen + 1] = event .. " " .. x
+      return event == "began"
+    end)
+    layer:registerScriptKeypadHandler(function(event) seen[#seen + 1] = event end)
+  )");
+  lua_getglobal(L, "layer");
+  CCLayer* layer = static_cast<CCLayer*>(tolua_tousertype(L, -1, nullptr));
+  lua_settop(L, 0);
+  ASSERT_NE(layer, nullptr);
+  CCTouch touch;
+  touch.setTouchInfo(1, 12, 0);
+  EXPECT_TRUE(layer->ccTouchBegan(&touch, nullptr));
+  layer->ccTouchEnded(&touch, nullptr);
+  layer->keyBackClicked();
+  layer->keyMenuClicked();
+  EXPECT_EQ(lua_gettop(L), 0);
+  EXPECT_EQ(eval("return table.concat(seen, ',')"), "began 12,ended 12,backClicked,menuClicked");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "EngineNotation.h"
 #include "LeadPickers.h"
 #include "PlayBufferWriter.h"
+#include "PlanAnalysis.h"
 #include "PlayChoice.h"
 #include "RuleEngineState.h"
 
@@ -114,6 +115,62 @@ TEST_F(EnginePickers, LeadPickerEdgeCases) {
     plan.append(hr::kBombs, 9);
     ASSERT_TRUE(leadBombOf(e, plan));
     EXPECT_EQ(written(), (std::vector<uint8_t>{6, 6, 6, 6}));
+}
+
+TEST_F(EnginePickers, KickerReservationWithoutTriplesOnlyBuildsSafeLists) {
+    load("3 A", "K Q", "J 9");
+    reserveRoleKickers(e, 0);
+    const AIObject& ai = e.ai();
+    EXPECT_EQ(ai.landlordSingleKickers, 0);
+    EXPECT_EQ(ai.landlordPairKickers, 0);
+    ASSERT_EQ(ai.landlordSafeSingles[0], 1);  // only the A is above every farmer single
+    EXPECT_EQ(ai.landlordSafeSingles[2], 14);
+}
+
+TEST_F(EnginePickers, StraightExtension) {
+    load("3 5 7 9 J", "44 66", "88 TT");
+    HandRecord& plan = *e.landlordRec[1];
+    uint8_t* duel = e.ai().landlordDuelTable;
+
+    // A pair 8 next to the straight 3-7 extends it to 3-8 and leaves a single 8.
+    plan.clear();
+    plan.appendStraight(5, 7);
+    plan.append(hr::kPairs, 8);
+    plan.append(hr::kPairs, 12);
+    plan.append(hr::kSingles, 15);
+    std::fill(duel, duel + 30, 0);
+    duel[3 + 3 * 1] = 1;  // pairs: one lost lead, no top play
+    e.ai().landlordHoldsTopPair = 12;
+    extendRoleStraights(e, 0);
+    EXPECT_EQ(plan.straightLength(1), 6);
+    EXPECT_EQ(plan.straightTop(1), 8);
+    EXPECT_EQ(plan.pairCount(), 1);
+    EXPECT_EQ(plan.first(hr::kSingles), 8);
+
+    // A single 8 inside the straight 3-A splits it; a single 9 does not.
+    struct Case {
+        uint8_t single;
+        bool splits;
+    };
+    for (const Case& c : {Case{8, true}, Case{9, false}}) {
+        plan.clear();
+        plan.appendStraight(12, 14);
+        plan.append(hr::kSingles, c.single);
+        std::fill(duel, duel + 30, 0);
+        duel[3] = 1;  // singles: one lost lead
+        extendRoleStraights(e, 0);
+        if (c.splits) {
+            ASSERT_EQ(plan.straightCount(), 2) << int(c.single);
+            EXPECT_EQ(plan.straightTop(1), 8);
+            EXPECT_EQ(plan.straightLength(1), 6);
+            EXPECT_EQ(plan.straightTop(2), 14);
+            EXPECT_EQ(plan.straightLength(2), 7);
+            EXPECT_EQ(plan.singleCount(), 0);
+        } else {
+            EXPECT_EQ(plan.straightCount(), 1) << int(c.single);
+            EXPECT_EQ(plan.singleCount(), 1);
+        }
+    }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // answers with a pass.
 #include "BombDecisions.h"
 #include "EnginePlayClassifier.h"
+#include "FollowBombDecisions.h"
+#include "RoleContext.h"
 #include "FollowRoutines.h"
 
 #include <initializer_list>
@@ -16,6 +18,16 @@ constexpr int kTypes = 23;
 // The after-farmer against plays that only a bomb answers.
 void afterFarmerBombAnswer(RuleEngineState& e) { afterFarmerBombNow(e); }
 void landlordTripleFront(RuleEngineState& e) { landlordFollowTriple(e); }
+void landlordBombAnswer(RuleEngineState& e) { landlordBombDecision(e); }
+void beforeFarmerBombAnswer(RuleEngineState& e) { beforeFarmerBombDecision(e); }
+
+// The after-farmer against long plays: hand the lead to a partner about to go
+// out, else bomb when it is about to go out itself or the landlord made the play.
+void afterFarmerFeedThenBomb(RuleEngineState& e) {
+    if (afterFarmerPartnerBomb(e, 2, true)) return;
+    if (handsOfRole(e, kAfterFarmer) < 2 && afterFarmerBombNow(e)) return;
+    if (e.ai().lastMoverSeat == 2) afterFarmerBombNow(e);
+}
 
 struct FollowTable {
     FollowRoutine routine[kTypes][3] = {};
@@ -30,9 +42,14 @@ struct FollowTable {
         set(EPT_TRIPLE, landlordTripleFront, afterFarmerFollowTriple, beforeFarmerFollowTriple);
         set(EPT_TRIPLE_SINGLE, landlordFollowTripleSingle, afterFarmerFollowTripleSingle, beforeFarmerFollowTripleSingle);
         set(EPT_STRAIGHT, landlordFollowStraight, afterFarmerFollowStraight, beforeFarmerFollowStraight);
+        set(EPT_PAIR_LINE, landlordFollowPairLine, afterFarmerFollowPairLine, beforeFarmerFollowPairLine);
         set(EPT_BOMB, landlordFollowBomb, afterFarmerFollowBomb, beforeFarmerFollowBomb);
-        for (int type : {EPT_FOUR_TWO, EPT_TRIPLE_LINE4_SINGLES, EPT_TRIPLE_LINE5, EPT_TRIPLE_LINE5_SINGLES})
-            routine[type][1] = afterFarmerBombAnswer;
+        set(EPT_FOUR_TWO, nullptr, afterFarmerBombAnswer, beforeFarmerBombAnswer);
+        set(EPT_FOUR_TWO_PAIRS, nullptr, afterFarmerFeedThenBomb, nullptr);
+        for (int type : {EPT_TRIPLE_LINE4, EPT_TRIPLE_LINE4_PAIRS})
+            set(type, landlordBombAnswer, afterFarmerFeedThenBomb, nullptr);
+        for (int type : {EPT_TRIPLE_LINE4_SINGLES, EPT_TRIPLE_LINE5, EPT_TRIPLE_LINE5_SINGLES})
+            set(type, landlordBombAnswer, afterFarmerBombAnswer, beforeFarmerBombAnswer);
     }
 };
 

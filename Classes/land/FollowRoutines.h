@@ -76,6 +76,9 @@ void beforeFarmerFollowStraight(RuleEngineState& e);
 void landlordFollowBomb(RuleEngineState& e);
 void afterFarmerFollowBomb(RuleEngineState& e);
 void beforeFarmerFollowBomb(RuleEngineState& e);
+void landlordFollowPairLine(RuleEngineState& e);
+void afterFarmerFollowPairLine(RuleEngineState& e);
+void beforeFarmerFollowPairLine(RuleEngineState& e);
 
 // Writes window[2] with the record's first spare kicker that differs from
 // window[0] and window[1]: singles and pairs (up to the stop rank), straight

@@ -53,7 +53,7 @@ TEST(FollowReferee, BothRevisionsPlayLegalDealsAndFollowEveryCommonPlay) {
         ASSERT_EQ(createAIObject(e), 1);
         const auto answered = refereeRun(e, 300);
         for (referee::Kind kind : {referee::Kind::Single, referee::Kind::Pair, referee::Kind::TripleOne,
-                                   referee::Kind::Straight})
+                                   referee::Kind::Straight, referee::Kind::PairLine})
             EXPECT_GT(answered.count(kind) ? answered.at(kind) : 0, 0)
                 << "revision " << int(rev) << " never answered kind " << int(kind);
     }
@@ -153,6 +153,8 @@ TEST(FollowScenarios, EdgeCasesOfTheFollowRules) {
         {"after-farmer passes on the landlord's pair below its partner's last pair", "6699348T", "KK", "JJQQKKAA22b",
          "55", 2, 2, ""},
         {"a straight answered by the same length", "45678QQ", "9TJKA2", "33JK", "34567", 2, 0, "45678"},
+        {"a pair line answered by a longer line without its top pair", "44556677 9", "3JQKA2", "8TTJ", "334455", 1, 0,
+         "445566"},
         {"a pair answered by the lowest pair above it", "3399QQ7", "TJK2", "45A", "88", 1, 0, "99"},
     };
     for (Revision rev : {Revision::First, Revision::Second}) {

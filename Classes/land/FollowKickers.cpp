@@ -140,3 +140,145 @@ void beforeFarmerFollowTripleSingle(RuleEngineState& e) {
 }
 
 }  // namespace gameai
+
+namespace gameai {
+
+namespace {
+
+// A pair kicker for the triple t already in the buffer, written at keys 4-5.
+bool addPairKicker(RuleEngineState& e, uint8_t pair) {
+    if (pair == 0) return false;
+    e.playBuffer[3] = e.playBuffer[4] = pair;
+    e.playBuffer[5] = 0;
+    return true;
+}
+
+// pairs[1], or pairs[2] when pairs[1] is the triple's own rank.
+uint8_t lowestOtherPair(const HandRecord& p, uint8_t t) {
+    const uint8_t first = p.first(hr::kPairs);
+    if (first != t) return first;
+    return p.pairCount() >= 2 ? p.at(hr::kPairs, 2) : 0;
+}
+
+// The lowest pair of the first 4-, 5- or 6-pair line, one higher when that is t.
+uint8_t pairFromLongLines(const HandRecord& p, uint8_t t) {
+    const std::pair<HandGroup, int> lines[] = {{hr::kPairLine4, 3}, {hr::kPairLine5, 4}, {hr::kPairLine6, 5}};
+    for (const auto& line : lines) {
+        if (!p.count(line.first)) continue;
+        const uint8_t low = static_cast<uint8_t>(p.first(line.first) - line.second);
+        return low == t ? static_cast<uint8_t>(low + 1) : low;
+    }
+    return 0;
+}
+
+// Two cards of the plan's first other triple c as the kicker; when c is the
+// higher, c becomes the triple and t the pair.
+bool pairFromOtherTriple(RuleEngineState& e, const HandRecord& p, uint8_t t) {
+    for (int i = 1; i <= p.tripleCount(); ++i) {
+        const uint8_t c = p.at(hr::kTriples, i);
+        if (c == t || c == 0) continue;
+        if (c > t) {
+            clearPlayBuffer(e);
+            appendKeys(e, c, 3);
+            appendKeys(e, t, 2);
+            return true;
+        }
+        return addPairKicker(e, c);
+    }
+    return false;
+}
+
+}  // namespace
+
+void landlordFollowTriplePair(RuleEngineState& e) {
+    landlordFollowTriple(e);
+    if (!wroteBareTriple(e)) return;
+    const AIObject& ai = e.ai();
+    const HandRecord& l = planOf(e, kLandlord);
+    const uint8_t t = e.playBuffer[0];
+    if (l.pairCount()) {
+        const bool keepPairs = ai.landlordPairKickers == 0 && l.first(hr::kPairs) >= 15 && ai.landlordSingleKickers &&
+                               !armed(l);
+        if (!keepPairs && addPairKicker(e, lowestOtherPair(l, t))) return;
+    }
+    if (addPairKicker(e, pairFromLongLines(l, t))) return;
+    if (l.pairCount()) {
+        const bool farmerTopTriple = ai.afterLandlordTopTriple > t || ai.beforeLandlordTopTriple > t;
+        const bool singlesContested = ai.landlordHoldsTopSingle == 15 || ai.afterLandlordTopSingle || ai.beforeLandlordTopSingle;
+        if (!armed(l) && farmerTopTriple && hands(e, kLandlord) > 1 && singlesContested) return;  // a bare triple: a pass
+        if (addPairKicker(e, lowestOtherPair(l, t))) return;
+    }
+    if (pairFromOtherTriple(e, l, t)) return;
+    clearPlayBuffer(e);
+    landlordFallback(e);
+}
+
+namespace {
+
+void pass(RuleEngineState& e) { clearPlayBuffer(e); }
+
+struct TriplePairFarmer {
+    int role;
+    uint8_t partnerSeat;
+    void (*tripleFollow)(RuleEngineState&);
+};
+
+void farmerFollowTriplePair(RuleEngineState& e, const TriplePairFarmer& f) {
+    f.tripleFollow(e);
+    if (!wroteBareTriple(e)) return;
+    const AIObject& ai = e.ai();
+    const bool after = f.role == kAfterFarmer;
+    const RoleContext c = roleContext(e, f.role);
+    const HandRecord& p = *c.plan;
+    const uint8_t t = e.playBuffer[0];
+    const bool partners = ai.lastMoverSeat == f.partnerSeat;
+    auto fallback = [&] {
+        clearPlayBuffer(e);
+        if (after) afterFarmerBombNow(e);
+        else beforeFarmerFallback(e);
+    };
+    if (p.pairCount()) {
+        const bool usePairs = *c.pairKickers || *c.singleKickers == 0 || !partners || hands(e, f.role) == 1;
+        if (usePairs && addPairKicker(e, lowestOtherPair(p, t))) return;
+    }
+    if (*c.singleKickers && partners) return pass(e);
+    if (c.outlook[1]) {
+        uint8_t saved[kPlayBufferSize];
+        std::memcpy(saved, e.playBuffer, sizeof saved);
+        if (after ? (afterFarmerShouldBomb(e) || afterFarmerBombNow(e))
+                  : (beforeFarmerShouldBomb(e) || beforeFarmerBombDecision(e)))
+            return;
+        // A should-bomb test that cleared the buffer leaves a pass.
+        if (e.playBuffer[0] == 0) return;
+        std::memcpy(e.playBuffer, saved, sizeof saved);
+    }
+    if (addPairKicker(e, pairFromLongLines(p, t))) return;
+    if (partners) return pass(e);
+    if (pairFromOtherTriple(e, p, t)) return;
+    if (!after && c.outlook[1] && ai.landlordOutlook[1] == 0) return pass(e);
+    if (p.count(hr::kPairLine3)) {
+        const uint8_t low = static_cast<uint8_t>(p.first(hr::kPairLine3) - 2);
+        if (addPairKicker(e, low == t ? static_cast<uint8_t>(low + 1) : low)) return;
+    } else {
+        const HandRecord& r2 = *c.multi;
+        for (int i = 1; i <= r2.pairCount(); ++i) {
+            const uint8_t q = r2.at(hr::kPairs, i);
+            if (q != 0 && q != t) {
+                addPairKicker(e, q);
+                return;
+            }
+        }
+    }
+    fallback();
+}
+
+}  // namespace
+
+void afterFarmerFollowTriplePair(RuleEngineState& e) {
+    farmerFollowTriplePair(e, {kAfterFarmer, 1, afterFarmerFollowTriple});
+}
+void beforeFarmerFollowTriplePair(RuleEngineState& e) {
+    farmerFollowTriplePair(e, {kBeforeFarmer, 2, beforeFarmerFollowTriple});
+}
+
+}  // namespace gameai

@@ -41,6 +41,7 @@ struct FollowTable {
         set(EPT_PAIR, landlordFollowPair, afterFarmerFollowPair, beforeFarmerFollowPair);
         set(EPT_TRIPLE, landlordTripleFront, afterFarmerFollowTriple, beforeFarmerFollowTriple);
         set(EPT_TRIPLE_SINGLE, landlordFollowTripleSingle, afterFarmerFollowTripleSingle, beforeFarmerFollowTripleSingle);
+        set(EPT_TRIPLE_PAIR, landlordFollowTriplePair, afterFarmerFollowTriplePair, beforeFarmerFollowTriplePair);
         set(EPT_STRAIGHT, landlordFollowStraight, afterFarmerFollowStraight, beforeFarmerFollowStraight);
         set(EPT_PAIR_LINE, landlordFollowPairLine, afterFarmerFollowPairLine, beforeFarmerFollowPairLine);
         set(EPT_BOMB, landlordFollowBomb, afterFarmerFollowBomb, beforeFarmerFollowBomb);

@@ -70,6 +70,9 @@ namespace gameai {
 void landlordFollowTripleSingle(RuleEngineState& e);
 void afterFarmerFollowTripleSingle(RuleEngineState& e);
 void beforeFarmerFollowTripleSingle(RuleEngineState& e);
+void landlordFollowTriplePair(RuleEngineState& e);
+void afterFarmerFollowTriplePair(RuleEngineState& e);
+void beforeFarmerFollowTriplePair(RuleEngineState& e);
 void landlordFollowStraight(RuleEngineState& e);
 void afterFarmerFollowStraight(RuleEngineState& e);
 void beforeFarmerFollowStraight(RuleEngineState& e);

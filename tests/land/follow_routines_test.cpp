@@ -53,7 +53,7 @@ TEST(FollowReferee, BothRevisionsPlayLegalDealsAndFollowEveryCommonPlay) {
         ASSERT_EQ(createAIObject(e), 1);
         const auto answered = refereeRun(e, 300);
         for (referee::Kind kind : {referee::Kind::Single, referee::Kind::Pair, referee::Kind::TripleOne,
-                                   referee::Kind::Straight, referee::Kind::PairLine})
+                                   referee::Kind::TriplePair, referee::Kind::Straight, referee::Kind::PairLine})
             EXPECT_GT(answered.count(kind) ? answered.at(kind) : 0, 0)
                 << "revision " << int(rev) << " never answered kind " << int(kind);
     }
@@ -155,6 +155,8 @@ TEST(FollowScenarios, EdgeCasesOfTheFollowRules) {
         {"a straight answered by the same length", "45678QQ", "9TJKA2", "33JK", "34567", 2, 0, "45678"},
         {"a pair line answered by a longer line without its top pair", "44556677 9", "3JQKA2", "8TTJ", "334455", 1, 0,
          "445566"},
+        {"a triple with a pair whose only spare triple is higher plays that triple with the pair", "666999 3",
+         "4JQKA2", "8TTJ", "55533", 1, 0, "66999"},
         {"a pair answered by the lowest pair above it", "3399QQ7", "TJK2", "45A", "88", 1, 0, "99"},
     };
     for (Revision rev : {Revision::First, Revision::Second}) {

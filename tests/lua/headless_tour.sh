@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Runs the program on the sample module the way tools/run.sh does without a
+# display, and checks in the game log that the Lua lobby took its tour
+# (lobby -> tinygame -> lobby) and ended the program by itself.
+# Usage: headless_tour.sh <veldragame> <Resources folder>
+set -euo pipefail
+exe="$1"
+resources="$2"
+log="$(dirname "$exe")/VeldraGame/game.log"
+data="$(mktemp -d)"
+trap 'rm -rf "$data"' EXIT
+cd "$resources"
+XDG_DATA_HOME="$data" timeout 60 "$exe" '-startup={"headless":true}'
+for line in "lobby: scene built" "tinygame: started" "lobby: headless tour done, ending"; do
+  if ! grep -q "$line" "$log"; then
+    echo "game log lacks: $line"
+    cat "$log"
+    exit 1
+  fi
+done
+[ -f "$data/VeldraGame/dlpacks/tinygame/plaza/main.lua" ] || { echo "tinygame was not installed"; exit 1; }

@@ -23,8 +23,23 @@ local engineObjectTypes = {
   'CCHTTPRequest', 'HttpDownloadNode', 'CCScrollView', 'CCGLProgram',
   'LuaDataPacker', 'LuaDataReader',
 }
+local isEngineObjectType = {}
 for _, name in ipairs(engineObjectTypes) do
+  isEngineObjectType[name] = true
   _push_functions[name] = 'toluafix_pushccobject'
+end
+
+-- A class of the unit whose bases lead to one of the types above is an
+-- engine object too (a script class derived from CCSprite, say).
+local plainPushFunction = get_push_function
+function get_push_function(t)
+  local name = t
+  while name and name ~= '' do
+    if isEngineObjectType[name] then return 'toluafix_pushccobject' end
+    local class = _global_classes[name]
+    name = class and class.btype
+  end
+  return plainPushFunction(t)
 end
 
 -- Binary results (file contents and the like) reach the scripts as one Lua

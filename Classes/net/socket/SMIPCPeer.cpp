@@ -61,6 +61,9 @@ bool isIdentifier(const std::string& text) {
     return true;
 }
 
+// Object names: "/QVSMCD" + cid for the upstream mapping, with "A" (data
+// ready) and "H" (handled) before the id for its two events; "/QVSMSD" + sid
+// and the same suffixes downstream.
 std::string upstreamName(const std::string& suffix, const std::string& cid) {
     return "/QVSMCD" + suffix + cid;
 }

@@ -121,11 +121,24 @@ bool afterFarmerBombNow(RuleEngineState& e) {
         }
         return bomb();
     }
-    if (ai.afterFarmerOutlook[2] && (ai.landlordTopSingle || ai.landlordLastPair)) return bomb();
+    const bool second = e.revision == Revision::Second;
+    // The second revision keeps this rule for a landlord without bombs.
+    if (ai.afterFarmerOutlook[2] && (ai.landlordTopSingle || ai.landlordLastPair)) {
+        if (!second || bl == 0) return bomb();
+        e.variantsTaken |= 1u << 2;
+    }
     if (ai.lastMoverSeat == 1) return false;
     if (!afterFarmerBombOnTop(e) && hl < 2) return false;
     if (hl == 0) return false;
     if (ha <= ba || (bl == 0 && ai.afterFarmerOutlook[2])) return bomb();
+    if (second && hands(e, kBeforeFarmer) == 1 && ai.beforeLandlordCardCount < 3 && partnerFeedFinds(e)) {
+        // Hand the lead to a partner about to go out: bomb when the landlord
+        // cannot top it, or when the after-farmer's bombs outnumber its own.
+        e.variantsTaken |= 1u << 2;
+        if ((ai.landlordOutlook[1] == 0 || !farmerBombsToppable(e, kAfterFarmer)) && bomb()) return true;
+        if (ba > bl && hl > bl && bomb()) return true;
+        clearPlayBuffer(e);
+    }
     const int n = ba + bombsOf(b);
     const bool landlordTops = ai.landlordHoldsTopSingle && ai.landlordHoldsTopPair;
     if (n >= 3 && !landlordTops) return bomb();
@@ -136,6 +149,10 @@ bool afterFarmerBombNow(RuleEngineState& e) {
         }
         if (landlordTops || hl >= bl + 4 || a.bombCount() == 0 || b.first(hr::kBombs) < a.first(hr::kBombs))
             return false;
+        if (second) {
+            e.variantsTaken |= 1u << 2;
+            return false;
+        }
         return bomb();
     }
     if (ai.landlordOutlook[1] == 0 && ai.beforeFarmerOutlook[1] < 0x80) return false;

@@ -156,7 +156,10 @@ bool beforeFarmerBombDecision(RuleEngineState& e) {
         const bool topped = planOf(e, kLandlord).rocketCount() ||
                             (b.quintCount() == 0 && b.rocketCount() == 0 &&
                              b.last(hr::kBombs) <= e.landlordRec[3]->first(hr::kBombs));
-        if (topped && hl < 2) return false;
+        if (topped && hl < 2) {
+            noteVariant(e, 3);
+            return false;
+        }
     }
     if (hb == 0) return beforeFarmerBombs(e);
     if (hb == 1) {
@@ -166,7 +169,10 @@ bool beforeFarmerBombDecision(RuleEngineState& e) {
         return beforeFarmerBombs(e);
     }
     if (ai.lastMoverSeat == 2) {
-        if (secondRevision(e) && ai.beforeFarmerOutlook[1] == 0x80 && bl == 0) return beforeFarmerBombs(e);
+        if (secondRevision(e) && ai.beforeFarmerOutlook[1] == 0x80 && bl == 0) {
+            noteVariant(e, 3);
+            return beforeFarmerBombs(e);
+        }
         return false;
     }
     if (hb <= bb || bb >= 3) return beforeFarmerBombs(e);

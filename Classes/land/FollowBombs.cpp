@@ -137,6 +137,7 @@ void afterFarmerFollowBomb(RuleEngineState& e) {
             // with the working inventory's bomb when the landlord cannot
             // top it, or when the after-farmer's bombs outnumber the landlord's.
             if (feedBeforeFarmerFinds(e)) {
+                noteVariant(e, 4);
                 if (ai.landlordOutlook[1] == 0 || !toppable) {
                     afterFarmerRec3Bomb(e);
                     return;

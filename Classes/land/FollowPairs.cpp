@@ -237,7 +237,7 @@ bool afterFarmerPartnerBomb(RuleEngineState& e, int partnerCardLimit, bool outnu
     if (!(ai.landlordOutlook[1] && farmerBombsToppable(e, kAfterFarmer)) && leadBombOf(e, a)) return true;
     if (outnumberRule && secondRevision(e)) {
         const int bl = bombs(e, kLandlord);
-        if (bombsOf(a) > bl && hands(e, kLandlord) > bl && leadBombOf(e, a)) return true;
+        if (bombsOf(a) > bl && hands(e, kLandlord) > bl && leadBombOf(e, a)) return noteVariant(e, 1);
         clearPlayBuffer(e);
     }
     return false;

@@ -387,7 +387,7 @@ void beforeFarmerFollowSingleInControl(RuleEngineState& e) {
     }
     if (ai.landlordCardCount < 5 && ai.beforeFarmerOutlook[1] == 0x80 && partners) {
         if (!armed(b) && key(e) >= k && key(e) > 14) return pass(e);
-        if (secondRevision(e) && single(e, safeEntry(ai.beforeFarmerSafeSingles, 1))) return;
+        if (secondRevision(e) && single(e, safeEntry(ai.beforeFarmerSafeSingles, 1)) && noteVariant(e, 5)) return;
         if (single(e, top) || beatWithSingle(e, b, 112) || beforeFarmerBombDecision(e)) return;
     }
     const uint8_t t = followTargetKeyHigh(e);
@@ -653,7 +653,7 @@ void afterFarmerFollowSingleInControl(RuleEngineState& e) {
                 if (firstThree() || (k && beatWithSingleFromStraight(e, a, k))) return;
             } else {
                 if (hands(e, kBeforeFarmer) == 1) return pass(e);
-                if (secondRevision(e) && single(e, safeEntry(ai.afterFarmerSafeSingles, 1))) return;
+                if (secondRevision(e) && single(e, safeEntry(ai.afterFarmerSafeSingles, 1)) && noteVariant(e, 5)) return;
                 if (firstThree()) return;
             }
         }

@@ -17,6 +17,11 @@ inline int bombs(RuleEngineState& e, int role) { return bombsOf(planOf(e, role))
 inline bool armed(const HandRecord& r) { return bombsOf(r) > 0; }
 inline bool armedRole(RuleEngineState& e, int role) { return bombs(e, role) > 0; }
 inline bool secondRevision(const RuleEngineState& e) { return e.revision == Revision::Second; }
+// Records that the second revision's variant group decided this choice.
+inline bool noteVariant(RuleEngineState& e, int group) {
+    e.variantsTaken = static_cast<uint16_t>(e.variantsTaken | (1u << group));
+    return true;
+}
 
 // Entry k (1-based) of a safe list; 0 outside the list.
 inline uint8_t safeEntry(const uint8_t* list, int k) { return (k >= 1 && k <= list[0] && k <= 14) ? list[1 + k] : 0; }

@@ -111,6 +111,12 @@ struct RuleEngineState {
     uint8_t deckTable[kDeckSize] = {};
     uint8_t randomRegisterSeeded = 0;
 
+    // Bit g set when a routine of the second revision decided differently
+    // from the first in its variant group g (1..8) since the bits were last
+    // cleared; lets a side-by-side run of the two revisions account for every
+    // difference.
+    uint16_t variantsTaken = 0;
+
     bool hasWorkArea() const { return aiObjectBlock != nullptr; }
     AIObject& ai() { return *aiObjectBlock; }
     const AIObject& ai() const { return *aiObjectBlock; }

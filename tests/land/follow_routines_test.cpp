@@ -82,26 +82,27 @@ std::vector<Asked> positionsOfPlayedDeals(int deals) {
     return out;
 }
 
-TEST(FollowRevisions, TheSecondRevisionDiffersOnlyInTheFarmersDecisions) {
-    const std::vector<Asked> positions = positionsOfPlayedDeals(120);
+TEST(FollowRevisions, EveryDifferenceOfTheSecondRevisionComesFromOneOfItsVariants) {
+    const std::vector<Asked> positions = positionsOfPlayedDeals(150);
     RuleEngineState first(Revision::First), second(Revision::Second);
     ASSERT_EQ(createAIObject(first), 1);
     ASSERT_EQ(createAIObject(second), 1);
-    int landlordMoves = 0, farmerDifferences = 0;
+    int differences = 0;
+    uint16_t groupsSeen = 0;
     for (const Asked& p : positions) {
+        first.variantsTaken = second.variantsTaken = 0;
         const selfplay::Cards a = selfplay::engineChoice(first, p.table, p.seat);
         const selfplay::Cards b = selfplay::engineChoice(second, p.table, p.seat);
-        if (p.seat == p.table.landlord) {
-            // Every variant of the second revision belongs to a farmer's
-            // follow, bomb decision or partner step.
-            ++landlordMoves;
-            EXPECT_EQ(a, b) << "landlord move differs";
-        } else if (a != b) {
-            ++farmerDifferences;
-        }
+        EXPECT_EQ(first.variantsTaken, 0) << "the first revision never takes a variant";
+        groupsSeen = static_cast<uint16_t>(groupsSeen | second.variantsTaken);
+        if (a == b) continue;
+        ++differences;
+        EXPECT_NE(second.variantsTaken, 0) << "a difference without a variant, seat " << p.seat << " landlord "
+                                           << p.table.landlord << " to beat " << p.table.toBeat.size() << " cards";
     }
-    EXPECT_GT(landlordMoves, 500);
-    RecordProperty("farmerDifferences", farmerDifferences);
+    EXPECT_GT(positions.size(), 1000u);
+    RecordProperty("differences", differences);
+    RecordProperty("variantGroups", groupsSeen);
 }
 
 // One decision through the play choice: seat 0 is the deciding seat.

@@ -7,6 +7,7 @@
 #include "PlayBufferWriter.h"
 #include "RoleContext.h"
 
+#include <cstring>
 #include <initializer_list>
 
 namespace gameai {
@@ -106,6 +107,12 @@ bool feedAfterFarmer(RuleEngineState& e) {
             leadKeys(e, t, 3);
             if (sk) appendKeys(e, singleKickerFrom(b, b2, t));
             else if (pk) appendKeys(e, pairKickerFrom(b, b2, t), 2);
+            else if (e.revision == Revision::Second && (a.singleCount() || a.pairCount())) {
+                // The second revision gives the partner the kicker its plan can answer.
+                if (a.singleCount()) appendKeys(e, singleKickerFrom(b, b2, t));
+                else appendKeys(e, pairKickerFrom(b, b2, t), 2);
+                if (e.playBuffer[3]) e.variantsTaken |= 1u << 6;
+            }
             return true;
         }
         if (b.count(hr::kTripleLine2) && b.first(hr::kTripleLine2) - 1 < aTop) {
@@ -165,7 +172,70 @@ bool feedAfterFarmerOrLow(RuleEngineState& e) {
     return false;
 }
 
+namespace {
+
+// The second revision's feed of the before-farmer's triple: the kicker kind
+// follows the partner's plan when no reservation names one, and a kind
+// without a kicker still leads the triple alone.
+bool feedBeforeFarmerTriple(RuleEngineState& e) {
+    const AIObject& ai = e.ai();
+    const HandRecord& a = *e.afterLandlordRec[1];
+    const HandRecord& a0 = *e.afterLandlordRec[0];
+    const HandRecord& a2 = *e.afterLandlordRec[2];
+    const HandRecord& b = *e.beforeLandlordRec[1];
+    const uint8_t sk = ai.beforeFarmerSingleKickers, pk = ai.beforeFarmerPairKickers;
+    const int kind = sk ? 1 : pk ? 2 : b.singleCount() ? 1 : b.pairCount() ? 2 : 0;
+    const uint8_t bLow = triple(b, 1);
+    auto lead = [&](uint8_t t, uint8_t kicker) {
+        leadKeys(e, t, 3);
+        if (kind && kicker) appendKeys(e, kicker, kind);
+        return true;
+    };
+    if (a.tripleCount() && triple(a, 1) < bLow) {
+        const uint8_t t = triple(a, 1);
+        const uint8_t sKick = firstOf({single(a, 1), pair(a, 1), triple(a, 2), straightBottom(a),
+                                       lineBottom(a, hr::kPairLine3, 3)}, t);
+        const uint8_t pKick = firstOf({pair(a, 1), triple(a, 2), lineBottom(a, hr::kPairLine3, 3),
+                                       lineBottom(a, hr::kPairLine4, 4), lineBottom(a, hr::kPairLine5, 5),
+                                       firstPairNot(a0, t)}, t);
+        return lead(t, kind == 1 ? sKick : pKick);
+    }
+    if (a.count(hr::kTripleLine2) && a.first(hr::kTripleLine2) - 1 < bLow) {
+        const uint8_t top = a.first(hr::kTripleLine2);
+        const uint8_t t = static_cast<uint8_t>(top - 1);
+        return lead(t, kind == 1 ? firstOf({single(a, 1), pair(a, 1), top}) : firstOf({pair(a, 1), top}));
+    }
+    if (a2.tripleCount() && triple(a2, 1) < bLow) {
+        const uint8_t u = triple(a2, 1);
+        leadKeys(e, u, 3);
+        const bool singleKind = (sk && a2.singleCount()) || (!sk && !(pk && a2.pairCount()) && b.singleCount() &&
+                                                             a2.singleCount());
+        const bool pairKind = !singleKind && ((!sk && pk && a2.pairCount()) || (b.pairCount() && a2.pairCount()));
+        if (singleKind) appendKeys(e, firstSingleNot(a2, u));
+        else if (pairKind) appendKeys(e, firstPairNot(a2, u), 2);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool feedBeforeFarmer(RuleEngineState& e) {
+    if (e.revision == Revision::Second && e.beforeLandlordRec[1]->tripleCount()) {
+        // Decide as the first revision too, to record when the two differ.
+        const uint16_t taken = e.variantsTaken;
+        e.revision = Revision::First;
+        const bool firstFound = feedBeforeFarmer(e);
+        e.revision = Revision::Second;
+        e.variantsTaken = taken;
+        uint8_t firstLead[kPlayBufferSize];
+        std::memcpy(firstLead, e.playBuffer, sizeof firstLead);
+        clearPlayBuffer(e);
+        const bool found = feedBeforeFarmerTriple(e);
+        if (found != firstFound || std::memcmp(firstLead, e.playBuffer, sizeof firstLead) != 0)
+            e.variantsTaken |= 1u << 6;
+        return found;
+    }
     const AIObject& ai = e.ai();
     const HandRecord& a = *e.afterLandlordRec[1];
     const HandRecord& a0 = *e.afterLandlordRec[0];

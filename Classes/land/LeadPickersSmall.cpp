@@ -275,7 +275,15 @@ bool landlordLeadLowest(RuleEngineState& e) {
             if (p1) return leadPair(e, p1);
             return leadSingle(e, s2 ? s2 : s1);
         }
-        if (p1 < k) return leadSingle(e, s2);
+        if (p1 < k) {
+            // The second revision keeps the single that beats the farmers'
+            // last card and leads the low pair instead.
+            if (e.revision == Revision::Second && p1) {
+                e.variantsTaken |= 1u << 7;
+                return leadPair(e, p1);
+            }
+            return leadSingle(e, s2);
+        }
         if (s2 <= p1) return leadOneOf(e, p1);
         return duelExchangesOf(ai.landlordDuelTable, kDuelPairs) == 0 ? leadPair(e, p1) : leadOneOf(e, p1);
     }

@@ -73,6 +73,15 @@ bool landlordTripleLine2InControl(RuleEngineState& e, int p) {
         return false;
     return leadTripleLine2(e, kLandlord, p);
 }
+// With one play left the second revision leads a 2-triple line whatever the
+// gate of the careful pass says.
+template <int R, bool (*Gated)(RuleEngineState&, int)> bool tripleLine2OnePlay(RuleEngineState& e, int p) {
+    if (Gated(e, p)) return true;
+    if (e.revision != Revision::Second || handsOfRole(e, R) != 1 || !planOf(e, R).count(hr::kTripleLine2)) return false;
+    if (!leadTripleLine2(e, R, p)) return false;
+    e.variantsTaken |= 1u << 7;
+    return true;
+}
 bool landlordSmall(RuleEngineState& e, int p) { return landlordLeadSmall(e, p); }
 bool afterFarmerSmall(RuleEngineState& e, int p) { return afterFarmerLeadSmall(e, p); }
 bool beforeFarmerSmall(RuleEngineState& e, int p) { return beforeFarmerLeadSmall(e, p); }
@@ -92,7 +101,7 @@ template <int R> bool nearControlPasses(RuleEngineState& e) {
 // The passes shared by the farmers' in-control routines.
 template <int R> bool farmerInControlPasses(RuleEngineState& e) {
     return runPasses(e, {straightInControl<R>, tripleLine5<R>, tripleLine4<R>, tripleLine3<R>,
-                         tripleLine2IfSafeOrDouble<R>, longPairLine<R, 128>, pairLine6<R, 128>,
+                         tripleLine2OnePlay<R, tripleLine2IfSafeOrDouble<R>>, longPairLine<R, 128>, pairLine6<R, 128>,
                          pairLineInControl<R, 5>, pairLineInControl<R, 4>, pairLineInControl<R, 3>,
                          tripleInControl<R>, pairInControl<R>, singleInControl<R>});
 }
@@ -223,7 +232,8 @@ void landlordLeadInControl(RuleEngineState& e) {
         if (duelTotalExchanges(ai.landlordDuelTable) && landlordLastComboLead(e)) return;
     }
     if (runPasses(e, {straightInControl<kLandlord>, tripleLine5<kLandlord>, tripleLine4<kLandlord>,
-                      tripleLine3<kLandlord>, landlordTripleLine2InControl, longPairLine<kLandlord, 128>,
+                      tripleLine3<kLandlord>, tripleLine2OnePlay<kLandlord, landlordTripleLine2InControl>,
+                      longPairLine<kLandlord, 128>,
                       pairLine6<kLandlord, 128>, pairLineInControl<kLandlord, 5>, pairLineInControl<kLandlord, 4>,
                       pairLineInControl<kLandlord, 3>, tripleInControl<kLandlord>, pairInControl<kLandlord>,
                       singleInControl<kLandlord>}))
@@ -238,6 +248,14 @@ void afterFarmerLeadOpen(RuleEngineState& e) {
     const HandRecord& a = plan(e, kAfterFarmer);
     if (handsOfRole(e, kBeforeFarmer) == 1 && ai.beforeLandlordCardCount == 1 && afterFarmerRescuePartner(e, false))
         return;
+    if (e.revision == Revision::Second && handsOfRole(e, kBeforeFarmer) == 1 && ai.beforeLandlordCardCount > 1) {
+        // The second revision feeds a partner at its last play whatever its card count.
+        if (feedBeforeFarmer(e)) {
+            e.variantsTaken |= 1u << 7;
+            return;
+        }
+        clearPlayBuffer(e);
+    }
     if (ai.beforeFarmerOutlook[1] == 0x80 && afterFarmerFeedControlledPartner(e)) return;
     if (ai.landlordTopSingle && !ai.beforeLandlordTopSingle && a.bombCount() && !a.tripleCount() &&
         farmerBombWithTwo(e, kAfterFarmer))

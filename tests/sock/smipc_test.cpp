@@ -176,20 +176,34 @@ public:
     std::vector<std::thread::id> threads;
 };
 
+// Counts what the reader thread hands over before any tick delivers it.
+class CountingPeerEx : public SMIPCPeerEx {
+public:
+    using SMIPCPeerEx::SMIPCPeerEx;
+    ~CountingPeerEx() override { shutDown(); }
+    std::atomic<int> arrived{0};
+
+protected:
+    void onData(void* data, int length) override {
+        SMIPCPeerEx::onData(data, length);
+        ++arrived;
+    }
+};
+
 TEST(SMIPCPeerEx, DeliversABurstInOneTickOnTheCreatingThread) {
     SmipcPeerProcess listener(1024);
     ASSERT_TRUE(listener.started());
     cocos2d::CCScheduler* scheduler = cocos2d::CCDirector::sharedDirector()->getScheduler();
     TickRecorder recorder;
     {
-        SMIPCPeerEx peer(&recorder, 4194304, 50);
+        CountingPeerEx peer(&recorder, 4194304, 50);
         peer.connect(listener.connectionString());
         std::string burst(8, '\0');
         burst[0] = 9;
         burst[2] = 2;
         peer.sendBuffer(burst.data(), static_cast<int>(burst.size()), nullptr);
         // No tick while the link state and the ten messages arrive.
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        ASSERT_TRUE(waitFor([&] { return peer.arrived.load() == 11; }));
         EXPECT_TRUE(recorder.messages.empty());
         // The timer's first pass only starts its clock.
         for (int tick = 0; tick < 3 && recorder.messages.empty(); ++tick) {

@@ -93,6 +93,30 @@ bool leadTripleLine5(RuleEngineState& e, int roleIndex, int) {
     return leadTriplesWith(e, t - 3, 2, r, hr::kSingles, 2);
 }
 
+namespace {
+
+// The second revision's further kickers for a whole 4-triple line: two
+// singles and a pair (when `singlesFit`), or two pairs.
+bool secondRevisionLine4Kickers(RuleEngineState& e, const HandRecord& r, uint8_t t, bool singlesFit) {
+    if (e.revision != Revision::Second) return false;
+    if (singlesFit && r.pairCount() == 1) {
+        leadLine(e, t, 4, 3);
+        appendKeys(e, single(r, 1));
+        appendKeys(e, single(r, 2));
+        appendKeys(e, pair(r, 1), 2);
+    } else if (r.pairCount() == 2) {
+        leadLine(e, t, 4, 3);
+        appendKeys(e, pair(r, 1), 2);
+        appendKeys(e, pair(r, 2), 2);
+    } else {
+        return false;
+    }
+    e.variantsTaken |= 1u << 8;
+    return true;
+}
+
+}  // namespace
+
 bool leadTripleLine4(RuleEngineState& e, int roleIndex, int) {
     const RoleContext role = roleContext(e, roleIndex);
     const HandRecord& r = *role.plan;
@@ -103,6 +127,7 @@ bool leadTripleLine4(RuleEngineState& e, int roleIndex, int) {
         if (r.singleCount() >= 4 && (role.outlook[1] != 0 || single(r, 4) < 16))
             return leadTriplesWith(e, t, 4, r, hr::kSingles, 4);
         if (r.pairCount() == 4) return leadTriplesWith(e, t, 4, r, hr::kPairs, 4);
+        if (secondRevisionLine4Kickers(e, r, t, r.singleCount() >= 2)) return true;
         if (sk >= 2) return leadTriplesWith(e, t - 2, 2, r, hr::kSingles, 2);
         if (r.pairCount() >= 2) return leadTriplesWith(e, t - 2, 2, r, hr::kPairs, 2);
         leadLine(e, t, 4, 3);
@@ -120,6 +145,7 @@ bool leadTripleLine4(RuleEngineState& e, int roleIndex, int) {
         appendKeys(e, pair(r, 1));
         return true;
     }
+    if (secondRevisionLine4Kickers(e, r, t, r.singleCount() == 2)) return true;
     if (sk >= 2) return leadTriplesWith(e, t - 2, 2, r, hr::kSingles, 2);
     if (r.pairCount() < 2) return leadLine(e, t, 4, 3);
     return leadTriplesWith(e, t - 2, 2, r, hr::kPairs, 2);
@@ -146,6 +172,14 @@ bool leadTripleLine3(RuleEngineState& e, int roleIndex, int) {
     if (np >= 3) return leadTriplesWith(e, t, 3, r, hr::kPairs, 3);
     if (ns == 2) return leadTriplesWith(e, t - 1, 2, r, hr::kSingles, 2);
     if (np == 2) return leadTriplesWith(e, t - 1, 2, r, hr::kPairs, 2);
+    if (e.revision == Revision::Second && ns == 1 && np == 1) {
+        // The whole line, carrying the pair and the single.
+        e.variantsTaken |= 1u << 8;
+        leadLine(e, t, 3, 3);
+        appendKeys(e, pair(r, 1), 2);
+        appendKeys(e, single(r, 1));
+        return true;
+    }
     if (*role.topTriple != 0 && r.tripleCount() < ns + np) {
         leadKeys(e, t, 3);
         if (sk > 0 && ns > 0) appendKeys(e, single(r, 1));
@@ -177,10 +211,20 @@ bool leadTripleLine2(RuleEngineState& e, int roleIndex, int) {
     if (sk == 1 && ns >= 2) appendLowest(e, r, hr::kSingles, 2, 1);
     else if (pk == 1 && np >= 2) appendLowest(e, r, hr::kPairs, 2, 2);
     else if (ns == 1 && np == 1) {
-        appendKeys(e, single(r, 1));
-        appendKeys(e, pair(r, 1));
+        if (e.revision == Revision::Second && single(r, 1) >= pair(r, 1)) {
+            // A single above the pair stays; the pair goes whole.
+            e.variantsTaken |= 1u << 8;
+            appendKeys(e, pair(r, 1), 2);
+        } else {
+            appendKeys(e, single(r, 1));
+            appendKeys(e, pair(r, 1));
+        }
     } else if (np >= 2) appendLowest(e, r, hr::kPairs, 2, 2);
     else if (ns >= 2) appendLowest(e, r, hr::kSingles, 2, 1);
+    else if (e.revision == Revision::Second && np == 1) {
+        e.variantsTaken |= 1u << 8;
+        appendKeys(e, pair(r, 1), 2);
+    }
     return true;
 }
 

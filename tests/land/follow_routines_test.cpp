@@ -167,6 +167,20 @@ TEST(FollowScenarios, EdgeCasesOfTheFollowRules) {
     }
 }
 
+TEST(SecondRevisionScenarios, LeadsOfItsOwn) {
+    // A four-triple line with two singles and a pair goes out whole, where
+    // the first revision keeps kickers back.
+    const Scenario lead = {"four triples, two singles and a pair", "333444555666 TJ QQ", "4789K", "5AA2", "", 0, 0,
+                           "333444555666TJQQ"};
+    RuleEngineState second(Revision::Second), first(Revision::First);
+    ASSERT_EQ(createAIObject(second), 1);
+    ASSERT_EQ(createAIObject(first), 1);
+    second.variantsTaken = 0;
+    EXPECT_EQ(answer(second, lead), lead.expected);
+    EXPECT_NE(second.variantsTaken & (1u << 8), 0u);
+    EXPECT_NE(answer(first, lead), lead.expected);
+}
+
 TEST(FollowScenarios, ThirdKickerSkipsTheTripleAndStopsAtTheTopSingle) {
     HandRecord r{};
     r.clear();

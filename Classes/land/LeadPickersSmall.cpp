@@ -186,6 +186,12 @@ bool leadSingleInControl(RuleEngineState& e, int roleIndex, int pass) {
             if (step >= 0) return step == 1;
         }
         const uint8_t ex = duelExchangesOf(role.duel, kDuelSingles);
+        if (e.revision == Revision::Second && roleIndex == kBeforeFarmer && ex && ai.beforeFarmerOutlook[1] == 0x80) {
+            // In control, the second revision's before-farmer keeps its lowest
+            // single back and leads the next one only from three or more.
+            e.variantsTaken |= 1u << 8;
+            return r.singleCount() >= 3 && leadSingle(e, s2);
+        }
         if (ex) {
             const bool oneAndTop = ex == 1 && duelTopPlaysOf(role.duel, kDuelSingles) == 1 &&
                                    role.opponentTopSingle == 0 && (!role.isLandlord() || ai.landlordCautionFlag == 1);

@@ -80,9 +80,6 @@ void SimpleAudioEngine::clear() {}
 // ---- purgeSharedAnimationCache: replaced when the animation cache lands ----
 void purgeSharedAnimationCache() {}
 
-// ---- CCHTTPRequest::detachAllLuaListeners: replaced when the HTTP requests land ----
-void CCHTTPRequest::detachAllLuaListeners() {}
-
 // ---- readLoadingScreenConfig, showLoadingScreen: replaced when the update scene lands ----
 void readLoadingScreenConfig(const std::string&, const std::string&, LoadingScreenConfig&) {}
 void showLoadingScreen(cocos2d::CCLayer*, const LoadingScreenConfig&) {}

@@ -10,6 +10,7 @@
 #include "ModuleSwitch.h"
 #include "lua/DeviceOrientation.h"
 #include "lua/ScriptApi.h"
+#include "net/CCHTTPRequest.h"
 #include "net/socket/LuaClientSocket.h"
 
 struct lua_State;
@@ -65,12 +66,6 @@ class SimpleAudioEngine {
 // What the module switch calls in the subsystems that are still stand-ins.
 // Drops the shared animation cache (a new one is made on next use).
 void purgeSharedAnimationCache();
-
-// The HTTP requests of the scripts: detaches every live request's listener.
-class CCHTTPRequest {
- public:
-    static void detachAllLuaListeners();
-};
 
 // A module's loading screen, from its "module.config".
 struct LoadingScreenConfig {

@@ -1,0 +1,400 @@
+// CCHTTPRequest; see CCHTTPRequest.h.
+#include "CCHTTPRequest.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "CCDirector.h"
+#include "CCLuaEngine.h"
+#include "CCScheduler.h"
+#include "CCFileUtils.h"
+#include "CurlGlobal.h"
+
+using namespace cocos2d;
+
+namespace {
+
+// The response buffer grows in steps, not per delivery.
+constexpr unsigned int kBufferGrowStep = 32768;
+
+CCLuaEngine* currentLuaEngine() {
+    CCScriptEngineProtocol* engine = CCScriptEngineManager::sharedManager()->getScriptEngine();
+    if (!engine || engine->getScriptType() != kScriptTypeLua) return nullptr;
+    return static_cast<CCLuaEngine*>(engine);
+}
+
+void removeLuaHandler(int handler) {
+    if (handler <= 0) return;
+    if (CCScriptEngineProtocol* engine = CCScriptEngineManager::sharedManager()->getScriptEngine())
+        engine->removeScriptHandler(handler);
+}
+
+bool startsWithHttps(const std::string& url) {
+    std::string head = url.substr(0, 5);
+    std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
+    return head == "https";
+}
+
+const char* endEventName(int state) {
+    switch (state) {
+        case kCCHTTPRequestStateCompleted: return "completed";
+        case kCCHTTPRequestStateCancelled: return "cancelled";
+        case kCCHTTPRequestStateFailed: return "failed";
+        default: return "unknown";
+    }
+}
+
+}  // namespace
+
+std::set<CCHTTPRequest*>& CCHTTPRequest::liveRequests() {
+    static std::set<CCHTTPRequest*>* requests = new std::set<CCHTTPRequest*>();
+    return *requests;
+}
+
+CCHTTPRequest* CCHTTPRequest::createWithUrlLua(int listener, const char* url, int method) {
+    auto* request = new CCHTTPRequest();
+    request->initWithListener(listener, url, method);
+    request->autorelease();
+    return request;
+}
+
+CCHTTPRequest* CCHTTPRequest::createWithUrl(CCHTTPRequestDelegate* delegate, const char* url, int method) {
+    auto* request = new CCHTTPRequest();
+    request->initWithDelegate(delegate, url, method);
+    request->autorelease();
+    return request;
+}
+
+bool CCHTTPRequest::initWithDelegate(CCHTTPRequestDelegate* delegate, const char* url, int method) {
+    m_delegate = delegate;
+    return initWithUrl(url, method);
+}
+
+bool CCHTTPRequest::initWithListener(int listener, const char* url, int method) {
+    m_listener = listener;
+    return initWithUrl(url, method);
+}
+
+bool CCHTTPRequest::initWithUrl(const char* url, int method) {
+    ensureCurlGlobalInit();
+    if (m_curl) curl_easy_cleanup(m_curl);
+    m_curl = curl_easy_init();
+    m_url = url ? url : "";
+    curl_easy_setopt(m_curl, CURLOPT_URL, m_url.c_str());
+    curl_easy_setopt(m_curl, CURLOPT_USERAGENT, "libcurl");
+    curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT, 30L);
+    curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(m_curl, CURLOPT_FOLLOWLOCATION, 1L);
+    if (startsWithHttps(m_url)) {
+        const std::string bundle = CCFileUtils::sharedFileUtils()->fullPathForFilename("cacert.pem");
+        curl_easy_setopt(m_curl, CURLOPT_CAINFO, bundle.c_str());
+    }
+    if (method == kCCHTTPRequestMethodPOST) {
+        curl_easy_setopt(m_curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(m_curl, CURLOPT_COPYPOSTFIELDS, "");
+    }
+    return true;
+}
+
+CCHTTPRequest::CCHTTPRequest() {
+    liveRequests().insert(this);
+}
+
+CCHTTPRequest::~CCHTTPRequest() {
+    m_state.store(kCCHTTPRequestStateCleared);
+    freeBuffer();
+    if (m_curl) curl_easy_cleanup(m_curl);
+    if (m_form) curl_mime_free(m_form);
+    if (m_listener != kDetachedListener) removeLuaHandler(m_listener);
+    liveRequests().erase(this);
+}
+
+void CCHTTPRequest::setRequestUrl(const char* url) {
+    m_url = url ? url : "";
+    if (m_curl) curl_easy_setopt(m_curl, CURLOPT_URL, m_url.c_str());
+}
+
+void CCHTTPRequest::addRequestHeader(const char* line) {
+    m_requestHeaders.emplace_back(line ? line : "");
+}
+
+void CCHTTPRequest::addPOSTValue(const char* key, const char* value) {
+    m_postFields[key ? key : ""] = value ? value : "";
+}
+
+void CCHTTPRequest::setPOSTData(const char* data) {
+    m_postFields.clear();
+    if (!m_curl) return;
+    curl_easy_setopt(m_curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(m_curl, CURLOPT_COPYPOSTFIELDS, data ? data : "");
+}
+
+void CCHTTPRequest::addFormFile(const char* name, const char* filePath, const char* contentType) {
+    if (!m_curl) return;
+    if (!m_form) m_form = curl_mime_init(m_curl);
+    curl_mimepart* part = curl_mime_addpart(m_form);
+    curl_mime_name(part, name ? name : "");
+    curl_mime_filedata(part, filePath ? filePath : "");
+    curl_mime_type(part, contentType ? contentType : "application/octet-stream");
+}
+
+void CCHTTPRequest::addFormContents(const char* name, const char* value) {
+    if (!m_curl) return;
+    if (!m_form) m_form = curl_mime_init(m_curl);
+    curl_mimepart* part = curl_mime_addpart(m_form);
+    curl_mime_name(part, name ? name : "");
+    curl_mime_data(part, value ? value : "", CURL_ZERO_TERMINATED);
+}
+
+void CCHTTPRequest::setCookieString(const char* cookie) {
+    if (m_curl) curl_easy_setopt(m_curl, CURLOPT_COOKIE, cookie ? cookie : "");
+}
+
+void CCHTTPRequest::setAcceptEncoding(int code) {
+    const char* encoding = code == kCCHTTPRequestAcceptEncodingGzip      ? "gzip"
+                           : code == kCCHTTPRequestAcceptEncodingDeflate ? "deflate"
+                                                                         : "identity";
+    if (m_curl) curl_easy_setopt(m_curl, CURLOPT_ACCEPT_ENCODING, encoding);
+}
+
+void CCHTTPRequest::setTimeout(int seconds) {
+    if (!m_curl) return;
+    curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(seconds));
+    curl_easy_setopt(m_curl, CURLOPT_TIMEOUT, static_cast<long>(seconds));
+}
+
+bool CCHTTPRequest::start() {
+    if (m_started || !m_curl) return false;
+    m_started = true;
+    m_state.store(kCCHTTPRequestStateInProgress, std::memory_order_release);
+    m_curlState.store(kCCHTTPRequestCURLStateBusy, std::memory_order_release);
+    retain();  // held for the transfer, given up once the worker has let go
+
+    curl_easy_setopt(m_curl, CURLOPT_HTTP_CONTENT_DECODING, 1L);
+    curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &CCHTTPRequest::writeDataThunk);
+    curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(m_curl, CURLOPT_HEADERFUNCTION, &CCHTTPRequest::writeHeaderThunk);
+    curl_easy_setopt(m_curl, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(m_curl, CURLOPT_XFERINFOFUNCTION, &CCHTTPRequest::progressThunk);
+    curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(m_curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(m_curl, CURLOPT_COOKIEFILE, "");
+
+    std::thread([this] { runTransfer(); }).detach();
+    CCDirector::sharedDirector()->getScheduler()->scheduleUpdateForTarget(this, 0, false);
+    return true;
+}
+
+void CCHTTPRequest::cancel() {
+    m_delegate = nullptr;
+    int expected = kCCHTTPRequestStateIdle;
+    if (m_state.compare_exchange_strong(expected, kCCHTTPRequestStateCancelled)) return;
+    expected = kCCHTTPRequestStateInProgress;
+    m_state.compare_exchange_strong(expected, kCCHTTPRequestStateCancelled);
+}
+
+std::string CCHTTPRequest::buildPostBody() const {
+    std::string body;
+    for (const auto& field : m_postFields) {
+        char* key = curl_easy_escape(m_curl, field.first.c_str(), static_cast<int>(field.first.size()));
+        char* value = curl_easy_escape(m_curl, field.second.c_str(), static_cast<int>(field.second.size()));
+        body += key ? key : "";
+        body += '=';
+        body += value ? value : "";
+        body += '&';
+        curl_free(key);
+        curl_free(value);
+    }
+    return body;
+}
+
+// The worker thread. Everything it learns is written before the final
+// state, and the closed curl state is its very last touch of the request.
+void CCHTTPRequest::runTransfer() {
+    if (!m_postFields.empty()) {
+        curl_easy_setopt(m_curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(m_curl, CURLOPT_COPYPOSTFIELDS, buildPostBody().c_str());
+    }
+    curl_slist* headers = nullptr;
+    for (const std::string& line : m_requestHeaders) headers = curl_slist_append(headers, line.c_str());
+    if (m_form) curl_easy_setopt(m_curl, CURLOPT_MIMEPOST, m_form);
+    curl_easy_setopt(m_curl, CURLOPT_HTTPHEADER, headers);
+
+    const CURLcode result = curl_easy_perform(m_curl);
+
+    long code = 0;
+    curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &code);
+    m_responseCode = static_cast<int>(code);
+    curl_slist* cookies = nullptr;
+    if (curl_easy_getinfo(m_curl, CURLINFO_COOKIELIST, &cookies) == CURLE_OK && cookies) {
+        std::string lines;
+        for (curl_slist* item = cookies; item; item = item->next) {
+            lines += item->data;
+            lines += '\n';
+        }
+        m_responseCookies = lines;
+        curl_slist_free_all(cookies);
+    }
+    curl_easy_cleanup(m_curl);
+    m_curl = nullptr;
+    if (m_form) {
+        curl_mime_free(m_form);
+        m_form = nullptr;
+    }
+    curl_slist_free_all(headers);
+    m_errorCode = static_cast<int>(result);
+    m_errorMessage = result == CURLE_OK ? "" : curl_easy_strerror(result);
+
+    // A cancellation stands: the scripts were or will be told "cancelled".
+    int expected = kCCHTTPRequestStateInProgress;
+    m_state.compare_exchange_strong(expected,
+                                    result == CURLE_OK ? kCCHTTPRequestStateCompleted : kCCHTTPRequestStateFailed,
+                                    std::memory_order_release);
+    m_curlState.store(kCCHTTPRequestCURLStateClosed, std::memory_order_release);
+}
+
+size_t CCHTTPRequest::writeDataThunk(char* bytes, size_t size, size_t count, void* request) {
+    return static_cast<CCHTTPRequest*>(request)->onWriteData(bytes, size * count);
+}
+
+size_t CCHTTPRequest::writeHeaderThunk(char* bytes, size_t size, size_t count, void* request) {
+    return static_cast<CCHTTPRequest*>(request)->onWriteHeader(bytes, size * count);
+}
+
+int CCHTTPRequest::progressThunk(void* request, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<CCHTTPRequest*>(request)->getState() == kCCHTTPRequestStateCancelled ? 1 : 0;
+}
+
+// A body that no longer fits the 32-bit length, or memory that cannot be
+// had, aborts the transfer (libcurl reports a write error).
+size_t CCHTTPRequest::onWriteData(const void* bytes, size_t count) {
+    const unsigned int length = m_dataLength.load(std::memory_order_relaxed);
+    const unsigned long long needed = static_cast<unsigned long long>(length) + count + 1;
+    if (needed > 0xFFFFFFFFULL) return 0;
+    if (needed > m_capacity) {
+        unsigned long long capacity = m_capacity;
+        while (capacity < needed) capacity += kBufferGrowStep;
+        if (capacity > 0xFFFFFFFFULL) capacity = 0xFFFFFFFFULL;
+        auto* grown = static_cast<unsigned char*>(std::realloc(m_buffer, capacity));
+        if (!grown) return 0;
+        m_buffer = grown;
+        m_capacity = static_cast<unsigned int>(capacity);
+    }
+    std::memcpy(m_buffer + length, bytes, count);
+    m_buffer[length + count] = 0;
+    m_dataLength.store(length + static_cast<unsigned int>(count), std::memory_order_release);
+    return count;
+}
+
+size_t CCHTTPRequest::onWriteHeader(const void* bytes, size_t count) {
+    m_responseHeaders.emplace_back(static_cast<const char*>(bytes), count);
+    return count;
+}
+
+void CCHTTPRequest::update(float dt) {
+    if (getState() == kCCHTTPRequestStateInProgress) {
+        const unsigned int length = getResponseDataLength();
+        if (length != m_reportedLength) {
+            m_reportedLength = length;
+            if (m_delegate) m_delegate->onProgress(this);
+        }
+        return;
+    }
+    reportEnd();
+}
+
+// Runs once, in the first poll after the end. The scheduler keeps the
+// request alive until its pass is over, so releasing here is safe.
+void CCHTTPRequest::reportEnd() {
+    CCScheduler* scheduler = CCDirector::sharedDirector()->getScheduler();
+    scheduler->unscheduleAllForTarget(this);
+    const bool workerBusy = getCURLState() == kCCHTTPRequestCURLStateBusy;
+    if (workerBusy)
+        scheduler->scheduleSelector(schedule_selector(CCHTTPRequest::checkCURLState), this, 0, false);
+    if (m_delegate) {
+        if (getState() == kCCHTTPRequestStateCompleted)
+            m_delegate->onFinished(this);
+        else
+            m_delegate->onFailed(this);
+    }
+    callListener();
+    if (!workerBusy) release();
+}
+
+void CCHTTPRequest::callListener() {
+    if (m_listener == kDetachedListener) {
+        m_listener = 0;
+        return;
+    }
+    if (m_listener == 0) return;
+    CCLuaEngine* engine = currentLuaEngine();
+    if (!engine) return;
+    CCLuaStack* stack = engine->getLuaStack();
+    lua_State* L = stack->getLuaState();
+    stack->clean();
+    lua_newtable(L);
+    lua_pushstring(L, endEventName(getState()));
+    lua_setfield(L, -2, "name");
+    toluafix_pushccobject(L, this, "CCHTTPRequest");
+    lua_setfield(L, -2, "request");
+    stack->executeFunctionByHandler(m_listener, 1);
+}
+
+void CCHTTPRequest::checkCURLState(float dt) {
+    if (getCURLState() == kCCHTTPRequestCURLStateBusy) return;
+    CCDirector::sharedDirector()->getScheduler()->unscheduleAllForTarget(this);
+    release();
+}
+
+void CCHTTPRequest::detachAllLuaListeners() {
+    for (CCHTTPRequest* request : liveRequests()) {
+        if (request->m_listener != 0 && request->m_listener != kDetachedListener)
+            removeLuaHandler(request->m_listener);
+        request->m_listener = kDetachedListener;
+    }
+    liveRequests().clear();
+}
+
+void CCHTTPRequest::releaseListener() {
+    if (m_listener != kDetachedListener) removeLuaHandler(m_listener);
+    m_listener = 0;
+}
+
+std::string CCHTTPRequest::getResponseString() const {
+    if (!m_buffer || getResponseDataLength() == 0) return std::string();
+    return std::string(reinterpret_cast<const char*>(m_buffer));
+}
+
+std::string CCHTTPRequest::getResponseHeadersString() const {
+    std::string all;
+    for (const std::string& line : m_responseHeaders) all += line;
+    return all;
+}
+
+unsigned char* CCHTTPRequest::getResponseData() const {
+    const unsigned int length = getResponseDataLength();
+    if (!m_buffer || length == 0) return nullptr;
+    auto* copy = static_cast<unsigned char*>(std::malloc(length));
+    if (copy) std::memcpy(copy, m_buffer, length);
+    return copy;
+}
+
+size_t CCHTTPRequest::saveResponseData(const char* path) const {
+    FILE* file = path ? std::fopen(path, "wb") : nullptr;
+    if (!file) return 0;
+    const unsigned int length = getResponseDataLength();
+    const size_t written = length ? std::fwrite(m_buffer, 1, length, file) : 0;
+    std::fclose(file);
+    return written;
+}
+
+void CCHTTPRequest::freeBuffer() {
+    std::free(m_buffer);
+    m_buffer = nullptr;
+    m_capacity = 0;
+    m_dataLength.store(0);
+}

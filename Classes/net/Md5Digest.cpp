@@ -1,0 +1,44 @@
+// Md5Digest; see Md5Digest.h. Crypto++'s MD5 lives in its Weak namespace.
+#define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
+#include "Md5Digest.h"
+
+#include <cryptopp/md5.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+std::string toHex(const unsigned char* digest, size_t size) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (size_t i = 0; i < size; ++i) {
+        hex += kDigits[digest[i] >> 4];
+        hex += kDigits[digest[i] & 0x0F];
+    }
+    return hex;
+}
+
+}  // namespace
+
+std::string md5HexOfBytes(const void* data, size_t size) {
+    CryptoPP::Weak::MD5 md5;
+    unsigned char digest[CryptoPP::Weak::MD5::DIGESTSIZE];
+    md5.CalculateDigest(digest, static_cast<const CryptoPP::byte*>(data), size);
+    return toHex(digest, sizeof digest);
+}
+
+std::string md5HexOfFile(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return std::string();
+    CryptoPP::Weak::MD5 md5;
+    std::vector<unsigned char> chunk(1 << 20);
+    size_t got;
+    while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0) md5.Update(chunk.data(), got);
+    const bool complete = !std::ferror(file);
+    std::fclose(file);
+    if (!complete) return std::string();
+    unsigned char digest[CryptoPP::Weak::MD5::DIGESTSIZE];
+    md5.Final(digest);
+    return toHex(digest, sizeof digest);
+}

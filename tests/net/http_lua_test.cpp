@@ -1,0 +1,95 @@
+// The network script classes on the real LuaJIT state with the program's
+// script API registered: the request and download cases of
+// lua/http_cases.lua, and the module switch detaching the listeners of
+// requests still in transfer.
+#include <gtest/gtest.h>
+
+#include "CCLuaEngine.h"
+#include "CCHTTPRequest.h"
+#include "CCNode.h"
+#include "NetFrameLoop.h"
+#include "NetTestSupport.h"
+#include "ScriptApi.h"
+
+using namespace cocos2d;
+
+namespace {
+
+CCNode* s_scene = nullptr;
+
+int addToScene(lua_State* L) {
+    auto* node = static_cast<CCNode*>(tolua_tousertype(L, 1, nullptr));
+    if (node && s_scene) s_scene->addChild(node);
+    return 0;
+}
+
+class HttpLuaTest : public ::testing::Test {
+ protected:
+    void SetUp() override {
+        CCScriptEngineManager::sharedManager()->setScriptEngine(CCLuaEngine::defaultEngine());
+        L = CCLuaEngine::defaultEngine()->getLuaStack()->getLuaState();
+        registerScriptApi(L);
+        lua_register(L, "addToScene", addToScene);
+        s_scene = CCNode::create();
+        s_scene->retain();
+        s_scene->onEnter();
+    }
+    void TearDown() override {
+        // Let every worker end before the engine goes.
+        tickUntil([] { return false; }, 1500);
+        s_scene->onExit();
+        s_scene->release();
+        s_scene = nullptr;
+        tickOnce();
+        CCScriptEngineManager::sharedManager()->removeScriptEngine();
+    }
+
+    void setGlobal(const char* name, const std::string& value) {
+        lua_pushlstring(L, value.data(), value.size());
+        lua_setglobal(L, name);
+    }
+    double globalNumber(const char* name) {
+        lua_getglobal(L, name);
+        const double value = lua_tonumber(L, -1);
+        lua_pop(L, 1);
+        return value;
+    }
+    void run(const std::string& code) { ASSERT_EQ(luaL_dostring(L, code.c_str()), 0) << lua_tostring(L, -1); }
+
+    lua_State* L = nullptr;
+    HttpPeer m_peer;
+    ScratchFolder m_scratch;
+};
+
+TEST_F(HttpLuaTest, ScriptCases) {
+    ASSERT_TRUE(m_peer.started());
+    setGlobal("base", m_peer.url(""));
+    setGlobal("scratch", m_scratch.path());
+    ASSERT_EQ(luaL_dofile(L, sourcePath("tests/net/lua/http_cases.lua").c_str()), 0) << lua_tostring(L, -1);
+    run("start()");
+    EXPECT_TRUE(tickUntil([&] { return globalNumber("pending") == 0; }));
+    tickUntil([] { return false; }, 300);  // late calls would show as failures
+    run("failureText = table.concat(failures, '\\n')");
+    lua_getglobal(L, "failureText");
+    EXPECT_STREQ(lua_tostring(L, -1), "");
+    lua_pop(L, 1);
+}
+
+TEST_F(HttpLuaTest, ModuleSwitchDetachesListenersOfRunningRequests) {
+    ASSERT_TRUE(m_peer.started());
+    setGlobal("url", m_peer.url("/drip?size=20&ms=20"));
+    const int before = toluafix_function_count(L);
+    run("called = 0\n"
+        "held = CCHTTPRequest:createWithUrlLua(function() called = called + 1 end, url)\n"
+        "held:retain()\n"
+        "held:start()");
+    EXPECT_EQ(toluafix_function_count(L), before + 1);
+    CCHTTPRequest::detachAllLuaListeners();
+    EXPECT_EQ(toluafix_function_count(L), before);  // the handler is released at once
+    run("held:cancel()");
+    tickUntil([] { return false; }, 500);
+    EXPECT_EQ(globalNumber("called"), 0);
+    run("assert(held:getState() == kCCHTTPRequestStateCancelled) held:release() held = nil");
+}
+
+}  // namespace

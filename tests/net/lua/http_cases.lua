@@ -1,0 +1,137 @@
+-- Script-side cases of CCHTTPRequest and HttpDownloadNode, run on the real
+-- Lua state by http_lua_test.cpp. start(base) starts every case; the test
+-- ticks the scheduler until `pending` is 0 and then reads `failures`.
+failures = {}
+pending = 0
+
+local function check(name, ok, detail)
+  if not ok then failures[#failures + 1] = name .. ": " .. tostring(detail) end
+end
+
+local function expectRequest(name, path, method, configure, verify)
+  pending = pending + 1
+  local request
+  request = CCHTTPRequest:createWithUrlLua(function(event)
+    check(name .. " request", event.request == request, "another object")
+    local ok, err = pcall(verify, event.name, event.request)
+    check(name, ok, err)
+    pending = pending - 1
+  end, base .. path, method)
+  configure(request)
+  check(name .. " start", request:start(), "not started")
+  return request
+end
+
+local requestCases = {
+  {"get", "/data?size=1000", kCCHTTPRequestMethodGET, function() end, function(name, r)
+    assert(name == "completed", name)
+    assert(r:getResponseStatusCode() == 200)
+    local data = r:getResponseDataLua()
+    assert(#data == 1000 and r:getResponseDataLength() == 1000)
+    assert(data:byte(1) == 0 and data:byte(2) == 7, "pattern")
+    assert(r:getResponseString() == "", "text stops at the first zero byte")
+    assert(r:getState() == kCCHTTPRequestStateCompleted)
+  end},
+  {"post fields", "/echo", kCCHTTPRequestMethodPOST, function(r)
+    r:addPOSTValue("b", "2")
+    r:addPOSTValue("a", "x y")
+    r:addRequestHeader("X-From: lua")
+  end, function(name, r)
+    assert(name == "completed")
+    local body = r:getResponseString()
+    assert(body:find('"body": "a=x%20y&b=2&"', 1, true), body)
+    assert(body:find('"X-From": "lua"', 1, true), body)
+  end},
+  {"form", "/echo", kCCHTTPRequestMethodPOST, function(r)
+    r:addFormContents("k", "v")
+  end, function(name, r)
+    assert(r:getResponseString():find("multipart/form-data", 1, true))
+  end},
+  {"cookies", "/setcookie?lua=1", kCCHTTPRequestMethodGET, function(r)
+    r:setCookieString("x=y")
+  end, function(name, r)
+    assert(r:getCookieString():find("\tlua\t1\n", 1, true), r:getCookieString())
+    assert(r:getResponseHeadersString():find("Set-Cookie: lua=1", 1, true))
+  end},
+  {"404", "/status?code=404", kCCHTTPRequestMethodGET, function() end, function(name, r)
+    assert(name == "completed" and r:getResponseStatusCode() == 404)
+    assert(r:getResponseString() == "status 404 body")
+  end},
+  {"gzip", "/gzip?size=3000", kCCHTTPRequestMethodGET, function(r)
+    r:setAcceptEncoding(kCCHTTPRequestAcceptEncodingGzip)
+  end, function(name, r)
+    assert(#r:getResponseDataLua() == 3000)
+  end},
+  {"time-out", "/drip?size=50&ms=300", kCCHTTPRequestMethodGET, function(r)
+    r:setTimeout(1)
+  end, function(name, r)
+    assert(name == "failed", name)
+    assert(r:getErrorCode() == 28 and r:getErrorMessage() ~= "")
+  end},
+  {"save", "/data?size=77", kCCHTTPRequestMethodGET, function() end, function(name, r)
+    local written = r:saveResponseData(scratch .. "/saved.bin")
+    assert(type(written) == "userdata", type(written))
+  end},
+  {"url", "/empty", kCCHTTPRequestMethodGET, function(r)
+    assert(r:getRequestUrl() == base .. "/empty")
+  end, function(name, r)
+    assert(name == "completed" and r:getResponseDataLua() == "")
+  end},
+}
+
+function start()
+  for _, c in ipairs(requestCases) do expectRequest(c[1], c[2], c[3], c[4], c[5]) end
+
+  -- Cancelled while the peer drips: the listener hears "cancelled".
+  local cancelled = expectRequest("cancel", "/drip?size=100&ms=20", kCCHTTPRequestMethodGET,
+    function() end, function(name, r)
+      assert(name == "cancelled", name)
+      assert(r:getState() == kCCHTTPRequestStateCancelled)
+    end)
+  cancelled:cancel()
+
+  -- Deleted by the script: cancelled, and the listener is never called.
+  local deleted = CCHTTPRequest:createWithUrlLua(function()
+    check("deleted", false, "listener called after delete")
+  end, base .. "/drip?size=100&ms=20")
+  deleted:start()
+  deleted:delete()
+
+  -- A download into memory, with every event in order.
+  pending = pending + 1
+  local events = {}
+  local node = HttpDownloadNode:createLua(base .. "/data?size=5000", function(event, value)
+    events[#events + 1] = {event, value}
+    if event == "succeeded" or event == "failed" then
+      local ok, err = pcall(function()
+        assert(events[1][1] == "size" and events[1][2] == 5000)
+        assert(event == "succeeded", value)
+        assert(#value == 5000 and value:byte(1) == 0)
+        for i = 2, #events - 1 do assert(events[i][1] == "progress") end
+      end)
+      check("download to memory", ok, err)
+      pending = pending - 1
+    end
+  end)
+  addToScene(node)
+
+  -- -1 asks for the size the server announces; a failed check names it.
+  pending = pending + 1
+  addToScene(HttpDownloadNode:createLua(base .. "/data?size=3000", function(event, value)
+    if event == "failed" or event == "succeeded" then
+      check("size from server", event == "failed" and value:find("^Check error: MD5 mismatch"), value)
+      pending = pending - 1
+    end
+  end, scratch .. "/sized.bin", -1, "00000000000000000000000000000000"))
+
+  -- Stopped by the script: no further call.
+  local stopped, hasStopped
+  stopped = HttpDownloadNode:createLua(base .. "/drip?size=100&ms=20", function(event)
+    check("stopped", not hasStopped, "event after stop: " .. event)
+    if event == "progress" then
+      hasStopped = true
+      stopped:stop()
+    end
+  end, scratch .. "/stopped.bin")
+  addToScene(stopped)
+end

@@ -4,12 +4,16 @@
 // and a play to beat through the full play choice.
 #include "EngineNotation.h"
 #include "FollowRoutines.h"
+#include "FollowBombDecisions.h"
+#include "PlayBufferWriter.h"
 #include "LegacyEngine.h"
+#include "RuleEngineRandom.h"
 #include "referee/SelfPlay.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -179,6 +183,55 @@ TEST(SecondRevisionScenarios, LeadsOfItsOwn) {
     EXPECT_EQ(answer(second, lead), lead.expected);
     EXPECT_NE(second.variantsTaken & (1u << 8), 0u);
     EXPECT_NE(answer(first, lead), lead.expected);
+}
+
+TEST(FollowScenarios, DecisionsOnTheAnalysedWorkArea) {
+    RuleEngineState e;
+    ASSERT_EQ(createAIObject(e), 1);
+    // The landlord without bomb or rocket never bombs and leaves the buffer.
+    answer(e, {"landlord", "3578TTQK", "4669JA", "5J2", "9", 1, 0, ""});
+    e.playBuffer[0] = 9;
+    EXPECT_FALSE(landlordBombDecision(e));
+    EXPECT_EQ(e.playBuffer[0], 9);
+
+    // The before-farmer's low beat against a landlord of 10 or more cards
+    // steps the random register once before it chooses.
+    answer(e, {"before-farmer", "4567", "3456789TJQKA2", "89TJ", "3", 1, 1, ""});
+    ASSERT_GE(e.ai().landlordCardCount, 10);
+    RuleEngineState expected;
+    ASSERT_EQ(createAIObject(expected), 1);
+    std::memcpy(expected.ai().randomRegister, e.ai().randomRegister, 4);
+    stepRandomRegister(expected);
+    clearPlayBuffer(e);
+    beforeFarmerBeatFromLow(e, 0);
+    EXPECT_EQ(std::memcmp(expected.ai().randomRegister, e.ai().randomRegister, 4), 0);
+}
+
+TEST(FollowScenarios, SingleFromATripleOnlyBetweenNeighbouringPairs) {
+    struct Case {
+        std::vector<uint8_t> triples, pairs;
+        uint8_t expected;
+    };
+    const Case cases[] = {
+        {{8}, {6, 7}, 8},     // pairs t-2 and t-1
+        {{8}, {7, 9}, 8},     // pairs t-1 and t+1
+        {{8}, {9, 10}, 8},    // pairs t+1 and t+2 without t-1
+        {{8}, {7, 10}, 0},    // one neighbour only
+        {{8}, {}, 0},         // a lone triple
+        {{15}, {13, 14}, 0},  // never a 2
+    };
+    for (const Case& c : cases) {
+        RuleEngineState e;
+        ASSERT_EQ(createAIObject(e), 1);
+        HandRecord& r = *e.afterLandlordRec[4];
+        r.clear();
+        for (uint8_t t : c.triples) r.append(hr::kTriples, t);
+        for (uint8_t p : c.pairs) r.append(hr::kPairs, p);
+        e.ai().lastPlayKey = 5;
+        clearPlayBuffer(e);
+        EXPECT_EQ(afterFarmerSingleFromTripleRun(e), c.expected != 0);
+        EXPECT_EQ(e.playBuffer[0], c.expected);
+    }
 }
 
 TEST(FollowScenarios, ThirdKickerSkipsTheTripleAndStopsAtTheTopSingle) {

@@ -183,6 +183,11 @@ TEST(SecondRevisionScenarios, LeadsOfItsOwn) {
     EXPECT_EQ(answer(second, lead), lead.expected);
     EXPECT_NE(second.variantsTaken & (1u << 8), 0u);
     EXPECT_NE(answer(first, lead), lead.expected);
+
+    // A 2-triple line whose plan holds one pair and no single carries the
+    // pair whole: eight cards.
+    const Scenario line2 = {"two triples and a pair", "333444 99", "5678JK", "TQA2", "", 0, 0, "33344499"};
+    EXPECT_EQ(answer(second, line2), line2.expected);
 }
 
 TEST(FollowScenarios, DecisionsOnTheAnalysedWorkArea) {

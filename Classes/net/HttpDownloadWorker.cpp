@@ -111,20 +111,21 @@ std::string numberPayload(uint32_t value) {
 
 // The final message: nothing after a stop request, else the message and the
 // finished state together.
-void finish(HttpDownloadTask& task, int type, const std::string* payload = nullptr) {
+// A payload is moved in, so a download kept in memory is never copied.
+void finish(HttpDownloadTask& task, int type, std::string* payload = nullptr) {
     std::lock_guard<std::mutex> lock(task.mutex);
     if (task.workerState == HttpDownloadWorkerState::StopRequested) return;
     HttpDownloadMessage message;
     message.type = type;
     if (payload) {
         message.hasPayload = true;
-        message.payload = *payload;
+        message.payload = std::move(*payload);
     }
     task.messages.push_back(std::move(message));
     task.workerState = HttpDownloadWorkerState::Finished;
 }
 
-void fail(HttpDownloadTask& task, const std::string& reason) {
+void fail(HttpDownloadTask& task, std::string reason) {
     finish(task, kHttpDownloadFailed, &reason);
 }
 

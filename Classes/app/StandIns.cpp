@@ -3,12 +3,6 @@
 // section here in the same commit.
 #include "StartupServices.h"
 
-#include "CCActionInstant.h"
-#include "CCScene.h"
-#include "HeadlessRun.h"
-#include "NativeScene.h"
-#include "ScriptModuleReset.h"
-
 // ---- tolua_physics_open: replaced when the physics wrapper lands ----
 int tolua_physics_open(lua_State*) {
     return 0;
@@ -34,32 +28,6 @@ void sendDeviceMsg(const std::string&) {}
 // ---- redrawRunningSceneFor: replaced when the script API's RedrawAction lands ----
 void redrawRunningSceneFor(float) {}
 
-// ---- UpdaterScene::scene: replaced when the update scene lands ----
-// Goes on at once, as the update scene does when no update is asked for: the
-// native first scene is shown and, once it runs, the scripts start with
-// require "plaza/main" (a module without scripts keeps the native scene and
-// its headless watcher).
-namespace {
-class MainScriptStarter : public cocos2d::CCObject {
- public:
-    void start() {
-        if (runMainScript()) {
-            stopHeadlessRun();  // the scripts end a headless run themselves
-        }
-    }
-};
-}  // namespace
-
-cocos2d::CCScene* UpdaterScene::scene() {
-    cocos2d::CCScene* scene = createNativeFirstScene();
-    if (scene != nullptr) {
-        MainScriptStarter* starter = new MainScriptStarter();
-        scene->runAction(cocos2d::CCCallFunc::create(starter, callfunc_selector(MainScriptStarter::start)));
-        starter->release();  // the action keeps it
-    }
-    return scene;
-}
-
 // ---- SimpleAudioEngine: replaced when the audio back end lands ----
 namespace CocosDenshion {
 SimpleAudioEngine* SimpleAudioEngine::sharedEngine() {
@@ -79,7 +47,3 @@ void SimpleAudioEngine::clear() {}
 
 // ---- purgeSharedAnimationCache: replaced when the animation cache lands ----
 void purgeSharedAnimationCache() {}
-
-// ---- readLoadingScreenConfig, showLoadingScreen: replaced when the update scene lands ----
-void readLoadingScreenConfig(const std::string&, const std::string&, LoadingScreenConfig&) {}
-void showLoadingScreen(cocos2d::CCLayer*, const LoadingScreenConfig&) {}

@@ -12,6 +12,8 @@
 #include "lua/ScriptApi.h"
 #include "net/CCHTTPRequest.h"
 #include "net/socket/LuaClientSocket.h"
+#include "update/LoadingScreen.h"
+#include "update/UpdaterScene.h"
 
 struct lua_State;
 
@@ -42,12 +44,6 @@ void sendDeviceMsg(const std::string& message);
 // Keeps frames drawn for a while on the running scene.
 void redrawRunningSceneFor(float seconds);
 
-// The first scene: the update scene (checks for updates, then starts the scripts).
-class UpdaterScene {
- public:
-    static cocos2d::CCScene* scene();
-};
-
 // The audio engine's interface as start-up and the background handling use it.
 namespace CocosDenshion {
 class SimpleAudioEngine {
@@ -66,15 +62,3 @@ class SimpleAudioEngine {
 // What the module switch calls in the subsystems that are still stand-ins.
 // Drops the shared animation cache (a new one is made on next use).
 void purgeSharedAnimationCache();
-
-// A module's loading screen, from its "module.config".
-struct LoadingScreenConfig {
-    int designWidth = 1367;
-    int designHeight = 768;
-    std::string designPolicy = "fixedWidth";
-};
-void readLoadingScreenConfig(const std::string& module, const std::string& spreader, LoadingScreenConfig& config);
-namespace cocos2d {
-class CCLayer;
-}
-void showLoadingScreen(cocos2d::CCLayer* layer, const LoadingScreenConfig& config);

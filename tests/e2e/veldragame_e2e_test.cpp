@@ -30,7 +30,9 @@ using Clock = std::chrono::steady_clock;
 const char kWindowTitle[] = "VeldraE2E";  // "name" of the fixture's module.config
 const int kFixtureWidth = 640;
 const int kFixtureHeight = 400;
-const unsigned long kBackground[3] = {24, 96, 72};  // the native first scene's colour
+// The loading screen's colour: the fixture's "loadingBgColor" 0x6000FF gives
+// red 255, green 0x60, blue 0, opaque.
+const unsigned long kBackground[3] = {255, 96, 0};
 
 std::string exeFolder() {
     const std::string path = VELDRAGAME_PATH;
@@ -151,7 +153,7 @@ TEST(VeldragameEndToEnd, DrawsTheFirstSceneAndShutsDownWhenTheWindowIsClosed) {
     EXPECT_EQ(attributes.height, kFixtureHeight);
 
     // The corners show the background colour once the first frame is drawn;
-    // the module's name is drawn in the middle, so some pixels there differ.
+    // the loading picture is drawn in the middle, so some pixels there differ.
     std::string lastSeen;
     bool drawn = waitFor([&] {
         XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);

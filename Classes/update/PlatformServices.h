@@ -1,0 +1,18 @@
+// The platform services of the script API that the update path calls: the
+// platform name sent in the queries, the package install service and the
+// two ways the scripts end the program.
+#pragma once
+
+#include <string>
+
+// "win32": the scripts and the servers see the Windows client's name.
+const char* getPlatformName();
+
+// No package installer exists on this platform: logs that and answers false.
+bool installApp(const std::string& packagePath);
+
+// End the program as the scripts' quit does: frame skipping off, the device
+// message "close" to the scripts, and the director ended so the run loop
+// leaves on its next pass.
+void qvQuitApp();
+void thirdQuitApp();

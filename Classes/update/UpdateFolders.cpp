@@ -1,0 +1,157 @@
+// POSIX file operations. Deletion walks with lstat and unlink/rmdir so a link
+// planted in a downloaded tree can never lead the delete outside it.
+#include "UpdateFolders.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+
+#include "ExeDirectory.h"
+#include "FolderCreation.h"
+
+namespace {
+
+std::string& workingFolder() {
+    static std::string folder;
+    return folder;
+}
+
+std::string& updateFolder() {
+    static std::string folder;
+    return folder;
+}
+
+bool writeAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t written = write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+// A unique temporary name beside the target, in the same folder so the
+// rename stays on one file system.
+int openTemporaryBeside(const std::string& target, std::string& tempPath) {
+    tempPath = target + ".partXXXXXX";
+    std::string buffer = tempPath;
+    const int fd = mkstemp(&buffer[0]);
+    tempPath = buffer;
+    return fd;
+}
+
+bool finishTemporary(int fd, const std::string& tempPath, const std::string& target, bool ok) {
+    if (fchmod(fd, 0644) != 0) ok = false;
+    if (close(fd) != 0) ok = false;
+    if (ok && std::rename(tempPath.c_str(), target.c_str()) == 0) return true;
+    unlink(tempPath.c_str());
+    return false;
+}
+
+void removeTree(const std::string& folder) {
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return;
+    while (dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        const std::string path = folder + "/" + name;
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0) continue;
+        if (S_ISDIR(info.st_mode)) {
+            removeTree(path);
+            rmdir(path.c_str());
+        } else {
+            unlink(path.c_str());
+        }
+    }
+    closedir(dir);
+}
+
+}  // namespace
+
+std::string getCurrentDirectory() {
+    char buffer[PATH_MAX];
+    return getcwd(buffer, sizeof(buffer)) != nullptr ? std::string(buffer) : std::string();
+}
+
+const std::string& getWorkingFolder() {
+    if (workingFolder().empty()) workingFolder() = getCurrentDirectory();
+    return workingFolder();
+}
+
+const std::string& getUpdateFolder() {
+    if (updateFolder().empty()) updateFolder() = getExeDirectory() + "/VeldraUpdate";
+    return updateFolder();
+}
+
+void setWorkingFolder(const std::string& path) {
+    workingFolder() = path;
+}
+
+void setUpdateFolder(const std::string& path) {
+    updateFolder() = path;
+}
+
+bool writeFileAtomically(const std::string& path, const std::string& bytes) {
+    if (!makeSureFileCanBeSaved(path)) return false;
+    std::string tempPath;
+    const int fd = openTemporaryBeside(path, tempPath);
+    if (fd < 0) return false;
+    return finishTemporary(fd, tempPath, path, writeAll(fd, bytes.data(), bytes.size()));
+}
+
+bool copyFileCreatingFolders(const std::string& source, const std::string& target) {
+    const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    if (!makeSureFileCanBeSaved(target)) {
+        close(in);
+        return false;
+    }
+    std::string tempPath;
+    const int out = openTemporaryBeside(target, tempPath);
+    if (out < 0) {
+        close(in);
+        return false;
+    }
+    bool ok = true;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t count = read(in, buffer, sizeof(buffer));
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) ok = false;
+        if (count <= 0) break;
+        if (!writeAll(out, buffer, static_cast<size_t>(count))) {
+            ok = false;
+            break;
+        }
+    }
+    close(in);
+    return finishTemporary(out, tempPath, target, ok);
+}
+
+bool removeFolderContents(const std::string& path, bool keepRoot) {
+    if (path.empty()) return false;
+    std::string folder = path;
+    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+    struct stat info;
+    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+    DIR* probe = opendir(folder.c_str());
+    if (probe == nullptr) return false;
+    closedir(probe);
+    removeTree(folder);
+    if (!keepRoot) rmdir(folder.c_str());
+    return true;
+}
+
+int removeDirectory(const std::string& path, bool keepRoot) {
+    return removeFolderContents(path, keepRoot) ? 1 : 0;
+}

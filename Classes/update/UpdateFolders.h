@@ -1,0 +1,34 @@
+// The updater's folders: the working folder (the resource root, where
+// installed files go and "appversion.json" is written) and the update folder
+// beside the executable (where downloads wait until a whole module is
+// fetched), with the file copy and the recursive delete the updater and the
+// shell use.
+#pragma once
+
+#include <string>
+
+// The process's current directory.
+std::string getCurrentDirectory();
+// The current directory as taken on the first call.
+const std::string& getWorkingFolder();
+// The executable's folder + "/VeldraUpdate", built on the first call.
+const std::string& getUpdateFolder();
+// Points both at other folders (tests run several processes at once).
+void setWorkingFolder(const std::string& path);
+void setUpdateFolder(const std::string& path);
+
+// Copies source to target, creating the target's folders, replacing an
+// existing target. The bytes go to a temporary file beside the target that is
+// renamed over it, so the target is never left half written.
+bool copyFileCreatingFolders(const std::string& source, const std::string& target);
+
+// Writes the bytes to the file through a temporary file and a rename.
+bool writeFileAtomically(const std::string& path, const std::string& bytes);
+
+// Deletes every file and subfolder of the folder, and the folder itself
+// unless keepRoot. Symbolic links are removed, never followed. False for an
+// empty or missing path or a folder that cannot be listed; true otherwise,
+// whatever single deletions failed.
+bool removeFolderContents(const std::string& path, bool keepRoot);
+// The same for the scripts and the crash handler: 1 when processed, else 0.
+int removeDirectory(const std::string& path, bool keepRoot);

@@ -1,0 +1,305 @@
+// The scene is a colour layer that owns one record of its state. Updater
+// events and module progress reach it through plain callbacks whose context
+// is that record; the scene clears the Updater's callback when it goes away.
+// Everything runs on the main thread.
+#include "UpdaterScene.h"
+
+#include <rapidjson/document.h>
+
+#include <cmath>
+
+#include "CCActionInstant.h"
+#include "CCActionInterval.h"
+#include "CCCommon.h"
+#include "CCDirector.h"
+#include "CCEGLView.h"
+#include "CCFileUtils.h"
+#include "CCLabelTTF.h"
+#include "CCScene.h"
+#include "CCTextureCache.h"
+#include "GameLog.h"
+#include "HeadlessRun.h"
+#include "LaunchParams.h"
+#include "ModuleUpdater.h"
+#include "PlatformServices.h"
+#include "ScriptModuleReset.h"
+#include "UpdateSettings.h"
+#include "Updater.h"
+
+using namespace cocos2d;
+
+namespace {
+
+const char kTextChecking[] = "正在检查更新...";
+const char kTextConnectFailed[] = "无法获取更新信息，请稍后重试。";
+const char kTextServerError[] = "无法下载更新信息，请稍后重试。";
+const char kTextManifestBad[] = "解析更新信息失败，请稍后重试。";
+const char kTextLoading[] = "正在加载...";
+const char kTextModule[] = "正在更新模块";
+const char kTextPackage[] = "正在下载更新包...";
+const char kTextAllDone[] = "下载完成";
+
+const float kQueryTimeLimitSeconds = 10.0f;
+const float kHandOverDelaySeconds = 0.01f;
+const int kStatusLabelZOrder = 5;
+
+// "dist.config" beside the modules: the lobby binding always, the logon
+// server only when the launch parameters named none.
+void applyDistConfigForUpdate() {
+    CCFileUtils* files = CCFileUtils::sharedFileUtils();
+    if (!files->isFileExist(files->fullPathForFilename("dist.config"))) return;
+    unsigned long size = 0;
+    unsigned char* data = files->getFileData("dist.config", "rb", &size);
+    if (data == nullptr) return;
+    rapidjson::Document document;
+    document.Parse(reinterpret_cast<const char*>(data), size);
+    delete[] data;
+    if (document.HasParseError() || !document.IsObject()) return;
+    LaunchParams& params = getLaunchParams();
+    const auto bind = document.FindMember("plazaBind");
+    if (bind != document.MemberEnd() && bind->value.IsString()) params.plazaBind = bind->value.GetString();
+    if (!params.logonAddr.empty()) return;
+    const auto addr = document.FindMember("logonAddr");
+    if (addr != document.MemberEnd() && addr->value.IsString()) params.logonAddr = addr->value.GetString();
+    const auto port = document.FindMember("logonPort");
+    if (port != document.MemberEnd() && port->value.IsInt()) params.logonPort = port->value.GetInt();
+}
+
+ccColor3B textColour(int value) {
+    const unsigned int c = static_cast<unsigned int>(value);
+    return ccc3((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+}
+
+}  // namespace
+
+std::string progressPercentText(float fraction) {
+    const double percent = std::ceil(static_cast<double>(fraction) * 100.0);
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.0f", percent);
+    return text;
+}
+
+struct UpdaterScene::Record {
+    UpdaterScene* scene = nullptr;
+    CCLabelTTF* label = nullptr;
+    LoadingScreenConfig config;
+    int lastEvent = -1;
+    int lastProgress = -1;
+    bool disconnected = true;
+    CCAction* timeoutAction = nullptr;
+    std::string status;
+};
+
+CCScene* UpdaterScene::scene() {
+    CCScene* scene = CCScene::create();
+    if (scene == nullptr) return nullptr;
+    if (UpdaterScene* layer = UpdaterScene::create()) scene->addChild(layer);
+    return scene;
+}
+
+UpdaterScene* UpdaterScene::create() {
+    UpdaterScene* layer = new UpdaterScene();
+    if (!layer->init()) {
+        layer->release();
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+UpdaterScene::UpdaterScene() {
+    appLog("UpdaterScene start");
+    m_record.reset(new Record());
+    m_record->scene = this;
+    applyDistConfigForUpdate();
+    const LaunchParams& params = getLaunchParams();
+    m_record->config.landscape = params.launch != "plazaui";
+    readLoadingScreenConfig(params.launch, "", m_record->config);
+    if (CCEGLView* view = CCEGLView::sharedOpenGLView()) {
+        const ResolutionPolicy policy =
+            m_record->config.designPolicy == "fixedHeight" ? kResolutionFixedHeight : kResolutionFixedWidth;
+        view->setDesignResolutionSize(static_cast<float>(m_record->config.designWidth),
+                                      static_cast<float>(m_record->config.designHeight), policy);
+    }
+}
+
+UpdaterScene::~UpdaterScene() {
+    Updater::getInstance().clearCallback();
+    ModuleUpdater::getInstance().forgetContext(m_record.get());
+    if (m_record->timeoutAction != nullptr) m_record->timeoutAction->release();
+}
+
+bool UpdaterScene::init() {
+    if (!CCLayerColor::init()) return false;
+    setKeypadEnabled(true);
+    showLoadingScreen(this, m_record->config);
+    checkUpdate();
+    return true;
+}
+
+const std::string& UpdaterScene::statusText() const {
+    return m_record->status;
+}
+
+void UpdaterScene::showStatus(const std::string& text) {
+    m_record->status = text;
+    if (m_record->label != nullptr) m_record->label->setString(text.c_str());
+}
+
+void UpdaterScene::checkUpdate() {
+    CCLog("Check update");
+    Record& record = *m_record;
+    record.status = kTextChecking;
+    if (record.label == nullptr) {
+        const CCSize window = CCDirector::sharedDirector()->getWinSize();
+        const float textSize = static_cast<float>(record.config.loadingTextSize);
+        record.label = CCLabelTTF::create(kTextChecking, "", textSize, CCSize(window.width - 2 * textSize, 0),
+                                          kCCTextAlignmentCenter);
+        if (record.label != nullptr) {
+            record.label->setAnchorPoint(CCPoint(0.5f, 0.5f));
+            record.label->setPosition(CCPoint(window.width / 2, record.config.loadingTextY));
+            record.label->setColor(textColour(record.config.loadingTextColor));
+            addChild(record.label, kStatusLabelZOrder);
+        }
+    } else {
+        record.label->setString(kTextChecking);
+    }
+
+    const LaunchParams& params = getLaunchParams();
+    if (!params.update) {
+        if (record.label != nullptr) record.label->setVisible(false);
+        runAction(CCSequence::create(CCDelayTime::create(kHandOverDelaySeconds),
+                                     CCCallFunc::create(this, callfunc_selector(UpdaterScene::startGame)), nullptr));
+        return;
+    }
+
+    std::string host = params.logonAddr;
+    int port = params.logonPort;
+    if (host.empty()) {
+        host = builtInLogonHost();
+        port = kDefaultLogonPort;
+    }
+    record.disconnected = false;
+    if (record.timeoutAction != nullptr) {
+        stopAction(record.timeoutAction);
+        record.timeoutAction->release();
+        record.timeoutAction = nullptr;
+    }
+    record.timeoutAction =
+        CCSequence::create(CCDelayTime::create(kQueryTimeLimitSeconds),
+                           CCCallFunc::create(this, callfunc_selector(UpdaterScene::onTimeout)), nullptr);
+    record.timeoutAction->retain();
+    runAction(record.timeoutAction);
+    Updater::getInstance().queryVersion(host, port, &UpdaterScene::onUpdaterEvent, m_record.get());
+}
+
+void UpdaterScene::onTimeout() {
+    if (m_record->timeoutAction != nullptr) {
+        m_record->timeoutAction->release();
+        m_record->timeoutAction = nullptr;
+    }
+    // A connection that never started reports no end (event 7); the retry
+    // offer must not wait for one.
+    const bool endWillBeReported = Updater::getInstance().isConnectionActive();
+    Updater::getInstance().cancelQuery();
+    if (!endWillBeReported) m_record->disconnected = true;
+}
+
+void UpdaterScene::onUpdaterEvent(void* record, int code) {
+    static_cast<Record*>(record)->scene->handleUpdaterEvent(code);
+}
+
+void UpdaterScene::handleUpdaterEvent(int code) {
+    Record& record = *m_record;
+    if (code != kUpdaterDisconnected) record.lastEvent = code;
+    switch (code) {
+        case kUpdaterConnectFailed:
+            showStatus(kTextConnectFailed);
+            setTouchEnabled(true);
+            break;
+        case kUpdaterServerError:
+            showStatus(kTextServerError);
+            setTouchEnabled(true);
+            break;
+        case kUpdaterManifestBad:
+            showStatus(kTextManifestBad);
+            setTouchEnabled(true);
+            break;
+        case kUpdaterManifestReady:
+            ModuleUpdater::updateModules(getLaunchParams().launch, &UpdaterScene::onModuleProgress,
+                                         [](void*, int, void*) {}, m_record.get());
+            break;
+        case kUpdaterDisconnected:
+            record.disconnected = true;
+            if (record.timeoutAction != nullptr) {
+                stopAction(record.timeoutAction);
+                record.timeoutAction->release();
+                record.timeoutAction = nullptr;
+            }
+            break;
+        case kUpdaterNoUpdate:
+            showStatus(kTextLoading);
+            startGame();
+            break;
+        default:
+            break;
+    }
+}
+
+void UpdaterScene::onModuleProgress(void* record, int code, void* data) {
+    static_cast<Record*>(record)->scene->handleModuleProgress(code, data);
+}
+
+void UpdaterScene::handleModuleProgress(int code, void* data) {
+    m_record->lastProgress = code;
+    switch (code) {
+        case kModuleProgress: {
+            const ModuleProgress* progress = static_cast<const ModuleProgress*>(data);
+            const std::string percent = progressPercentText(progress->fraction);
+            if (progress->module != nullptr) {
+                showStatus(std::string(kTextModule) + progress->module + " - " + percent + "%");
+            } else {
+                showStatus(std::string(kTextPackage) + " - " + percent + "%");
+            }
+            break;
+        }
+        case kModulesAllDone:
+            showStatus(kTextAllDone);
+            startGame();
+            break;
+        case kModuleUpdateFailed:
+            showStatus(data != nullptr ? static_cast<const char*>(data) : "");
+            setTouchEnabled(true);
+            break;
+        case kPackageComplete:
+            showStatus(std::string(kTextPackage) + " - " + "100" + "%");
+            break;
+        default:
+            break;
+    }
+}
+
+void UpdaterScene::ccTouchesBegan(CCSet* touches, CCEvent* event) {
+    Record& record = *m_record;
+    const bool failed = record.lastEvent == kUpdaterConnectFailed || record.lastEvent == kUpdaterServerError ||
+                        record.lastEvent == kUpdaterManifestBad || record.lastProgress == kModuleUpdateFailed;
+    if (failed && record.disconnected) {
+        record.lastEvent = -1;
+        record.lastProgress = -1;
+        checkUpdate();
+    }
+    CCLayerColor::ccTouchesBegan(touches, event);
+}
+
+void UpdaterScene::keyBackClicked() {
+    thirdQuitApp();
+}
+
+void UpdaterScene::startGame() {
+    showStatus(kTextLoading);
+    CCTextureCache::sharedTextureCache()->removeAllTextures();
+    CCFileUtils::sharedFileUtils()->purgeCachedEntries();
+    if (runMainScript()) {
+        stopHeadlessRun();  // the scripts end a headless run themselves
+    }
+}

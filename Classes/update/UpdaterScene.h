@@ -1,0 +1,51 @@
+// The first scene: the launched module's loading screen, the version query
+// when the launch parameters ask for an update, the module update with its
+// progress texts, a retry on a tap after a failure, and finally the hand-over
+// to the scripts with require "plaza/main".
+#pragma once
+
+#include <memory>
+
+#include "CCLayerColor.h"
+#include "LoadingScreen.h"
+
+namespace cocos2d {
+class CCScene;
+class CCLabelTTF;
+class CCAction;
+}  // namespace cocos2d
+
+class UpdaterScene : public cocos2d::CCLayerColor {
+ public:
+    static cocos2d::CCScene* scene();
+    static UpdaterScene* create();
+
+    UpdaterScene();
+    ~UpdaterScene() override;
+    bool init() override;
+
+    void ccTouchesBegan(cocos2d::CCSet* touches, cocos2d::CCEvent* event) override;
+    void keyBackClicked() override;
+
+    void checkUpdate();
+    void onTimeout();
+    void startGame();
+
+    static void onUpdaterEvent(void* record, int code);
+    static void onModuleProgress(void* record, int code, void* data);
+
+    // The status text the scene shows last (empty before the first).
+    const std::string& statusText() const;
+
+ private:
+    struct Record;
+    void showStatus(const std::string& text);
+    void handleUpdaterEvent(int code);
+    void handleModuleProgress(int code, void* data);
+
+    std::unique_ptr<Record> m_record;
+};
+
+// The progress percent as the scene prints it: the fraction times 100,
+// raised to the next whole number.
+std::string progressPercentText(float fraction);

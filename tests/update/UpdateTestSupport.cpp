@@ -1,0 +1,136 @@
+// posix_spawn with an argument vector; only the child this object started is
+// ever signalled.
+#include "UpdateTestSupport.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "CCAutoreleasePool.h"
+#include "CCDirector.h"
+#include "CCScheduler.h"
+#include "FolderCreation.h"
+#include "UpdateFolders.h"
+
+extern char** environ;
+
+namespace {
+
+std::string readLine(int fd, int timeoutMs) {
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd entry{fd, POLLIN, 0};
+        if (poll(&entry, 1, 50) <= 0) continue;
+        char c;
+        if (read(fd, &c, 1) != 1) break;
+        if (c == '\n') return line;
+        line += c;
+    }
+    return line;
+}
+
+}  // namespace
+
+std::string sourcePath(const std::string& relative) {
+    const char* root = std::getenv("VELDRA_SOURCE_DIR");
+    return std::string(root != nullptr ? root : ".") + "/" + relative;
+}
+
+ScriptPeer::ScriptPeer(const std::string& script, const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv = {"python3", sourcePath(script)};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<char*> raw;
+    for (std::string& argument : argv) raw.push_back(&argument[0]);
+    raw.push_back(nullptr);
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    const int rc = posix_spawnp(&m_pid, "python3", &actions, nullptr, raw.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    m_stdout = pipeFds[0];
+    if (rc != 0) {
+        m_pid = -1;
+        return;
+    }
+    const std::string line = readLine(m_stdout, 10000);
+    if (line.rfind("PORT ", 0) == 0) m_port = std::atoi(line.c_str() + 5);
+}
+
+ScriptPeer::~ScriptPeer() {
+    if (m_pid > 0) waitForExit(0);
+    if (m_stdout >= 0) close(m_stdout);
+}
+
+int ScriptPeer::waitForExit(int timeoutMs) {
+    if (m_pid <= 0) return -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    int status = 0;
+    for (;;) {
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, &status, 0);
+            m_pid = -1;
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+ScratchFolder::ScratchFolder() {
+    char pattern[] = "/tmp/veldra-update-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    m_path = made != nullptr ? made : "";
+}
+
+ScratchFolder::~ScratchFolder() {
+    if (!m_path.empty()) removeFolderContents(m_path, false);
+}
+
+std::string readWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void writeWholeFile(const std::string& path, const std::string& data) {
+    createFoldersOnPath(path);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(data.data(), static_cast<std::streamsize>(data.size()));
+}
+
+bool fileExists(const std::string& path) {
+    return access(path.c_str(), F_OK) == 0;
+}
+
+void tickOnce() {
+    cocos2d::CCDirector::sharedDirector()->getScheduler()->update(1.0f / 60);
+    cocos2d::CCPoolManager::sharedPoolManager()->pop();
+}
+
+bool tickUntil(const std::function<bool()>& done, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        tickOnce();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}

@@ -1,0 +1,55 @@
+// Helpers of the update tests: a Python peer (the logon server or the file
+// server under tests/update/peer) as a child process on a loopback port,
+// scratch folders, whole-file reads and writes, and a frame loop that drives
+// the engine's scheduler the way the main loop does.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+std::string sourcePath(const std::string& relative);
+
+class ScriptPeer {
+ public:
+    // python3 <source>/<script> <arguments...>; the port is read from the
+    // first line it prints ("PORT <n>").
+    ScriptPeer(const std::string& script, const std::vector<std::string>& arguments);
+    ~ScriptPeer();
+    ScriptPeer(const ScriptPeer&) = delete;
+    ScriptPeer& operator=(const ScriptPeer&) = delete;
+
+    bool started() const { return m_port > 0; }
+    int port() const { return m_port; }
+    // The peer's exit status, or -1 after the time limit (it is then killed).
+    int waitForExit(int timeoutMs);
+
+ private:
+    pid_t m_pid = -1;
+    int m_port = 0;
+    int m_stdout = -1;
+};
+
+class ScratchFolder {
+ public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::string& path() const { return m_path; }
+    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+
+ private:
+    std::string m_path;
+};
+
+std::string readWholeFile(const std::string& path);
+// Creates the folders on the path first.
+void writeWholeFile(const std::string& path, const std::string& data);
+bool fileExists(const std::string& path);
+
+// One pass of the main loop without a window: the scheduler, then the pool.
+void tickOnce();
+// Ticks until done() or the time limit; answers done().
+bool tickUntil(const std::function<bool()>& done, int timeoutMs = 10000);

@@ -1,0 +1,76 @@
+// What a module's "module.config" makes of the loading-screen record, and
+// the progress percent the start scene prints.
+#include <gtest/gtest.h>
+
+#include "LoadingScreen.h"
+#include "UpdaterScene.h"
+
+namespace {
+
+struct ConfigCase {
+    const char* name;
+    bool landscapeBefore;  // the start scene's choice: launch module is not "plazaui"
+    const char* text;      // null: no file
+    const char* spreader;
+    int width, height;
+    const char* policy;
+    const char* picture;
+};
+
+TEST(LoadingScreenConfig, ModuleConfigTable) {
+    const ConfigCase cases[] = {
+        {"no file keeps the defaults", true, nullptr, "", 1367, 768, "fixedWidth", ""},
+        {"plazaui without landscapeMode turns portrait", false, "{}", "", 768, 1367, "fixedWidth", ""},
+        {"other module without the key stays landscape", true, "{}", "", 1367, 768, "fixedWidth", ""},
+        {"explicit landscape for plazaui", false, R"({"landscapeMode":true})", "", 1367, 768, "fixedWidth", ""},
+        {"fixedHeight policy and own size", true,
+         R"({"designPolicy":"fixedHeight","designWidth":1280,"designHeight":720})", "", 1280, 720, "fixedHeight", ""},
+        {"unparsable text swaps only", false, "{broken", "", 768, 1367, "fixedWidth", ""},
+        {"spreader found picks loadingPic2", true,
+         R"({"spreaderForPic2":"abc,xyz","loadingPic":"p1.png","loadingPic2":"p2.png"})", "xyz", 1367, 768,
+         "fixedWidth", "p2.png"},
+        {"spreader absent picks loadingPic", true,
+         R"({"spreaderForPic2":"abc","loadingPic":"p1.png","loadingPic2":"p2.png"})", "zzz", 1367, 768,
+         "fixedWidth", "p1.png"},
+        {"empty spreader picks loadingPic", true,
+         R"({"spreaderForPic2":"abc","loadingPic":"p1.png","loadingPic2":"p2.png"})", "", 1367, 768, "fixedWidth",
+         "p1.png"},
+    };
+    for (const ConfigCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadingScreenConfig config;
+        config.landscape = c.landscapeBefore;
+        applyLoadingScreenConfig(c.text ? c.text : "", c.text != nullptr, c.spreader, config);
+        EXPECT_EQ(config.designWidth, c.width);
+        EXPECT_EQ(config.designHeight, c.height);
+        EXPECT_EQ(config.designPolicy, c.policy);
+        EXPECT_EQ(config.loadingPic, c.picture);
+    }
+}
+
+TEST(LoadingScreenConfig, ReadsEveryKeyAndCutsFractions) {
+    LoadingScreenConfig config;
+    applyLoadingScreenConfig(R"({"loadingPicGray":true,"loadingPicX":-12.5,"loadingPicY":4,
+        "loadingPicScaleType":2.9,"loadingTextSize":20,"loadingTextColor":16711680,"loadingTextY":120.5,
+        "loadingBgColor":16777215,"loadingBgPic":"bg.png","loadingBgScale":false,"loadingPicGray2":1})",
+                             true, "", config);
+    EXPECT_TRUE(config.loadingPicGray);
+    EXPECT_FLOAT_EQ(config.loadingPicX, -12.5f);
+    EXPECT_FLOAT_EQ(config.loadingPicY, 4.0f);
+    EXPECT_EQ(config.loadingPicScaleType, 2);
+    EXPECT_EQ(config.loadingTextSize, 20);
+    EXPECT_EQ(config.loadingTextColor, 0xFF0000);
+    EXPECT_FLOAT_EQ(config.loadingTextY, 120.5f);
+    EXPECT_EQ(config.loadingBgColor, 0xFFFFFF);
+    EXPECT_EQ(config.loadingBgPic, "bg.png");
+    EXPECT_FALSE(config.loadingBgScale);
+}
+
+TEST(UpdaterScenePercent, RaisedToTheNextWholeNumber) {
+    EXPECT_EQ(progressPercentText(0.371f), "38");
+    EXPECT_EQ(progressPercentText(1.0f), "100");
+    EXPECT_EQ(progressPercentText(0.0f), "0");
+    EXPECT_EQ(progressPercentText(0.5f), "50");
+}
+
+}  // namespace

@@ -1,9 +1,9 @@
 // Follow dispatch: which follow routine answers a play to beat, by the play's
 // engine type and the deciding role.
 //
-// The table is data so the follow routines can be filled in one by one; a
-// type and role whose routine is not there yet answers nothing, which the
-// play choice turns into a pass.
+// The table itself lives with the follow routines (FollowRoutines.h); a type
+// and role without a routine (the rocket, and the plays a role never answers)
+// answers nothing, which the play choice turns into a pass.
 #pragma once
 
 #include "RuleEngineState.h"

@@ -161,6 +161,20 @@ void CCHTTPRequest::setAcceptEncoding(int code) {
     if (m_curl) curl_easy_setopt(m_curl, CURLOPT_ACCEPT_ENCODING, encoding);
 }
 
+void CCHTTPRequest::setConnectTimeout(int seconds) {
+    if (m_curl) curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(seconds));
+}
+
+void CCHTTPRequest::setLowSpeedLimit(long bytesPerSecond, long seconds) {
+    if (!m_curl) return;
+    curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_LIMIT, bytesPerSecond);
+    curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_TIME, seconds);
+}
+
+void CCHTTPRequest::addReceivedLength(size_t count) {
+    m_dataLength.fetch_add(static_cast<unsigned int>(count), std::memory_order_release);
+}
+
 void CCHTTPRequest::setTimeout(int seconds) {
     if (!m_curl) return;
     curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(seconds));
@@ -387,7 +401,7 @@ size_t CCHTTPRequest::saveResponseData(const char* path) const {
     FILE* file = path ? std::fopen(path, "wb") : nullptr;
     if (!file) return 0;
     const unsigned int length = getResponseDataLength();
-    const size_t written = length ? std::fwrite(m_buffer, 1, length, file) : 0;
+    const size_t written = length && m_buffer ? std::fwrite(m_buffer, 1, length, file) : 0;
     std::fclose(file);
     return written;
 }

@@ -89,6 +89,10 @@ class CCHTTPRequest : public cocos2d::CCObject {
     void setCookieString(const char* cookie);
     void setAcceptEncoding(int code);
     void setTimeout(int seconds);
+    // libcurl's connect time-out alone (the request's default is 30 s).
+    void setConnectTimeout(int seconds);
+    // Ends a transfer that stays below bytesPerSecond for the given seconds.
+    void setLowSpeedLimit(long bytesPerSecond, long seconds);
 
     // Starts the transfer on a worker thread and the per-frame poll; false
     // when the request was started before.
@@ -128,6 +132,12 @@ class CCHTTPRequest : public cocos2d::CCObject {
     // Appends body bytes; answers the count consumed (less aborts the transfer).
     virtual size_t onWriteData(const void* bytes, size_t count);
     virtual size_t onWriteHeader(const void* bytes, size_t count);
+    // For a subclass that keeps the body elsewhere: counts the bytes as
+    // received, so the per-frame poll still reports progress.
+    void addReceivedLength(size_t count);
+    // The transfer's handle, for libcurl queries on the request thread
+    // during the transfer (null before init and after the end).
+    CURL* curlHandle() const { return m_curl; }
 
  private:
     static std::set<CCHTTPRequest*>& liveRequests();

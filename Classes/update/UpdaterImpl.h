@@ -12,10 +12,11 @@
 
 struct ModuleJob;
 struct FileEntry;
-class FileUpdateRequest;
 
 class Updater::Impl : public SocketHandler {
  public:
+    class FileUpdateRequest;
+
     explicit Impl(Updater* owner);
     ~Impl() override;
 

@@ -1,0 +1,136 @@
+// The application package installer: the package query's payload (byte
+// layout, and exactly what reaches the loopback logon server), the download
+// from the loopback file server, the MD5 shortcut that uses a stored package
+// without a download, and a missing package. This platform has no package
+// installer, so a complete package ends in a failure report, not a quit.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "AppInstaller.h"
+#include "GameLog.h"
+#include "LaunchParams.h"
+#include "ModuleUpdater.h"
+#include "UpdateFolders.h"
+#include "UpdateTestSupport.h"
+#include "net/Md5Digest.h"
+
+namespace {
+
+struct Report {
+    int code;
+    std::string text;
+    bool hasText;
+};
+
+std::vector<Report>& reports() {
+    static std::vector<Report> list;
+    return list;
+}
+
+void record(void*, int code, void* data) {
+    if (code == kModuleProgress) return;
+    reports().push_back(Report{code, data ? static_cast<const char*>(data) : "", data != nullptr});
+}
+
+std::string hexOf(const std::string& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+std::string upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+TEST(AppVersionRequest, ByteLayout) {
+    const std::string eight = buildAppVersionRequest("tinygame", 7, "win32");
+    ASSERT_EQ(eight.size(), 64u);
+    std::string expected(64, '\0');
+    std::memcpy(&expected[0], "tinygame", 8);
+    expected[9] = ':';
+    expected[10] = 7;
+    std::memcpy(&expected[32], "win32", 5);
+    EXPECT_EQ(hexOf(eight), hexOf(expected));
+
+    const std::string name27(27, 'n');
+    const std::string long27 = buildAppVersionRequest(name27, 7, "win32");
+    EXPECT_EQ(long27.substr(0, 27), name27);
+    EXPECT_EQ(long27.substr(27, 5), std::string(5, '\0'));  // no ":" and no id
+
+    EXPECT_EQ(buildAppVersionRequest(std::string(32, 'n'), 7, "win32").substr(0, 32), std::string(32, '\0'));
+}
+
+class AppInstallerTest : public ::testing::Test {
+ protected:
+    void SetUp() override {
+        setGameLogPath(scratch / "game.log");
+        setUpdateFolder(scratch / "VeldraUpdate");
+        mkdir((scratch / "VeldraUpdate").c_str(), 0755);
+        reports().clear();
+    }
+
+    // Serves a manifest naming the package, then asks for the application.
+    void installThroughLogon(int filePort, const std::string& md5) {
+        const std::string manifest = scratch / "manifest.json";
+        writeWholeFile(manifest, "{\"UpdateAddress\":\"http://127.0.0.1:" + std::to_string(filePort) +
+                                     "/\",\"SimpleVersion\":{\"apkinfo\":{\"version\":\"9\",\"md5\":\"" + md5 +
+                                     "\",\"size\":" + std::to_string(package.size()) +
+                                     "},\"updateversion\":\"u7\",\"modules\":[]}}");
+        const std::string payload = buildAppVersionRequest("tinygame", currentUserId(), "win32");
+        ScriptPeer logon("tests/update/peer/logon_server.py",
+                         {"serve", "--scenario", "manifest", "--reply-file", manifest, "--expect", hexOf(payload)});
+        ASSERT_TRUE(logon.started());
+        getLaunchParams().logonAddr = "127.0.0.1";
+        getLaunchParams().logonPort = logon.port();
+        AppInstaller::downloadAndInstall("tinygame", record, nullptr);
+        EXPECT_TRUE(tickUntil([] { return !reports().empty() && reports().back().code == kModuleUpdateFailed; }));
+        EXPECT_EQ(logon.waitForExit(5000), 0) << "the query payload differed";
+    }
+
+    ScratchFolder scratch;
+    const std::string package = std::string("PK package bytes \0\1\2", 21);
+};
+
+TEST_F(AppInstallerTest, DownloadsThePackageAndReportsThatNothingInstallsIt) {
+    writeWholeFile(scratch / "server/AppFiles/tinygame.9_u7.zip", package);
+    ScriptPeer files("tests/update/peer/file_server.py", {"--root", scratch / "server"});
+    ASSERT_TRUE(files.started());
+    installThroughLogon(files.port(), md5HexOfBytes(package.data(), package.size()));
+    ASSERT_EQ(reports().size(), 2u);
+    EXPECT_EQ(reports()[0].code, kPackageComplete);
+    EXPECT_FALSE(reports()[1].hasText);
+    EXPECT_EQ(readWholeFile(scratch / "VeldraUpdate/tinygame.apk"), package);
+}
+
+TEST_F(AppInstallerTest, StoredPackageWithTheSameMd5IsUsedWithoutADownload) {
+    writeWholeFile(scratch / "VeldraUpdate/tinygame.apk", package);
+    ScriptPeer files("tests/update/peer/file_server.py", {"--root", scratch / "server"});  // serves nothing
+    ASSERT_TRUE(files.started());
+    installThroughLogon(files.port(), upper(md5HexOfBytes(package.data(), package.size())));
+    ASSERT_EQ(reports().size(), 2u);
+    EXPECT_EQ(reports()[0].code, kPackageComplete);
+    EXPECT_EQ(reports()[1].code, kModuleUpdateFailed);
+}
+
+TEST_F(AppInstallerTest, MissingPackageEmptiesTheUpdateFolder) {
+    writeWholeFile(scratch / "VeldraUpdate/leftover.bin", "x");
+    ScriptPeer files("tests/update/peer/file_server.py", {"--root", scratch / "server"});
+    ASSERT_TRUE(files.started());
+    installThroughLogon(files.port(), "00");
+    ASSERT_EQ(reports().size(), 1u);
+    EXPECT_EQ(reports()[0].text, "下载安装包文件失败。");
+    EXPECT_FALSE(fileExists(scratch / "VeldraUpdate/leftover.bin"));
+    EXPECT_TRUE(fileExists(scratch / "VeldraUpdate"));
+}
+
+}  // namespace

@@ -1,0 +1,268 @@
+// The module updater end to end against the loopback file server: a module
+// tree (a launched module depending on two others, one of them back on it, a
+// lobby binding, a dependency that only an installed module.config names)
+// brought up to date, with retries of a failing file, current files left
+// alone, and the exact "appversion.json"; then the failures that must leave
+// a module out of date: MD5 mismatches, a file list that tries to leave the
+// module's folder, and a copy into the working folder that fails.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "CCFileUtils.h"
+#include "GameLog.h"
+#include "LaunchParams.h"
+#include "ModuleJob.h"
+#include "ModuleUpdater.h"
+#include "UpdateFolders.h"
+#include "UpdateTestSupport.h"
+#include "Updater.h"
+#include "UpdaterImpl.h"
+#include "net/Md5Digest.h"
+
+namespace {
+
+const char kFileServer[] = "tests/update/peer/file_server.py";
+const char kVersion[] = "u7";
+
+struct RunLog {
+    std::vector<std::string> visited;  // modules in the order their progress began
+    int endCode = -1;
+    std::string failureText;
+    bool updated = false;
+};
+
+void onProgress(void* context, int code, void* data) {
+    RunLog& log = *static_cast<RunLog*>(context);
+    if (code == kModuleProgress) {
+        const ModuleProgress* progress = static_cast<const ModuleProgress*>(data);
+        if (progress->module != nullptr && (log.visited.empty() || log.visited.back() != progress->module)) {
+            log.visited.push_back(progress->module);
+        }
+    } else if (code == kModulesAllDone) {
+        log.endCode = code;
+        log.updated = *static_cast<bool*>(data);
+    } else if (code == kModuleUpdateFailed) {
+        log.endCode = code;
+        log.failureText = static_cast<const char*>(data);
+    }
+}
+
+void ignoreState(void*, int, void*) {}
+
+std::string md5Of(const std::string& bytes) {
+    return md5HexOfBytes(bytes.data(), bytes.size());
+}
+
+// One module on the server: its files and the version file that lists them.
+struct ServedModule {
+    std::string name;
+    std::string version;
+    std::map<std::string, std::string> files;        // path inside the module ("/x.lua") -> bytes
+    std::map<std::string, std::string> listedMd5;    // overrides of the listed MD5
+    std::vector<std::string> extraEntries;           // raw JSON entries of a "/" group
+};
+
+std::string versionFileText(const ServedModule& module) {
+    std::map<std::string, std::vector<std::string>> groups;  // group path -> entries
+    for (const auto& file : module.files) {
+        const size_t slash = file.first.rfind('/');
+        const std::string group = file.first.substr(0, slash + 1);
+        const std::string name = file.first.substr(slash + 1);
+        const auto listed = module.listedMd5.find(file.first);
+        const std::string md5 = listed != module.listedMd5.end() ? listed->second : md5Of(file.second);
+        groups[group].push_back("[\"" + name + "\",\"" + std::to_string(file.second.size()) + "\",\"" + md5 + "\"]");
+    }
+    for (const std::string& entry : module.extraEntries) groups["/"].push_back(entry);
+    std::string text = "{\"version\":\"" + module.version + "\",\"allfiles\":[";
+    bool firstGroup = true;
+    for (const auto& group : groups) {
+        text += std::string(firstGroup ? "" : ",") + "{\"path\":\"" + group.first + "\",\"files\":[";
+        for (size_t i = 0; i < group.second.size(); ++i) text += (i ? "," : "") + group.second[i];
+        text += "]}";
+        firstGroup = false;
+    }
+    return text + "]}";
+}
+
+class ModuleUpdaterTest : public ::testing::Test {
+ protected:
+    void SetUp() override {
+        setGameLogPath(scratch / "game.log");
+        setWorkingFolder(working);
+        setUpdateFolder(updates);
+        mkdir(working.c_str(), 0755);
+        mkdir(updates.c_str(), 0755);
+        cocos2d::CCFileUtils::sharedFileUtils()->setSearchPaths({working + "/"});
+        getLaunchParams().plazaBind.clear();
+    }
+
+    void serve(const ServedModule& module) {
+        for (const auto& file : module.files) writeWholeFile(server + "/" + module.name + file.first, file.second);
+        writeWholeFile(server + "/" + module.name + "/" + module.name + "_version.json", versionFileText(module));
+    }
+
+    void install(const std::string& relative, const std::string& bytes) { writeWholeFile(working + "/" + relative, bytes); }
+
+    void setManifest(int port, const std::string& modulesJson, int threads = 3) {
+        const std::string text = "{\"UpdateAddress\":\"http://127.0.0.1:" + std::to_string(port) +
+                                 "/\",\"MaxDownloadThread\":\"" + std::to_string(threads) +
+                                 "\",\"SimpleVersion\":{\"apkinfo\":{\"version\":\"3.0.1\"},\"updateversion\":\"" +
+                                 kVersion + "\",\"modules\":" + modulesJson + "}}";
+        ASSERT_EQ(applyManifest(text, Updater::getInstance().impl()->manifest), ManifestParse::Stored);
+    }
+
+    RunLog run(const std::string& module) {
+        RunLog log;
+        ModuleUpdater::updateModules(module, onProgress, ignoreState, &log);
+        EXPECT_TRUE(tickUntil([&] { return log.endCode != -1; }, 20000));
+        ModuleUpdater::getInstance().forgetContext(&log);
+        return log;
+    }
+
+    std::string readUrl(int port);
+
+    std::string url(const std::string& relative) const {
+        return std::string("/") + kVersion + "/FullFiles/" + relative + "_" + kVersion + ".zip";
+    }
+
+    ScratchFolder scratch;
+    const std::string working = scratch / "work";
+    const std::string updates = scratch / "VeldraUpdate";
+    const std::string server = scratch / "server";
+};
+
+// The peer's hit counts, read with the curl tool.
+std::string ModuleUpdaterTest::readUrl(int port) {
+    const std::string out = scratch / "hits.json";
+    const std::string command = "curl -s -o '" + out + "' http://127.0.0.1:" + std::to_string(port) + "/hits";
+    if (std::system(command.c_str()) != 0) return std::string();
+    return readWholeFile(out);
+}
+
+int hitCount(const std::string& hitsJson, const std::string& path) {
+    const std::string key = "\"" + path + "\": ";
+    const size_t at = hitsJson.find(key);
+    return at == std::string::npos ? 0 : std::atoi(hitsJson.c_str() + at + key.size());
+}
+
+TEST_F(ModuleUpdaterTest, UpdatesAModuleTreeEndToEnd) {
+    getLaunchParams().plazaBind = "tlobby";
+    install("talpha/module.config", R"({"depends":["tgamma","tbeta"]})");
+    install("talpha/talpha_version.json", R"({"version":"1","allfiles":[]})");
+    install("talpha/same.txt", "unchanged bytes");
+    install("tbeta/module.config", R"({"depends":["talpha"]})");
+    install("tbeta/tbeta_version.json", R"({"version":"5","allfiles":[]})");
+    install("tlobby/tlobby_version.json", R"({"version":"1","allfiles":[]})");
+
+    ServedModule alpha{"talpha", "2", {{"/main.lua", "print('alpha 2')"}, {"/same.txt", "unchanged bytes"},
+                                       {"/pic/a.png", std::string("\x89PNG\0\1\2", 7)}}};
+    alpha.files["/module.config"] = R"({"depends":["tgamma","tbeta"]})";
+    serve(alpha);
+    ServedModule gamma{"tgamma", "1", {{"/module.config", R"({"depends":["tdelta"]})"},
+                                       {"/plaza/main.lua", "QVRYENCRYPTION stored as it is"}}};
+    serve(gamma);
+    ServedModule lobby{"tlobby", "2", {{"/lobby.lua", "lobby"}}};
+    serve(lobby);
+
+    ScriptPeer peer(kFileServer, {"--root", server, "--fail", url("talpha/main.lua") + ":2"});
+    ASSERT_TRUE(peer.started());
+    setManifest(peer.port(), R"([["talpha",2,"",""],["tbeta",5,"",""],["tgamma",1,"",""],["tlobby",2,"",""]])");
+
+    const RunLog log = run("talpha");
+    EXPECT_EQ(log.endCode, kModulesAllDone) << log.failureText;
+    EXPECT_TRUE(log.updated);
+    EXPECT_EQ(log.visited, (std::vector<std::string>{"talpha", "tbeta", "tgamma", "tlobby", "tdelta"}));
+
+    EXPECT_EQ(readWholeFile(working + "/talpha/main.lua"), "print('alpha 2')");
+    EXPECT_EQ(readWholeFile(working + "/talpha/pic/a.png"), std::string("\x89PNG\0\1\2", 7));
+    EXPECT_EQ(readWholeFile(working + "/tgamma/plaza/main.lua"), "QVRYENCRYPTION stored as it is");
+    EXPECT_EQ(readWholeFile(working + "/tlobby/lobby.lua"), "lobby");
+    EXPECT_NE(readWholeFile(working + "/talpha/talpha_version.json").find("\"version\":\"2\""), std::string::npos);
+    EXPECT_TRUE(Updater::getInstance().isModuleCurrent("talpha"));
+    EXPECT_EQ(readWholeFile(working + "/appversion.json"), "{\"applicationversion\": \"3.0.1\"}");
+    struct stat info;
+    ASSERT_EQ(stat(updates.c_str(), &info), 0);
+    EXPECT_EQ(removeFolderContents(updates, true), true);
+
+    const std::string counts = readUrl(peer.port());
+    EXPECT_EQ(hitCount(counts, url("talpha/main.lua")), 3) << counts;  // two failures, then the file
+    EXPECT_EQ(hitCount(counts, url("talpha/same.txt")), 0) << counts;  // current copy kept
+    EXPECT_EQ(hitCount(counts, url("tbeta/tbeta_version.json")), 0) << counts;  // current module
+}
+
+struct FailureCase {
+    const char* name;
+    const char* module;
+    const char* expectedText;
+};
+
+TEST_F(ModuleUpdaterTest, FailuresLeaveTheModuleOutOfDate) {
+    ScriptPeer peer(kFileServer, {"--root", server});
+    ASSERT_TRUE(peer.started());
+
+    // MD5 of the served file differs from the list: three attempts, then the failure.
+    ServedModule checksum{"fmd5", "2", {{"/main.lua", "served"}, {"/ok.lua", "fine"}}};
+    checksum.listedMd5["/main.lua"] = md5Of("something else");
+    serve(checksum);
+    install("fmd5/fmd5_version.json", R"({"version":"1","allfiles":[]})");
+
+    // A list entry that would leave the module's folder.
+    ServedModule traversal{"ftrav", "2", {{"/main.lua", "x"}}};
+    traversal.extraEntries.push_back("[\"../../escaped.txt\",\"1\",\"" + md5Of("e") + "\"]");
+    serve(traversal);
+    writeWholeFile(server + "/escaped.txt", "e");
+    install("ftrav/ftrav_version.json", R"({"version":"1","allfiles":[]})");
+
+    // The copy into the working folder fails: a folder stands where a file goes.
+    ServedModule blocked{"fcopy", "2", {{"/a.lua", "a"}, {"/pic/b.png", "b"}}};
+    serve(blocked);
+    install("fcopy/fcopy_version.json", R"({"version":"1","allfiles":[]})");
+    install("fcopy/pic/b.png/blocker", "in the way");
+
+    setManifest(peer.port(), R"([["fmd5",2,"",""],["ftrav",2,"",""],["fcopy",2,"",""]])");
+
+    const FailureCase cases[] = {
+        {"MD5 mismatch", "fmd5", "文件更新失败：文件 fmd5/main.lua 校验失败。 请重试。"},
+        {"path leaving the module", "ftrav", "ftrav/ftrav_version.json 解析失败。 请重试。"},
+        {"failed copy", "fcopy", "文件更新失败： 请重试。"},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunLog log = run(c.module);
+        EXPECT_EQ(log.endCode, kModuleUpdateFailed);
+        EXPECT_EQ(log.failureText, c.expectedText);
+        EXPECT_FALSE(Updater::getInstance().isModuleCurrent(c.module));
+        EXPECT_NE(readWholeFile(working + "/" + c.module + "/" + c.module + "_version.json").find("\"1\""),
+                  std::string::npos);
+    }
+    EXPECT_FALSE(fileExists(working + "/fmd5/main.lua"));
+    EXPECT_FALSE(fileExists(working + "/fmd5/ok.lua"));
+    EXPECT_FALSE(fileExists(scratch / "escaped.txt"));
+    EXPECT_FALSE(fileExists(working + "/escaped.txt"));
+    EXPECT_FALSE(fileExists(updates + "/escaped.txt"));
+    EXPECT_FALSE(fileExists(working + "/ftrav/main.lua"));
+    const std::string counts = readUrl(peer.port());
+    EXPECT_EQ(hitCount(counts, url("fmd5/main.lua")), 3) << counts;
+}
+
+TEST(UpdateFolders, RemoveFolderContents) {
+    ScratchFolder scratch;
+    EXPECT_FALSE(removeFolderContents(scratch / "missing", true));
+    EXPECT_FALSE(removeFolderContents("", true));
+    writeWholeFile(scratch / "tree/a/b/c.txt", "c");
+    writeWholeFile(scratch / "outside/keep.txt", "keep");
+    ASSERT_EQ(symlink((scratch / "outside").c_str(), (scratch / "tree/link").c_str()), 0);
+    EXPECT_TRUE(removeFolderContents(scratch / "tree", true));
+    EXPECT_TRUE(fileExists(scratch / "tree"));
+    EXPECT_FALSE(fileExists(scratch / "tree/a"));
+    EXPECT_EQ(readWholeFile(scratch / "outside/keep.txt"), "keep");  // the link was not followed
+    EXPECT_TRUE(removeFolderContents(scratch / "tree", false));
+    EXPECT_FALSE(fileExists(scratch / "tree"));
+}
+
+}  // namespace

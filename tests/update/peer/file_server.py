@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""The update file server for the update tests, on a loopback port.
+
+    file_server.py --root DIR [--fail PATH:COUNT ...] [--lifetime SECONDS]
+
+Prints "PORT <n>" and serves until killed or its lifetime ends:
+
+    GET /<ver>/FullFiles/<rel>_<ver>.zip
+        the file DIR/<rel> as a zip archive holding it as its first entry;
+        a file that begins with "QVRYENCRYPTION", or whose name ends in
+        ".raw", is sent as it is (without the ".raw" in the request)
+    GET /<ver>/AppFiles/<name>
+        the file DIR/AppFiles/<name> as it is
+    GET /hits
+        JSON: how many GETs each path had
+
+--fail PATH:COUNT answers the first COUNT GETs of PATH (the URL path) with
+status 500. Every other path that names no file is a 404.
+"""
+
+import argparse
+import io
+import json
+import os
+import re
+import sys
+import threading
+import time
+import zipfile
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from urllib.parse import unquote, urlsplit
+
+SIGN = b"QVRYENCRYPTION"
+FULL = re.compile(r"^/([^/]+)/FullFiles/(.+)_([^/_]+)\.zip$")
+APP = re.compile(r"^/([^/]+)/AppFiles/(.+)$")
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def answer(self, status, body, kind="application/octet-stream"):
+        self.send_response(status)
+        self.send_header("Content-Type", kind)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def inside_root(self, relative):
+        root = os.path.realpath(self.server.root)
+        path = os.path.realpath(os.path.join(root, relative))
+        return path if path.startswith(root + os.sep) and os.path.isfile(path) else None
+
+    def do_GET(self):
+        path = unquote(urlsplit(self.path).path)
+        with self.server.lock:
+            self.server.hits[path] = self.server.hits.get(path, 0) + 1
+            failures = self.server.failures.get(path, 0)
+            if failures > 0:
+                self.server.failures[path] = failures - 1
+        if path == "/hits":
+            return self.answer(200, json.dumps(self.server.hits).encode(), "application/json")
+        if failures > 0:
+            return self.answer(500, b"planned failure")
+        match = FULL.match(path)
+        if match and match.group(1) == match.group(3):
+            relative = match.group(2)
+            raw = self.inside_root(relative + ".raw")
+            if raw:
+                return self.answer(200, open(raw, "rb").read())
+            found = self.inside_root(relative)
+            if not found:
+                return self.answer(404, b"no such file")
+            data = open(found, "rb").read()
+            if data.startswith(SIGN):
+                return self.answer(200, data)
+            buffer = io.BytesIO()
+            with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as archive:
+                archive.writestr(os.path.basename(relative), data)
+            return self.answer(200, buffer.getvalue(), "application/zip")
+        match = APP.match(path)
+        if match:
+            found = self.inside_root(os.path.join("AppFiles", match.group(2)))
+            if found:
+                return self.answer(200, open(found, "rb").read())
+        return self.answer(404, b"no such file")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--root", required=True)
+    parser.add_argument("--fail", action="append", default=[])
+    parser.add_argument("--lifetime", type=float, default=300)
+    args = parser.parse_args()
+    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server.daemon_threads = True
+    server.root = args.root
+    server.hits = {}
+    server.lock = threading.Lock()
+    server.failures = {}
+    for item in args.fail:
+        path, count = item.rsplit(":", 1)
+        server.failures[path] = int(count)
+    print("PORT %d" % server.server_address[1], flush=True)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    time.sleep(args.lifetime)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

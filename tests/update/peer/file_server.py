@@ -23,6 +23,7 @@ import io
 import json
 import os
 import re
+import socket
 import sys
 import threading
 import time
@@ -40,6 +41,12 @@ class Handler(BaseHTTPRequestHandler):
 
     def log_message(self, *args):
         pass
+
+    def setup(self):
+        super().setup()
+        # Head and body go out as separate writes; without this a client
+        # that keeps the connection waits for the delayed ACK every time.
+        self.connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
 
     def answer(self, status, body, kind="application/octet-stream"):
         self.send_response(status)

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the program on the bundled
-# sample module. With no display it runs under Xvfb and ends by itself.
+# sample module, which opens its Doudizhu table. With no display it runs
+# under Xvfb, lets the table play a few deals by itself ("autoplay"), ends by
+# itself and prints the autoplay summary from the game log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT="$(pwd)"
@@ -10,6 +12,10 @@ cd "$ROOT/Resources"
 if [ -n "${DISPLAY:-}" ]; then
   exec "$ROOT/build/bin/veldragame" "$@"
 fi
-echo "no display: running under Xvfb; the program ends by itself after drawing"
-xvfb-run -a -s "-screen 0 1920x1080x24" "$ROOT/build/bin/veldragame" '-startup={"headless":true}' "$@"
-echo "game log: $ROOT/build/bin/VeldraGame/game.log"
+DEALS=3
+LOG="$ROOT/build/bin/VeldraGame/game.log"
+echo "no display: running under Xvfb; the table plays $DEALS deals by itself and the program ends"
+xvfb-run -a -s "-screen 0 1920x1080x24" "$ROOT/build/bin/veldragame" \
+  "-startup={\"headless\":true,\"autoplay\":$DEALS}" "$@"
+grep -a "autoplay summary" "$LOG" | tr -d '\r' || echo "no autoplay summary in the game log"
+echo "game log: $LOG"

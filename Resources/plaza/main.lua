@@ -4,8 +4,13 @@
 -- small bundled module "tinygame" and back. Started headless (tools/run.sh
 -- under Xvfb passes "headless": true) it takes that tour by itself, lobby ->
 -- tinygame -> lobby, and then ends the program.
+--
+-- The program opens on the Doudizhu table (plaza/table), whose "返回大厅"
+-- leads here. With "autoplay": N in the launch parameters the table plays N
+-- deals by itself and ends the program.
 
 local SampleModule = require "plaza.sample_module"
+local Table = require "plaza.table.table"
 
 local FONT = "Microsoft YaHei"
 
@@ -27,6 +32,8 @@ local function makeButton(caption, onTap)
     item:registerScriptTapHandler(onTap)
     return item
 end
+
+local showLobby
 
 local function buildLobby(size)
     local scene = CCScene:create()
@@ -50,6 +57,9 @@ local function buildLobby(size)
     end
 
     local menu = CCMenu:create()
+    menu:addChild(makeButton("开始游戏", function()
+        Table.open(showLobby)
+    end))
     menu:addChild(makeButton("进入小游戏", function()
         SampleModule.install()
         log("lobby: switching to tinygame")
@@ -94,17 +104,30 @@ local function headlessTour()
     end
 end
 
-local director = CCDirector:sharedDirector()
-local started = getTickCount()
-local lobby = buildLobby(director:getWinSize())
-if director:getRunningScene() then
-    director:replaceScene(lobby)
-else
-    director:runWithScene(lobby)
+showLobby = function()
+    local director = CCDirector:sharedDirector()
+    local started = getTickCount()
+    local lobby = buildLobby(director:getWinSize())
+    if director:getRunningScene() then
+        director:replaceScene(lobby)
+    else
+        director:runWithScene(lobby)
+    end
+    setRedrawThisFrame(true)
+    log(string.format("lobby: scene built in %.1f ms", getTickCount() - started))
 end
-setRedrawThisFrame(true)
-log(string.format("lobby: scene built in %.1f ms", getTickCount() - started))
 
-if startupParams().headless == true then
+-- g_sampleTableShown outlives module switches: the table opens on the first
+-- start only, coming back from tinygame shows the lobby.
+local params = startupParams()
+if type(params.autoplay) == "number" and params.autoplay >= 1 then
+    Table.autoplay(math.floor(params.autoplay))
+elseif params.headless == true then
+    showLobby()
     headlessTour()
+elseif g_sampleTableShown then
+    showLobby()
+else
+    g_sampleTableShown = true
+    Table.open(showLobby)
 end

@@ -8,7 +8,7 @@ BUILD_TYPE=Debug bash tools/build.sh build-asan -DVELDRA_SANITIZE=ON -DVELDRA_BU
 cd build-asan
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --output-on-failure -j "$(nproc)" -LE gl
+ctest --output-on-failure --timeout 900 -j "$(nproc)" -LE gl
 
 # ThreadSanitizer over the search AI's request pipeline (its own small build).
 cd ..

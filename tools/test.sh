@@ -6,4 +6,4 @@ cd "$(dirname "$0")/.."
 bash tools/deps.sh
 bash tools/build.sh build
 cd build
-xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j "$(nproc)" "$@"
+xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --timeout 900 -j "$(nproc)" "$@"

@@ -108,13 +108,28 @@ pid_t startGame(const std::string& launch, const std::string& program = VELDRAGA
     return result == 0 ? child : 0;
 }
 
-// Waits for the child to end; kills it after the time-out. True when it ended by itself.
-bool waitForExit(pid_t child, int seconds, int& status) {
-    const bool exited = waitFor([&] { return waitpid(child, &status, WNOHANG) == child; }, seconds);
-    if (!exited) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
+// Kills the program at scope exit unless it was already reaped, so a failed
+// assertion never leaves it running: its inherited output would keep the
+// test runner waiting for ever.
+struct ChildGuard {
+    pid_t pid = 0;
+    bool reaped = false;
+    ~ChildGuard() {
+        if (pid > 0 && !reaped) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
     }
+};
+
+// Waits for the child to end; kills it after the time-out. True when it ended by itself.
+bool waitForExit(ChildGuard& child, int seconds, int& status) {
+    const bool exited = waitFor([&] { return waitpid(child.pid, &status, WNOHANG) == child.pid; }, seconds);
+    if (!exited) {
+        kill(child.pid, SIGKILL);
+        waitpid(child.pid, &status, 0);
+    }
+    child.reaped = true;
     return exited;
 }
 
@@ -136,19 +151,19 @@ TEST(VeldragameEndToEnd, DrawsTheFirstSceneAndShutsDownWhenTheWindowIsClosed) {
     const std::string logPath = exeFolder() + "/VeldraGame/game.log";
     std::remove(logPath.c_str());
 
-    const pid_t child = startGame("-startup={\"launch\":\"e2emodule\"}");
-    ASSERT_NE(child, 0);
+    ChildGuard child{startGame("-startup={\"launch\":\"e2emodule\"}")};
+    ASSERT_NE(child.pid, 0);
 
+    // Time limits are generous: software rendering on a loaded machine is slow.
     Window window = 0;
-    const bool found = waitFor([&] { return (window = findWindowByName(display, DefaultRootWindow(display))) != 0; }, 20);
-    if (!found) kill(child, SIGKILL);
+    const bool found = waitFor([&] { return (window = findWindowByName(display, DefaultRootWindow(display))) != 0; }, 60);
     ASSERT_TRUE(found) << "no window titled " << kWindowTitle;
 
     XWindowAttributes attributes;
     ASSERT_TRUE(waitFor([&] {
         XGetWindowAttributes(display, window, &attributes);
         return attributes.map_state == IsViewable;
-    }, 10));
+    }, 30));
     EXPECT_EQ(attributes.width, kFixtureWidth);
     EXPECT_EQ(attributes.height, kFixtureHeight);
 
@@ -169,7 +184,7 @@ TEST(VeldragameEndToEnd, DrawsTheFirstSceneAndShutsDownWhenTheWindowIsClosed) {
         XDestroyImage(image);
         lastSeen += ", label pixels " + std::to_string(labelPixels);
         return corners && labelPixels > 20;
-    }, 10);
+    }, 30);
     EXPECT_TRUE(drawn) << "the first scene was not drawn; last seen: " << lastSeen;
 
     XEvent close{};
@@ -183,7 +198,7 @@ TEST(VeldragameEndToEnd, DrawsTheFirstSceneAndShutsDownWhenTheWindowIsClosed) {
     XFlush(display);
 
     int status = 0;
-    ASSERT_TRUE(waitForExit(child, 15, status)) << "the program did not end after its window was closed";
+    ASSERT_TRUE(waitForExit(child, 60, status)) << "the program did not end after its window was closed";
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     XCloseDisplay(display);
@@ -202,10 +217,10 @@ TEST(VeldragameEndToEnd, HeadlessRunEndsByItselfAfterDrawing) {
     std::filesystem::copy_file(VELDRAGAME_PATH, program, std::filesystem::copy_options::overwrite_existing);
     const std::string logPath = folder + "/VeldraGame/game.log";
     std::remove(logPath.c_str());
-    const pid_t child = startGame("-startup={\"launch\":\"e2emodule\",\"headless\":true}", program);
-    ASSERT_NE(child, 0);
+    ChildGuard child{startGame("-startup={\"launch\":\"e2emodule\",\"headless\":true}", program)};
+    ASSERT_NE(child.pid, 0);
     int status = 0;
-    ASSERT_TRUE(waitForExit(child, 30, status)) << "the headless run did not end by itself";
+    ASSERT_TRUE(waitForExit(child, 90, status)) << "the headless run did not end by itself";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     expectCompleteShutdownInLog(readFile(logPath));
 }

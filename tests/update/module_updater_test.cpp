@@ -169,7 +169,8 @@ TEST_F(ModuleUpdaterTest, UpdatesAModuleTreeEndToEnd) {
     ServedModule lobby{"tlobby", "2", {{"/lobby.lua", "lobby"}}};
     serve(lobby);
 
-    ScriptPeer peer(kFileServer, {"--root", server, "--fail", url("talpha/main.lua") + ":2"});
+    ScriptPeer peer(kFileServer, {"--root", server, "--fail", url("talpha/main.lua") + ":2", "--fail",
+                                  url("tgamma/tgamma_version.json") + ":1"});
     ASSERT_TRUE(peer.started());
     setManifest(peer.port(), R"([["talpha",2,"",""],["tbeta",5,"",""],["tgamma",1,"",""],["tlobby",2,"",""]])");
 
@@ -192,6 +193,7 @@ TEST_F(ModuleUpdaterTest, UpdatesAModuleTreeEndToEnd) {
     const std::string counts = readUrl(peer.port());
     EXPECT_EQ(hitCount(counts, url("talpha/main.lua")), 3) << counts;  // two failures, then the file
     EXPECT_EQ(hitCount(counts, url("talpha/same.txt")), 0) << counts;  // current copy kept
+    EXPECT_EQ(hitCount(counts, url("tgamma/tgamma_version.json")), 2) << counts;  // retried, still the list
     EXPECT_EQ(hitCount(counts, url("tbeta/tbeta_version.json")), 0) << counts;  // current module
 }
 

@@ -33,8 +33,8 @@ SUB_APP_VERSION = 2
 SUB_SIMPLE_VERSION = 3
 
 
-def send_chunks(conn, data, pieces=3):
-    step = max(1, (len(data) + pieces - 1) // pieces)
+def send_chunks(conn, data, count=3):
+    step = max(1, (len(data) + count - 1) // count)
     for at in range(0, len(data), step):
         chunk = data[at:at + step]
         conn.send(MAIN_UPDATE, 100, len(chunk).to_bytes(2, "little") + chunk)

@@ -22,6 +22,7 @@ const char kLogPath[] = "/tmp/veldra-sample-table-rules-test.log";
 // Loads the table's modules from Resources/ and gives every case a deal whose
 // hands the case may set: seat 0 is the landlord and leads.
 const char kPrelude[] = R"(
+for _, name in ipairs({ "cards", "deal", "seats" }) do package.loaded["plaza.table." .. name] = nil end
 Cards = require "plaza.table.cards"
 Deal = require "plaza.table.deal"
 Seats = require "plaza.table.seats"
@@ -137,6 +138,42 @@ TEST_F(SampleTableRules, IllegalComputerAnswersAreReplaced) {
          at = text.find("table: illegal play from seat", at + 1))
         ++lines;
     EXPECT_EQ(lines, 8u) << text;
+}
+
+// While a seat's native function is missing, the seat plays the lowest hint
+// (the lowest single when leading) and says so once.
+TEST_F(SampleTableRules, SeatsWithoutTheirNativeFunctionPlayTheLowestHint) {
+    std::remove(kLogPath);
+    const char* chunk = R"(
+        local saved = { landAIOutCard, chooseBestOut, luaChooseBestFollow }
+        landAIOutCard, chooseBestOut, luaChooseBestFollow = nil, nil, nil
+        local d = playingDeal({ 0x000D, 0x0003 }, { 0x0109, 0x0009, 0x0005 }, { 0x000A, 0x0004 })
+        local got
+        local function answer(cards) got = cards end
+        Seats.ruleEngine(d, 0, answer)
+        assert(#got == 1 and got[1] == 0x0003, "lead " .. Cards.names(got))
+        d:play(0, got)
+        Seats.ruleEngine(d, 1, answer)
+        assert(#got == 1 and Cards.logicValue(got[1]) == 5, "follow " .. Cards.names(got))
+        d:play(1, got)
+        Seats.searchAI(d, 2, answer)
+        assert(#got == 1 and got[1] == 0x000A, "search follow " .. Cards.names(got))
+        d:play(2, got); d:play(0, {}); d:play(1, {})
+        Seats.searchAI(d, 2, answer)
+        assert(#got == 1 and got[1] == 0x0004, "search lead " .. Cards.names(got))
+        landAIOutCard, chooseBestOut, luaChooseBestFollow = saved[1], saved[2], saved[3]
+    )";
+    EXPECT_EQ(run(chunk), "ok");
+    std::ifstream in(kLogPath);
+    std::stringstream log;
+    log << in.rdbuf();
+    const std::string text = log.str();
+    for (const char* name : {"landAIOutCard", "chooseBestOut", "luaChooseBestFollow"}) {
+        const std::string line = std::string("table: ") + name + " is not available";
+        const size_t first = text.find(line);
+        EXPECT_NE(first, std::string::npos) << text;
+        EXPECT_EQ(text.find(line, first + 1), std::string::npos) << "logged twice: " << name;
+    }
 }
 
 }  // namespace

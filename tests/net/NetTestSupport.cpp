@@ -2,6 +2,8 @@
 // posix_spawnp and only the child an object started is ever signalled.
 #include "NetTestSupport.h"
 
+#include <curl/curl.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -143,6 +145,31 @@ HttpPeer::~HttpPeer() {
 
 std::string HttpPeer::url(const std::string& path) const {
     return std::string(m_tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(m_port) + path;
+}
+
+namespace {
+
+size_t appendText(char* data, size_t size, size_t count, void* out) {
+    static_cast<std::string*>(out)->append(data, size * count);
+    return size * count;
+}
+
+}  // namespace
+
+std::string httpGetText(const std::string& url) {
+    std::string text;
+    CURL* curl = curl_easy_init();
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &appendText);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &text);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);  // only asks the test's own peer how busy it is
+    curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+    return text;
+}
+
+bool HttpPeer::idle() const {
+    return httpGetText(url("/inflight")) == "0";
 }
 
 bool makeSelfSignedCertificate(const std::string& folder) {

@@ -48,6 +48,8 @@ class HttpPeer {
     bool started() const { return m_port > 0; }
     int port() const { return m_port; }
     std::string url(const std::string& path) const;
+    // No request other than this question is being served.
+    bool idle() const;
 
  private:
     pid_t m_pid = -1;
@@ -55,6 +57,9 @@ class HttpPeer {
     int m_stdout = -1;
     bool m_tls = false;
 };
+
+// The body of a plain GET (empty on failure).
+std::string httpGetText(const std::string& url);
 
 // Makes a self-signed certificate for 127.0.0.1 into folder/cert.pem and
 // folder/key.pem and copies it to folder/cacert.pem; false when openssl fails.

@@ -4,8 +4,6 @@
 // server that ignores ranges, stopping, and unzipping after a download.
 #include <gtest/gtest.h>
 
-#include <curl/curl.h>
-
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -56,22 +54,6 @@ class Recorder : public CCObject {
     std::vector<Event> events;
 };
 
-size_t appendText(char* data, size_t size, size_t count, void* out) {
-    static_cast<std::string*>(out)->append(data, size * count);
-    return size * count;
-}
-
-std::string httpGetText(const std::string& url) {
-    std::string text;
-    CURL* curl = curl_easy_init();
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &appendText);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &text);
-    curl_easy_perform(curl);
-    curl_easy_cleanup(curl);
-    return text;
-}
-
 class DownloadTest : public ::testing::Test {
  protected:
     static void SetUpTestSuite() {
@@ -93,7 +75,7 @@ class DownloadTest : public ::testing::Test {
     }
     void TearDown() override {
         // No worker may still be talking to the peer when the next test starts.
-        EXPECT_TRUE(tickUntil([] { return httpGetText(s_peer->url("/inflight")) == "0"; }, 5000));
+        EXPECT_TRUE(tickUntil([] { return s_peer->idle(); }, 5000));
         m_scene->onExit();
         m_scene->release();
         tickOnce();
@@ -299,7 +281,7 @@ TEST_F(DownloadTest, StopEndsDeliveryAndKeepsThePartialFile) {
     node->stop();
     EXPECT_EQ(node->getParent(), nullptr);
     const size_t delivered = recorder.events.size();
-    EXPECT_TRUE(tickUntil([] { return httpGetText(s_peer->url("/inflight")) == "0"; }, 5000));
+    EXPECT_TRUE(tickUntil([] { return s_peer->idle(); }, 5000));
     for (int i = 0; i < 5; ++i) tickOnce();
     EXPECT_EQ(recorder.events.size(), delivered);
     EXPECT_TRUE(fileExists(file));

@@ -36,7 +36,8 @@ class HttpLuaTest : public ::testing::Test {
     }
     void TearDown() override {
         // Let every worker end before the engine goes.
-        tickUntil([] { return false; }, 1500);
+        EXPECT_TRUE(tickUntil([this] { return m_peer.idle(); }, 5000));
+        tickUntil([] { return false; }, 100);  // the requests' last polls after their workers closed
         s_scene->onExit();
         s_scene->release();
         s_scene = nullptr;

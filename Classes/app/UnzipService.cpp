@@ -58,8 +58,14 @@ struct UnzipJob {
 // extracting thread.
 class UnzipWriterPool {
  public:
+    // Throws when a thread cannot be started (the started ones are ended first).
     UnzipWriterPool() {
-        for (int i = 0; i < kWriterThreads; ++i) m_threads.emplace_back([this] { writerLoop(); });
+        try {
+            for (int i = 0; i < kWriterThreads; ++i) m_threads.emplace_back([this] { writerLoop(); });
+        } catch (...) {
+            stop();
+            throw;
+        }
     }
     ~UnzipWriterPool() { stop(); }
     UnzipWriterPool(const UnzipWriterPool&) = delete;
@@ -81,7 +87,7 @@ class UnzipWriterPool {
         if (m_threads.empty()) return;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            for (int i = 0; i < kWriterThreads; ++i) {
+            for (size_t i = 0; i < m_threads.size(); ++i) {
                 UnzipJob job;
                 job.stop = true;
                 m_jobs.push_back(std::move(job));
@@ -210,7 +216,7 @@ bool forEachEntry(unzFile zip, const std::string& folder, const EntryCallback& o
 bool extractAllEntries(unzFile zip, const std::string& folder) {
     if (!zip) return false;
     bool ok = false;
-    {
+    try {
         UnzipWriterPool pool;
         auto queueFile = [&pool](const std::string& path, unzFile z, const unz_file_info64& info) {
             UnzipJob job;
@@ -228,6 +234,8 @@ bool extractAllEntries(unzFile zip, const std::string& folder) {
         }
         pool.stop();
         ok = ok && !pool.anyWriteFailed();
+    } catch (...) {
+        ok = false;  // no writer threads could be had
     }
     unzClose(zip);
     return ok;

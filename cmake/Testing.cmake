@@ -13,6 +13,11 @@ function(veldra_add_gtest name)
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
   endif()
+  # Window tests share one X display: run them one at a time, so no window
+  # covers another's pixels and no test finds another test's window.
+  if("gl" IN_LIST T_LABELS)
+    list(APPEND props RESOURCE_LOCK x_display)
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
     DISCOVERY_MODE PRE_TEST

@@ -11,6 +11,7 @@
 #include "GameLog.h"
 #include "NativeApiRegistration.h"
 #include "StartupServices.h"
+#include "net/CurlGlobal.h"
 
 using namespace cocos2d;
 
@@ -66,6 +67,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60);
     registerNativeApis(createScriptEngine());
+    // libcurl's global set-up is not thread-safe: do it here, on the main
+    // thread, before the update scene or a script starts any transfer.
+    ensureCurlGlobalInit();
     director->runWithScene(UpdaterScene::scene());
     return true;
 }

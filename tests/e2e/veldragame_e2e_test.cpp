@@ -145,7 +145,13 @@ void expectCompleteShutdownInLog(const std::string& log) {
     EXPECT_EQ(position, log.size()) << "the shutdown's last label ends the log";
 }
 
+// Xlib's default error handler ends the process, which would leave the
+// program running; a window that vanished between two calls is only a failed
+// check here.
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
 TEST(VeldragameEndToEnd, DrawsTheFirstSceneAndShutsDownWhenTheWindowIsClosed) {
+    XSetErrorHandler(ignoreXError);
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr) << "needs an X display (run under xvfb-run)";
     const std::string logPath = exeFolder() + "/VeldraGame/game.log";

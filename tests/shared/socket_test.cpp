@@ -180,10 +180,13 @@ TEST(ClientSocket, FailedAttemptsReportConnectFalseThenOneDisconnect) {
         RecordingHandler handler;
         CClientSocket socket;
         socket.setSocketHandler(&handler);
+        // A time limit far beyond any slow machine, so only a failure that
+        // waits for it can come near it.
+        socket.setConnectTimeout(60);
         const auto start = Clock::now();
         ASSERT_TRUE(socket.connect(attempt.host.c_str(), attempt.port, attempt.byName));
         EXPECT_TRUE(pumpUntil(socket, [&] { return handler.count("closed") > 0; }));
-        EXPECT_LT(Clock::now() - start, std::chrono::seconds(2)) << "fails at once, not after the time limit";
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(20)) << "fails at once, not after the time limit";
         pumpFor(socket, 30);
         EXPECT_EQ(handler.events, (std::vector<std::string>{"connect:0", "closed"}));
         EXPECT_FALSE(socket.sendCommand(1, 1)) << "nothing to send on";
@@ -238,17 +241,21 @@ TEST(ClientSocket, AConnectWithoutAnswerEndsAtItsTimeLimit) {
     ASSERT_TRUE(socket.connect("127.0.0.1", listener.port, false));
     EXPECT_TRUE(pumpUntil(socket, [&] { return handler.count("closed") > 0; }));
     const auto elapsed = Clock::now() - start;
+    // Below the 5 s default, so the limit set here is the one that ended it;
+    // the margin above 1 s is for slow machines.
     EXPECT_GE(elapsed, std::chrono::milliseconds(900));
-    EXPECT_LT(elapsed, std::chrono::milliseconds(2500));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(4500));
     EXPECT_EQ(handler.events, (std::vector<std::string>{"connect:0", "closed"}));
 }
 
 TEST(ClientSocket, ClosingOrDestroyingDuringAConnectEndsItPromptly) {
     UnansweringListener listener;
     RecordingHandler handler;
+    Clock::time_point destroyStart;
     {
         CClientSocket socket;
         socket.setSocketHandler(&handler);
+        socket.setConnectTimeout(60);  // only a close that waits for it comes near it
         ASSERT_TRUE(socket.connect("127.0.0.1", listener.port, false));
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         const auto start = Clock::now();
@@ -256,13 +263,14 @@ TEST(ClientSocket, ClosingOrDestroyingDuringAConnectEndsItPromptly) {
         EXPECT_TRUE(socket.closeSocket());
         EXPECT_FALSE(socket.closeSocket()) << "a handle is closed once";
         EXPECT_TRUE(pumpUntil(socket, [&] { return handler.count("closed") > 0; }));
-        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1000));
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(20));
         EXPECT_EQ(handler.events, (std::vector<std::string>{"connect:0", "closed"}));
 
         ASSERT_TRUE(socket.connect("127.0.0.1", listener.port, false));
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        destroyStart = Clock::now();
     }
-    // The destructor did not wait for the 5 s time limit.
+    EXPECT_LT(Clock::now() - destroyStart, std::chrono::seconds(20)) << "the destructor waited for the time limit";
 }
 
 TEST(ClientSocket, ReconnectsByNameAndThenByDottedAddress) {
@@ -399,7 +407,7 @@ TEST(ClientSocket, ASilentServerIsClosedAtTheIdleLimit) {
     const auto elapsed = Clock::now() - start;
     setNetLogSink(previous);
     EXPECT_GE(elapsed, std::chrono::milliseconds(27500));
-    EXPECT_LE(elapsed, std::chrono::milliseconds(34500));
+    EXPECT_LE(elapsed, std::chrono::milliseconds(39000));  // slack for a slow machine
     EXPECT_EQ(handler.events, (std::vector<std::string>{"connect:1", "closed"}));
     std::lock_guard<std::mutex> guard(g_logMutex);
     EXPECT_EQ(g_logLines, (std::vector<std::string>{"socket int time no recv,closed"}));

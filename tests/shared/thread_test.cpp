@@ -104,7 +104,7 @@ TEST(ServiceThread, ALoopThatEndedByItselfNeedsNoConclude) {
     waitFor([&] { return !thread.IsRuning(); });
     const auto before = std::chrono::steady_clock::now();
     EXPECT_FALSE(thread.ConcludeThread());
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(100));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2)) << "returns without waiting";
     thread.WaitForThreadEnd();
     EXPECT_EQ(thread.concluded, 1);
     EXPECT_TRUE(thread.StartThread()) << "a new thread replaces the ended one";

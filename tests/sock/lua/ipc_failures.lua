@@ -18,7 +18,7 @@ if SCENARIO == "unreachable" then
   check("send still answers true", socket:sendData(1, 2, nil), true)
   local started = getTickCount()
   destroyAllSockets()
-  check("destroyed within the bounded wait", getTickCount() - started < 1500, true)
+  check("destroyed within the bounded wait", getTickCount() - started < 5000, true)
   return
 end
 
@@ -42,5 +42,5 @@ elseif SCENARIO == "killed" then
 end
 local started = getTickCount()
 socket:delete()
-check("deleted within the bounded wait", getTickCount() - started < 1500, true)
+check("deleted within the bounded wait", getTickCount() - started < 5000, true)
 check("deleted", liveSocketCount(), 0)

@@ -38,6 +38,34 @@ class ExtraAction : public CCActionInstant {
   static ExtraAction* create() { return autoreleased(new ExtraAction()); }
   CCObject* copyWithZone(CCZone*) override { return new ExtraAction(); }
 };
+
+// A pair action of type Pair folding `actions` left to right: ((a b) c) ...;
+// a single action is paired with one that does nothing.
+template <class Pair>
+Pair* chainPairs(const std::vector<CCFiniteTimeAction*>& actions) {
+  if (actions.empty()) return nullptr;
+  if (actions.size() == 1) return Pair::createWithTwoActions(actions[0], ExtraAction::create());
+  CCFiniteTimeAction* pPrev = actions[0];
+  for (size_t i = 1; i < actions.size(); ++i) pPrev = Pair::createWithTwoActions(pPrev, actions[i]);
+  return static_cast<Pair*>(pPrev);
+}
+
+// The actions of a null-terminated argument list that starts with `first`.
+std::vector<CCFiniteTimeAction*> actionsOfArguments(CCFiniteTimeAction* first, va_list args) {
+  std::vector<CCFiniteTimeAction*> actions;
+  for (CCFiniteTimeAction* p = first; p; p = va_arg(args, CCFiniteTimeAction*)) actions.push_back(p);
+  return actions;
+}
+
+// The finite-time actions of an array; other objects are passed over.
+std::vector<CCFiniteTimeAction*> actionsOfArray(CCArray* arrayOfActions) {
+  std::vector<CCFiniteTimeAction*> actions;
+  CCObject* pObj = nullptr;
+  CCARRAY_FOREACH(arrayOfActions, pObj) {
+    if (CCFiniteTimeAction* p = dynamic_cast<CCFiniteTimeAction*>(pObj)) actions.push_back(p);
+  }
+  return actions;
+}
 }  // namespace
 
 // ---- CCActionInterval ----
@@ -97,30 +125,18 @@ CCSequence* CCSequence::createWithTwoActions(CCFiniteTimeAction* pActionOne, CCF
 }
 
 CCSequence* CCSequence::createFromList(const std::vector<CCFiniteTimeAction*>& actions) {
-  if (actions.empty()) return nullptr;
-  if (actions.size() == 1) return createWithTwoActions(actions[0], ExtraAction::create());
-  CCFiniteTimeAction* pPrev = actions[0];
-  for (size_t i = 1; i < actions.size(); ++i) pPrev = createWithTwoActions(pPrev, actions[i]);
-  return static_cast<CCSequence*>(pPrev);
+  return chainPairs<CCSequence>(actions);
 }
 
 CCSequence* CCSequence::create(CCFiniteTimeAction* pAction1, ...) {
-  std::vector<CCFiniteTimeAction*> actions;
   va_list args;
   va_start(args, pAction1);
-  for (CCFiniteTimeAction* p = pAction1; p; p = va_arg(args, CCFiniteTimeAction*)) actions.push_back(p);
+  const std::vector<CCFiniteTimeAction*> actions = actionsOfArguments(pAction1, args);
   va_end(args);
   return createFromList(actions);
 }
 
-CCSequence* CCSequence::create(CCArray* arrayOfActions) {
-  std::vector<CCFiniteTimeAction*> actions;
-  CCObject* pObj = nullptr;
-  CCARRAY_FOREACH(arrayOfActions, pObj) {
-    if (CCFiniteTimeAction* p = dynamic_cast<CCFiniteTimeAction*>(pObj)) actions.push_back(p);
-  }
-  return createFromList(actions);
-}
+CCSequence* CCSequence::create(CCArray* arrayOfActions) { return createFromList(actionsOfArray(arrayOfActions)); }
 
 bool CCSequence::initWithTwoActions(CCFiniteTimeAction* pActionOne, CCFiniteTimeAction* pActionTwo) {
   CCActionInterval::initWithDuration(pActionOne->getDuration() + pActionTwo->getDuration());
@@ -306,30 +322,18 @@ CCSpawn* CCSpawn::createWithTwoActions(CCFiniteTimeAction* pAction1, CCFiniteTim
 }
 
 CCSpawn* CCSpawn::createFromList(const std::vector<CCFiniteTimeAction*>& actions) {
-  if (actions.empty()) return nullptr;
-  if (actions.size() == 1) return createWithTwoActions(actions[0], ExtraAction::create());
-  CCFiniteTimeAction* pPrev = actions[0];
-  for (size_t i = 1; i < actions.size(); ++i) pPrev = createWithTwoActions(pPrev, actions[i]);
-  return static_cast<CCSpawn*>(pPrev);
+  return chainPairs<CCSpawn>(actions);
 }
 
 CCSpawn* CCSpawn::create(CCFiniteTimeAction* pAction1, ...) {
-  std::vector<CCFiniteTimeAction*> actions;
   va_list args;
   va_start(args, pAction1);
-  for (CCFiniteTimeAction* p = pAction1; p; p = va_arg(args, CCFiniteTimeAction*)) actions.push_back(p);
+  const std::vector<CCFiniteTimeAction*> actions = actionsOfArguments(pAction1, args);
   va_end(args);
   return createFromList(actions);
 }
 
-CCSpawn* CCSpawn::create(CCArray* arrayOfActions) {
-  std::vector<CCFiniteTimeAction*> actions;
-  CCObject* pObj = nullptr;
-  CCARRAY_FOREACH(arrayOfActions, pObj) {
-    if (CCFiniteTimeAction* p = dynamic_cast<CCFiniteTimeAction*>(pObj)) actions.push_back(p);
-  }
-  return createFromList(actions);
-}
+CCSpawn* CCSpawn::create(CCArray* arrayOfActions) { return createFromList(actionsOfArray(arrayOfActions)); }
 
 bool CCSpawn::initWithTwoActions(CCFiniteTimeAction* pAction1, CCFiniteTimeAction* pAction2) {
   float d1 = pAction1->getDuration();

@@ -12,10 +12,12 @@
 #include "CCActionInstant.h"
 #include "CCActionInterval.h"
 #include "CCActionManager.h"
+#include "CCArray.h"
 #include "CCAutoreleasePool.h"
 #include "CCDirector.h"
 #include "CCNode.h"
 #include "CCScheduler.h"
+#include "CCString.h"
 
 using namespace cocos2d;
 
@@ -176,6 +178,25 @@ TEST_F(ActionTest, SequenceSpawnAndRepeatsRunInOrder) {
   node->stopActionByTag(5);
   EXPECT_EQ(node->numberOfRunningActions(), 0u);
   recorder->release();
+}
+
+// The list and array forms: an array's other objects are passed over, one
+// action alone still runs, and nothing at all makes no action.
+TEST_F(ActionTest, SequencesAndSpawnsFromArraysAndShortLists) {
+  CCArray* steps = CCArray::create(CCMoveBy::create(0.5f, CCPoint(10, 0)), CCString::create("not an action"),
+                                   CCMoveBy::create(0.5f, CCPoint(0, 4)), nullptr);
+  CCSequence* seq = CCSequence::create(steps);
+  ASSERT_NE(seq, nullptr);
+  EXPECT_FLOAT_EQ(seq->getDuration(), 1.f);
+  CCSpawn* spawn = CCSpawn::create(steps);
+  ASSERT_NE(spawn, nullptr);
+  EXPECT_FLOAT_EQ(spawn->getDuration(), 0.5f);
+  EXPECT_EQ(CCSequence::create(CCArray::create()), nullptr);
+  EXPECT_EQ(CCSpawn::create(static_cast<CCFiniteTimeAction*>(nullptr), nullptr), nullptr);
+
+  node->runAction(CCSequence::create(seq, CCSpawn::create(CCMoveBy::create(0.5f, CCPoint(1, 1)), nullptr), nullptr));
+  run(1.6f);
+  expectPoint(node->getPosition(), 11, 5);
 }
 
 TEST_F(ActionTest, CallbacksMayStopActionsAndRemoveTheirTarget) {

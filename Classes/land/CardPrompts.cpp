@@ -177,8 +177,11 @@ private:
 
 constexpr int kSingles = 0, kPairs = 1, kTriples = 2, kFours = 3;
 
-// Triple with one kicker: the triple from every triple, then every four, above T.
-void promptThreeWithOne(PromptBuilder& b, LogicValue above) {
+// Every triple above T, taken from the triples and then from the fours, with
+// the rest of the hand after it: `withKicker` adds the kicker to the play and
+// says whether there was one; a rest shorter than `restNeeded` has none.
+template <class WithKicker>
+void promptTriplesWithKicker(PromptBuilder& b, LogicValue above, int restNeeded, WithKicker withKicker) {
     for (int list : {kTriples, kFours}) {
         const AscendingValues& asc = b.values();
         for (int i = 0; i < asc.counts[list]; ++i) {
@@ -188,45 +191,42 @@ void promptThreeWithOne(PromptBuilder& b, LogicValue above) {
             play.pushFirst(b.analysis().findGroup(value), 3);
             CardAnalysis ra;
             const CardList rest = b.rest(play, ra);
-            if (rest.count == 0) continue;
-            const AscendingValues restAsc(ra);
-            CardWord kicker = rest.cards[rest.count - 1];
-            for (int k = 0; k < 4; ++k) {
-                if (restAsc.counts[k] > 0) {
-                    kicker = ra.findGroup(restAsc.values[k][0]).cards[0];
-                    break;
-                }
-            }
-            play.push(kicker);
-            b.add(play, value);
+            if (rest.count < restNeeded) continue;
+            if (withKicker(play, rest, ra)) b.add(play, value);
         }
     }
+}
+
+// Triple with one kicker: the lowest single of the rest, else a card of its
+// lowest pair, triple or four.
+void promptThreeWithOne(PromptBuilder& b, LogicValue above) {
+    promptTriplesWithKicker(b, above, 1, [](CardList& play, const CardList& rest, const CardAnalysis& ra) {
+        const AscendingValues restAsc(ra);
+        CardWord kicker = rest.cards[rest.count - 1];
+        for (int k = 0; k < 4; ++k) {
+            if (restAsc.counts[k] > 0) {
+                kicker = ra.findGroup(restAsc.values[k][0]).cards[0];
+                break;
+            }
+        }
+        play.push(kicker);
+        return true;
+    });
 }
 
 // Triple with a kicker pair: the lowest pair of the rest, else of its lowest
 // triple, else of its lowest four.
 void promptThreeWithTwo(PromptBuilder& b, LogicValue above) {
-    for (int list : {kTriples, kFours}) {
-        const AscendingValues& asc = b.values();
-        for (int i = 0; i < asc.counts[list]; ++i) {
-            const LogicValue value = asc.values[list][i];
-            if (value <= above) continue;
-            CardList play;
-            play.pushFirst(b.analysis().findGroup(value), 3);
-            CardAnalysis ra;
-            const CardList rest = b.rest(play, ra);
-            if (rest.count < 2) continue;
-            const AscendingValues restAsc(ra);
-            bool found = false;
-            for (int k = kPairs; k <= kFours && !found; ++k) {
-                if (restAsc.counts[k] > 0) {
-                    play.pushFirst(ra.findGroup(restAsc.values[k][0]), 2);
-                    found = true;
-                }
+    promptTriplesWithKicker(b, above, 2, [](CardList& play, const CardList&, const CardAnalysis& ra) {
+        const AscendingValues restAsc(ra);
+        for (int k = kPairs; k <= kFours; ++k) {
+            if (restAsc.counts[k] > 0) {
+                play.pushFirst(ra.findGroup(restAsc.values[k][0]), 2);
+                return true;
             }
-            if (found) b.add(play, value);
         }
-    }
+        return false;
+    });
 }
 
 void promptLineWithOnes(PromptBuilder& b, int n, LogicValue above) {

@@ -8,28 +8,14 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "AILevels.h"
+#include "AllocationCounter.h"
 #include "AIRandom.h"
 #include "EngineBridge.h"
 #include "RandomPolicy.h"
 #include "ThreadRandom.h"
-
-// --- allocation counter ------------------------------------------------------------
-
-namespace {
-uint64_t g_allocations = 0;
-}
-
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -72,7 +58,7 @@ struct PlayoutRun {
 // redeal, the hidden hands are re-dealt first, as the searches do.
 PlayoutRun timePlayouts(const std::vector<AIGameState>& deals, double seconds, bool redeal) {
     PlayoutRun run;
-    const uint64_t allocationsBefore = g_allocations;
+    const uint64_t allocationsBefore = static_cast<uint64_t>(allocationCount());
     const Clock::time_point start = Clock::now();
     int winnerSum = 0;
     do {
@@ -83,7 +69,7 @@ PlayoutRun timePlayouts(const std::vector<AIGameState>& deals, double seconds, b
         }
         run.playouts += deals.size();
     } while ((run.seconds = secondsSince(start)) < seconds);
-    run.allocations = g_allocations - allocationsBefore;
+    run.allocations = static_cast<uint64_t>(allocationCount()) - allocationsBefore;
     if (winnerSum < 0) std::printf("(unfinished playouts)\n");
     return run;
 }

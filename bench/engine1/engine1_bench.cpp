@@ -8,6 +8,7 @@
 // percentile time per position, the heap allocations made inside the timed
 // work (goal: none; counted by a replaced global operator new), and an FNV-1a
 // signature of every record, so a change in behaviour shows at once.
+#include "AllocationCounter.h"
 #include "CardDefs.h"
 #include "RoleViews.h"
 #include "RuleEngineState.h"
@@ -15,34 +16,14 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <random>
 #include <vector>
 
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -108,11 +89,11 @@ int main() {
     for (int d = 0; d < kDeals; ++d) {
         std::shuffle(deck.begin(), deck.end(), rng);
         loadDeal(engine, deck, d % 3);
-        const long before = g_allocations.load(std::memory_order_relaxed);
+        const long before = allocationCount();
         const Clock::time_point start = Clock::now();
         analysePosition(engine);
         const Clock::time_point end = Clock::now();
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += allocationCount() - before;
         micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
         const AIObject& ai = engine.ai();
         signature.add(reinterpret_cast<const uint8_t*>(ai.myRec), 15 * sizeof(HandRecord));

@@ -7,39 +7,20 @@
 // new), whole engine-played deals per second, and an FNV-1a signature of every
 // answer so a change in behaviour shows at once. Then the independent referee
 // judges 10,000 self-play deals (pass --quick to skip that run).
+#include "AllocationCounter.h"
 #include "referee/SelfPlay.h"
 
 #include "PlayChoice.h"
 #include "RuleEngineState.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <vector>
 
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -108,11 +89,11 @@ int main(int argc, char** argv) {
     for (const Position& p : positions) {
         uint8_t out[20];
         uint8_t count = 0;
-        const long before = g_allocations.load();
+        const long before = allocationCount();
         const auto start = Clock::now();
         chooseOutCards(e, p.request, out, &count);
         const auto stop = Clock::now();
-        allocations += g_allocations.load() - before;
+        allocations += allocationCount() - before;
         micros.push_back(std::chrono::duration<double, std::micro>(stop - start).count());
         for (int i = 0; i <= count && i < 20; ++i) {
             signature ^= i < count ? out[i] : 0xEE;

@@ -5,55 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include "BareLuaTest.h"
+
 #include <algorithm>
 #include <string>
-
-extern "C" {
-#include <lauxlib.h>
-#include <lua.h>
-#include <lualib.h>
-}
 
 using namespace gameai;
 
 namespace {
 
-class RuleEngineLua : public testing::Test {
+class RuleEngineLua : public BareLuaTest {
 protected:
-    void SetUp() override {
-        L = luaL_newstate();
-        luaL_openlibs(L);
-        registerRuleEngineFunctions(L);
+    void registerFunctions(lua_State* state) override {
+        registerRuleEngineFunctions(state);
         clearAIObject(scriptRuleEngine());
-        run(R"(
-            function show(v)
-              if type(v) ~= "table" then return tostring(v) end
-              local parts = {}
-              for i = 1, #v do parts[i] = show(v[i]) end
-              return "{" .. table.concat(parts, ",") .. "}"
-            end)");
     }
-    void TearDown() override { lua_close(L); }
-
-    std::string run(const std::string& chunk) {
-        if (luaL_loadstring(L, chunk.c_str()) != 0) return "load: " + popString();
-        if (lua_pcall(L, 0, 1, 0) != 0) return "error: " + popString();
-        if (lua_isnil(L, -1)) {
-            lua_pop(L, 1);
-            return "nil";
-        }
-        lua_getglobal(L, "show");
-        lua_insert(L, -2);
-        lua_call(L, 1, 1);
-        return popString();
-    }
-    std::string popString() {
-        std::string s = lua_tostring(L, -1) ? lua_tostring(L, -1) : "?";
-        lua_pop(L, 1);
-        return s;
-    }
-
-    lua_State* L = nullptr;
 };
 
 // Script numbers (rank << 8 | suit) for a few cards.

@@ -7,6 +7,8 @@
 // and its own X server, so no other test's window takes its clicks and its
 // window covers no other test's window.
 #include <gtest/gtest.h>
+
+#include "ProcessTestSupport.h"
 // X11 after gtest: its macros (None, Bool, ...) would break gtest's headers.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -27,11 +29,7 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 const char kWindowTitle[] = "VeldraGame";  // "name" in Resources/plazaui/module.config
 
@@ -41,53 +39,8 @@ const double kTableWidth = 1366;
 const double kButtonY = 230, kButtonStep = 260;
 const double kHandY = 30, kHandStep = 40, kCardW = 96, kCardH = 134;
 
-template <typename Predicate>
-bool waitFor(Predicate predicate, int seconds) {
-    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
-    while (Clock::now() < deadline) {
-        if (predicate()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
 int countOf(const std::string& text, const std::regex& pattern) {
     return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), pattern), std::sregex_iterator()));
-}
-
-pid_t spawn(const std::string& program, std::vector<std::string> args, const std::vector<std::string>& environment,
-            const char* folder = nullptr) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (folder != nullptr) posix_spawn_file_actions_addchdir_np(&actions, folder);
-    std::vector<char*> argv, envp;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    for (const std::string& variable : environment) envp.push_back(const_cast<char*>(variable.c_str()));
-    envp.push_back(nullptr);
-    pid_t child = 0;
-    if (posix_spawnp(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) child = 0;
-    posix_spawn_file_actions_destroy(&actions);
-    return child;
-}
-
-// The environment of this process with some variables replaced.
-std::vector<std::string> environmentWith(const std::vector<std::string>& replacements) {
-    std::vector<std::string> environment = replacements;
-    for (char** variable = environ; *variable != nullptr; ++variable) {
-        const std::string entry = *variable;
-        bool replaced = false;
-        for (const std::string& r : replacements) replaced |= entry.rfind(r.substr(0, r.find('=') + 1), 0) == 0;
-        if (!replaced) environment.push_back(entry);
-    }
-    return environment;
 }
 
 // An Xvfb of the test's own; it reports its display number through a pipe.

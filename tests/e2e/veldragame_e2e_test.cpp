@@ -3,6 +3,8 @@
 // window as a user would (WM_DELETE_WINDOW) and checks the exit code and the
 // game log's shutdown labels.
 #include <gtest/gtest.h>
+
+#include "ProcessTestSupport.h"
 // X11 after gtest: its macros (None, Bool, ...) would break gtest's headers.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -21,11 +23,7 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 const char kWindowTitle[] = "VeldraE2E";  // "name" of the fixture's module.config
 const int kFixtureWidth = 640;
@@ -69,43 +67,13 @@ bool isBackground(const Pixel& p) {
     return p.r == kBackground[0] && p.g == kBackground[1] && p.b == kBackground[2];
 }
 
-template <typename Predicate>
-bool waitFor(Predicate predicate, int seconds) {
-    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
-    while (Clock::now() < deadline) {
-        if (predicate()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
 // Starts the program in the fixtures folder (its resource root) with one
 // launch argument and a data folder of its own, so no stored user-default
 // size applies. Returns the child's id, or 0.
 pid_t startGame(const std::string& launch, const std::string& program = VELDRAGAME_PATH) {
     const std::string fixtures = std::string(std::getenv("VELDRA_SOURCE_DIR")) + "/tests/fixtures";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, fixtures.c_str());
-    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(launch.c_str()), nullptr};
-    std::vector<std::string> environment{"XDG_DATA_HOME=" + exeFolder() + "/e2e-data"};
-    for (char** variable = environ; *variable != nullptr; ++variable) {
-        if (std::string(*variable).rfind("XDG_DATA_HOME=", 0) != 0) environment.push_back(*variable);
-    }
-    std::vector<char*> envp;
-    for (std::string& variable : environment) envp.push_back(const_cast<char*>(variable.c_str()));
-    envp.push_back(nullptr);
-    pid_t child = 0;
-    const int result = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return result == 0 ? child : 0;
+    return spawn(program, {program, launch}, environmentWith({"XDG_DATA_HOME=" + exeFolder() + "/e2e-data"}),
+                 fixtures.c_str());
 }
 
 // Kills the program at scope exit unless it was already reaped, so a failed

@@ -3,6 +3,7 @@
 // the multiplier, and the check that turns a wrong computer answer into a
 // pass or the lowest single. Each case is a Lua chunk that raises on failure.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -17,7 +18,10 @@ using namespace cocos2d;
 
 namespace {
 
-const char kLogPath[] = "/tmp/veldra-sample-table-rules-test.log";
+// One log per test process: the cases run as parallel processes, and each
+// removes and reads its own log.
+const std::string kLogPathText = "/tmp/veldra-sample-table-rules-test-" + std::to_string(::getpid()) + ".log";
+const char* const kLogPath = kLogPathText.c_str();
 
 // Loads the table's modules from Resources/ and gives every case a deal whose
 // hands the case may set: seat 0 is the landlord and leads.

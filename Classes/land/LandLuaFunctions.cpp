@@ -21,22 +21,12 @@ extern "C" {
 }
 #include <tolua++.h>
 
+#include "LuaArgChecks.h"
+
 namespace {
 
-// Truncation toward zero into 32 bits, saturating instead of overflowing (NaN reads as 0).
-int32_t saturatingTruncate(lua_Number number) {
-    if (std::isnan(number)) return 0;
-    if (number >= static_cast<lua_Number>(std::numeric_limits<int32_t>::max())) {
-        return std::numeric_limits<int32_t>::max();
-    }
-    if (number <= static_cast<lua_Number>(std::numeric_limits<int32_t>::min())) {
-        return std::numeric_limits<int32_t>::min();
-    }
-    return static_cast<int32_t>(number);
-}
-
 int readCount(lua_State* L, int index) {
-    return saturatingTruncate(tolua_tonumber(L, index, 0));
+    return truncateToInt32(tolua_tonumber(L, index, 0));
 }
 
 // A card table with count entries (1..kMaxPlayCards): entry i by raw access,
@@ -44,7 +34,7 @@ int readCount(lua_State* L, int index) {
 void readLuaCardTable(lua_State* L, int index, int count, CardWord* cards) {
     for (int i = 0; i < count; ++i) {
         lua_rawgeti(L, index, i + 1);
-        const int32_t number = saturatingTruncate(lua_tonumber(L, -1));
+        const int32_t number = truncateToInt32(lua_tonumber(L, -1));
         cards[i] = static_cast<CardWord>(static_cast<uint32_t>(number) & 0xFFFF);
         lua_pop(L, 1);
     }

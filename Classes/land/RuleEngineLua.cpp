@@ -10,6 +10,7 @@
 #include "CardExchange.h"
 #include "EnginePlayClassifier.h"
 #include "HandStrength.h"
+#include "LuaArgChecks.h"
 #include "PassTimeEvaluation.h"
 #include "PlayChoice.h"
 #include "RuleEngineCardNumbers.h"
@@ -34,72 +35,16 @@ constexpr int kMaxCards = 20;
 const char* const kCountExpected = "number of at most 20";
 const char* const kSeatExpected = "seat number 0, 1 or 2";
 
-// Truncation toward zero into 32 bits, saturating instead of overflowing (NaN
-// reads as 0), the same conversion as the card rules' script functions.
-int32_t truncateToInt32(double d) {
-    if (std::isnan(d)) return 0;
-    if (d >= 2147483647.0) return INT32_MAX;
-    if (d <= -2147483648.0) return INT32_MIN;
-    return static_cast<int32_t>(d);
-}
-
-// The argument checks of one call, in argument order; the first failure is kept.
-class ArgCheck {
+// The landAI* functions' argument checks: the shared type checks plus the
+// two value limits of the engine.
+class ArgCheck : public LuaArgChecks<ArgCheck> {
 public:
-    ArgCheck(lua_State* L, const char* errorText) : L_(L), errorText_(errorText) {}
+    using LuaArgChecks::LuaArgChecks;
 
-    ArgCheck& table(int index) {
-        if (ok_ && !tolua_istable(L_, index, 0, &err_)) ok_ = false;
-        return *this;
-    }
-    // A card table with a count: checked only when the count says it will be read.
-    ArgCheck& tableFor(int index, int countIndex) {
-        if (ok_ && truncateToInt32(lua_tonumber(L_, countIndex)) >= 1) table(index);
-        return *this;
-    }
-    ArgCheck& number(int index) {
-        if (ok_ && !tolua_isnumber(L_, index, 0, &err_)) ok_ = false;
-        return *this;
-    }
-    ArgCheck& end(int index) {
-        if (ok_ && !tolua_isnoobj(L_, index, &err_)) ok_ = false;
-        return *this;
-    }
     // After the type checks: a card count above 20 would not fit the engine's lists.
-    ArgCheck& countFits(int index) {
-        if (ok_ && truncateToInt32(lua_tonumber(L_, index)) > kMaxCards) {
-            err_.index = index;
-            err_.array = 0;
-            err_.type = kCountExpected;
-            ok_ = false;
-        }
-        return *this;
-    }
+    ArgCheck& countFits(int index) { return within(index, INT32_MIN, kMaxCards, kCountExpected); }
     // After the type checks: a relative seat must be 0, 1 or 2.
-    ArgCheck& seat(int index) {
-        if (ok_) {
-            const int32_t v = truncateToInt32(lua_tonumber(L_, index));
-            if (v < 0 || v > 2) {
-                err_.index = index;
-                err_.array = 0;
-                err_.type = kSeatExpected;
-                ok_ = false;
-            }
-        }
-        return *this;
-    }
-    bool ok() const { return ok_; }
-    // Raises the binding's error; does not return.
-    int raise() {
-        tolua_error(L_, errorText_, &err_);
-        return 0;
-    }
-
-private:
-    lua_State* L_;
-    const char* errorText_;
-    tolua_Error err_{};
-    bool ok_ = true;
+    ArgCheck& seat(int index) { return within(index, 0, 2, kSeatExpected); }
 };
 
 // A checked count: below 1 gives 0.

@@ -12,23 +12,13 @@
 #include <cmath>
 
 #include "LandAIAsync.h"
+#include "LuaArgChecks.h"
 #include "tolua_fix.h"
 
 namespace {
 
 constexpr int kMaxHandCards = 20;
 constexpr int kMaxBottomCards = 3;
-
-int32_t truncateToInt32(double d) {
-    if (std::isnan(d)) return 0;
-    if (d >= 2147483647.0) return INT32_MAX;
-    if (d <= -2147483648.0) return INT32_MIN;
-    return static_cast<int32_t>(d);
-}
-
-int32_t intArg(lua_State* L, int index) {
-    return truncateToInt32(lua_tonumber(L, index));
-}
 
 int32_t countArg(lua_State* L, int index) {
     const int32_t n = intArg(L, index);
@@ -44,63 +34,22 @@ float floatArg(lua_State* L, int index) {
     return static_cast<float>(d);
 }
 
-// The argument checks of one call, in argument order; the first failure is kept.
-class ArgCheck {
+// The search functions' argument checks: the shared checks plus a handler
+// function, a card table with its count, and the limits of a playable position.
+class ArgCheck : public LuaArgChecks<ArgCheck> {
 public:
-    ArgCheck(lua_State* L, const char* errorText) : L_(L), errorText_(errorText) {}
+    using LuaArgChecks::LuaArgChecks;
 
     ArgCheck& function(int index) {
         if (ok_ && !toluafix_isfunction(L_, index, "LUA_FUNCTION", 0, &err_)) ok_ = false;
         return *this;
     }
-    ArgCheck& number(int index) {
-        if (ok_ && !tolua_isnumber(L_, index, 0, &err_)) ok_ = false;
-        return *this;
-    }
-    ArgCheck& flag(int index) {
-        if (ok_ && !tolua_isboolean(L_, index, 0, &err_)) ok_ = false;
-        return *this;
-    }
     // A card table and its count: the table is required only where the count
     // says entries will be read.
-    ArgCheck& cards(int index) {
-        if (ok_ && intArg(L_, index + 1) >= 1 && !tolua_istable(L_, index, 0, &err_)) ok_ = false;
-        return number(index + 1);
-    }
-    ArgCheck& end(int index) {
-        if (ok_ && !tolua_isnoobj(L_, index, &err_)) ok_ = false;
-        return *this;
-    }
-    // After the type checks: a value the search cannot play.
-    ArgCheck& within(int index, int32_t low, int32_t high, const char* expected) {
-        const int32_t value = intArg(L_, index);
-        if (ok_ && (value < low || value > high)) fail(index, expected);
-        return *this;
-    }
+    ArgCheck& cards(int index) { return tableFor(index, index + 1).number(index + 1); }
     ArgCheck& seat(int index) { return within(index, 0, 2, "seat 0 to 2"); }
     ArgCheck& handCount(int index) { return within(index, INT32_MIN, kMaxHandCards, "number of at most 20"); }
     ArgCheck& bottomCount(int index) { return within(index, INT32_MIN, kMaxBottomCards, "number of at most 3"); }
-    ArgCheck& fail(int index, const char* expected) {
-        if (ok_) {
-            err_.index = index;
-            err_.array = 0;
-            err_.type = expected;
-            ok_ = false;
-        }
-        return *this;
-    }
-    bool ok() const { return ok_; }
-    // Raises the binding's error; does not return.
-    int raise() {
-        tolua_error(L_, errorText_, &err_);
-        return 0;
-    }
-
-private:
-    lua_State* L_;
-    const char* errorText_;
-    tolua_Error err_{};
-    bool ok_ = true;
 };
 
 // The three hands of a move or bid request, read from (table, count) pairs

@@ -48,11 +48,6 @@ std::string readLine(int fd, int timeoutMs) {
 
 }  // namespace
 
-std::string sourcePath(const std::string& relative) {
-    const char* root = std::getenv("VELDRA_SOURCE_DIR");
-    return std::string(root != nullptr ? root : ".") + "/" + relative;
-}
-
 int runProgram(const std::vector<std::string>& arguments) {
     std::vector<std::string> argv = arguments;
     std::vector<char*> raw = rawArguments(argv);
@@ -68,31 +63,6 @@ int runProgram(const std::vector<std::string>& arguments) {
     int status = 0;
     if (waitpid(pid, &status, 0) != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-ScratchFolder::ScratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "veldra-net-XXXXXX").string();
-    if (mkdtemp(pattern.data())) m_path = pattern;
-}
-
-ScratchFolder::~ScratchFolder() {
-    std::error_code ignored;
-    if (!m_path.empty()) fs::remove_all(m_path, ignored);
-}
-
-std::string readWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void writeWholeFile(const std::string& path, const std::string& data) {
-    std::ofstream(path, std::ios::binary) << data;
-}
-
-bool fileExists(const std::string& path) {
-    return fs::exists(path);
 }
 
 std::map<std::string, std::string> treeOf(const std::string& root) {

@@ -8,30 +8,11 @@
 #include <sys/types.h>
 #include <vector>
 
-// Where the tests find the source tree (set by the test registration).
-std::string sourcePath(const std::string& relative);
+#include "TestFiles.h"
 
 // Runs the program with the arguments (no shell); its exit status, or -1.
 int runProgram(const std::vector<std::string>& argv);
 
-// A new empty folder under the system's temporary folder, removed with the
-// object.
-class ScratchFolder {
- public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::string& path() const { return m_path; }
-    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-
- private:
-    std::string m_path;
-};
-
-std::string readWholeFile(const std::string& path);
-void writeWholeFile(const std::string& path, const std::string& data);
-bool fileExists(const std::string& path);
 
 // Every file and folder below root: relative path -> size and hash of the
 // contents (folders map to "<dir>").

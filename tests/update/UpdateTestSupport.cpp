@@ -41,11 +41,6 @@ std::string readLine(int fd, int timeoutMs) {
 
 }  // namespace
 
-std::string sourcePath(const std::string& relative) {
-    const char* root = std::getenv("VELDRA_SOURCE_DIR");
-    return std::string(root != nullptr ? root : ".") + "/" + relative;
-}
-
 ScriptPeer::ScriptPeer(const std::string& script, const std::vector<std::string>& arguments) {
     std::vector<std::string> argv = {"python3", sourcePath(script)};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
@@ -91,33 +86,6 @@ int ScriptPeer::waitForExit(int timeoutMs) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-}
-
-ScratchFolder::ScratchFolder() {
-    char pattern[] = "/tmp/veldra-update-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    m_path = made != nullptr ? made : "";
-}
-
-ScratchFolder::~ScratchFolder() {
-    if (!m_path.empty()) removeFolderContents(m_path, false);
-}
-
-std::string readWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-void writeWholeFile(const std::string& path, const std::string& data) {
-    createFoldersOnPath(path);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(data.data(), static_cast<std::streamsize>(data.size()));
-}
-
-bool fileExists(const std::string& path) {
-    return access(path.c_str(), F_OK) == 0;
 }
 
 void tickOnce() {

@@ -9,7 +9,8 @@
 #include <sys/types.h>
 #include <vector>
 
-std::string sourcePath(const std::string& relative);
+#include "TestFiles.h"
+
 
 class ScriptPeer {
  public:
@@ -31,23 +32,6 @@ class ScriptPeer {
     int m_stdout = -1;
 };
 
-class ScratchFolder {
- public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::string& path() const { return m_path; }
-    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-
- private:
-    std::string m_path;
-};
-
-std::string readWholeFile(const std::string& path);
-// Creates the folders on the path first.
-void writeWholeFile(const std::string& path, const std::string& data);
-bool fileExists(const std::string& path);
 
 // One pass of the main loop without a window: the scheduler, then the pool.
 void tickOnce();

@@ -45,10 +45,12 @@ TEST(UpdaterSceneInWindow, TapRetriesOnlyAfterAFailedCheckHasEnded) {
     EXPECT_EQ(scene->statusText(), kChecking);
 
     ASSERT_TRUE(tickUntil([&] { return scene->statusText() == kServerError; }));
-    // The connection's end follows the error; once it is in, a tap checks again.
-    for (int i = 0; i < 20; ++i) tickOnce();
-    scene->ccTouchesBegan(touches, nullptr);
-    EXPECT_EQ(scene->statusText(), kChecking);
+    // The connection's end follows the error from the network thread; once it
+    // is in, a tap checks again. Tapping until then copes with a slow machine.
+    EXPECT_TRUE(tickUntil([&] {
+        scene->ccTouchesBegan(touches, nullptr);
+        return scene->statusText() == kChecking;
+    }));
     ASSERT_TRUE(tickUntil([&] { return scene->statusText() == kServerError; }));
     for (int i = 0; i < 20; ++i) tickOnce();
     EXPECT_EQ(logon.waitForExit(5000), 0) << "the server did not see two queries";

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "sprite_nodes/CCPlistReader.h"
+#include "CCPlistReader.h"
 
 using namespace cocos2d;
 

@@ -63,6 +63,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     setImageDecoderHook(decodeGifImage);
     CCEGLView* view = CCEGLView::sharedOpenGLView();
     director->setOpenGLView(view);
+    view->setKeyStrokeHook(dispatchKeyStroke);
     view->setDesignResolutionSize(768, 1367, kResolutionFixedWidth);
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60);

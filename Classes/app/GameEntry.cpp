@@ -9,6 +9,7 @@
 #include "HeadlessRun.h"
 #include "LaunchParams.h"
 #include "LaunchText.h"
+#include "OpenGLVersionGate.h"
 #include "ResourceFileChain.h"
 #include "WindowSizing.h"
 
@@ -17,6 +18,7 @@ using namespace cocos2d;
 int runGame(int argc, const char* const* argv) {
     setCommandLine(argc, argv);
     AppDelegate app;
+    CCEGLView::setGLVersionCheck(checkOpenGLVersionAtStartup);
     CCEGLView* view = CCEGLView::sharedOpenGLView();
     if (view == nullptr) {
         return 1;

@@ -9,6 +9,7 @@
 #include "LandAIAsyncLua.h"  // openLandAIAsync
 #include "ModuleSwitch.h"
 #include "lua/DeviceOrientation.h"
+#include "lua/KeyStrokeDelivery.h"
 #include "lua/ScriptApi.h"
 #include "net/CCHTTPRequest.h"
 #include "net/socket/LuaClientSocket.h"

@@ -1,5 +1,5 @@
 // What a keypad receiver implements: the back key (Escape) and the menu
-// key. Further key kinds extend this interface with default-empty methods.
+// key, pressed and released.
 #pragma once
 
 #include "CCObject.h"
@@ -11,6 +11,8 @@ class CCKeypadDelegate {
   virtual ~CCKeypadDelegate() = default;
   virtual void keyBackClicked() {}
   virtual void keyMenuClicked() {}
+  virtual void keyBackReleased() {}
+  virtual void keyMenuReleased() {}
 };
 
 // One registered delegate, retained while registered.

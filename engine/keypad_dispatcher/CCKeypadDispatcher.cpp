@@ -30,6 +30,12 @@ bool CCKeypadHandler::handleKeypadMSG(int nMsgType) {
     case kTypeMenuClicked:
       m_pDelegate->keyMenuClicked();
       return true;
+    case kTypeBackReleased:
+      m_pDelegate->keyBackReleased();
+      return true;
+    case kTypeMenuReleased:
+      m_pDelegate->keyMenuReleased();
+      return true;
     default:
       return false;
   }

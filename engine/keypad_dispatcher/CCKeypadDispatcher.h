@@ -10,10 +10,12 @@
 
 namespace cocos2d {
 
-// Keypad message types; the extended key kinds continue this numbering.
+// Keypad message types (also script constants).
 typedef enum {
   kTypeBackClicked = 1,
-  kTypeMenuClicked,
+  kTypeMenuClicked = 2,
+  kTypeBackReleased = 3,
+  kTypeMenuReleased = 4,
 } ccKeypadMSGType;
 
 class CCKeypadDispatcher : public CCObject {

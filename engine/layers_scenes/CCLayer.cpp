@@ -128,6 +128,15 @@ void CCLayer::keyMenuClicked() {
   if (m_pScriptKeypadHandlerEntry) executeScriptKeypadHandler(kTypeMenuClicked);
 }
 
+void CCLayer::keyBackReleased() {
+  if (m_pScriptKeypadHandlerEntry || m_eScriptType == kScriptTypeJavascript)
+    executeScriptKeypadHandler(kTypeBackReleased);
+}
+
+void CCLayer::keyMenuReleased() {
+  if (m_pScriptKeypadHandlerEntry) executeScriptKeypadHandler(kTypeMenuReleased);
+}
+
 void CCLayer::onEnter() {
   if (m_bTouchEnabled) registerWithTouchDispatcher();
   CCNode::onEnter();
@@ -192,6 +201,22 @@ void CCLayer::ccTouchesEnded(CCSet* pTouches, CCEvent* pEvent) {
 
 void CCLayer::ccTouchesCancelled(CCSet* pTouches, CCEvent* pEvent) {
   if (m_pScriptTouchHandlerEntry) executeScriptTouchesHandler(CCTOUCHCANCELLED, pTouches);
+}
+
+bool CCLayer::ccMouseHover(CCTouch* pTouch, CCEvent* pEvent) {
+  return m_pScriptTouchHandlerEntry && executeScriptTouchHandler(CCTOUCHHOVER, pTouch) != 0;
+}
+
+void CCLayer::ccRightTouchBegan(CCTouch* pTouch, CCEvent* pEvent) {
+  if (m_pScriptTouchHandlerEntry) executeScriptTouchHandler(CCRIGHTTOUCHBEGAN, pTouch);
+}
+
+void CCLayer::ccRightTouchMoved(CCTouch* pTouch, CCEvent* pEvent) {
+  if (m_pScriptTouchHandlerEntry) executeScriptTouchHandler(CCRIGHTTOUCHMOVED, pTouch);
+}
+
+void CCLayer::ccRightTouchEnded(CCTouch* pTouch, CCEvent* pEvent) {
+  if (m_pScriptTouchHandlerEntry) executeScriptTouchHandler(CCRIGHTTOUCHENDED, pTouch);
 }
 
 // ---- CCLayerRGBA ----

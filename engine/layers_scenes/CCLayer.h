@@ -40,6 +40,10 @@ class CCLayer : public CCNode, public CCTouchDelegate, public CCKeypadDelegate {
   void ccTouchesMoved(CCSet* pTouches, CCEvent* pEvent) override;
   void ccTouchesEnded(CCSet* pTouches, CCEvent* pEvent) override;
   void ccTouchesCancelled(CCSet* pTouches, CCEvent* pEvent) override;
+  bool ccMouseHover(CCTouch* pTouch, CCEvent* pEvent) override;
+  void ccRightTouchBegan(CCTouch* pTouch, CCEvent* pEvent) override;
+  void ccRightTouchMoved(CCTouch* pTouch, CCEvent* pEvent) override;
+  void ccRightTouchEnded(CCTouch* pTouch, CCEvent* pEvent) override;
 
   // Registers with the touch dispatcher as the mode, priority and script
   // handler say (called on enter when touches are enabled).
@@ -65,6 +69,8 @@ class CCLayer : public CCNode, public CCTouchDelegate, public CCKeypadDelegate {
 
   void keyBackClicked() override;
   void keyMenuClicked() override;
+  void keyBackReleased() override;
+  void keyMenuReleased() override;
 
  protected:
   int executeScriptTouchHandler(int nEventType, CCTouch* pTouch);

@@ -55,6 +55,7 @@ bool CCMenu::init() { return initWithArray(nullptr); }
 
 bool CCMenu::initWithArray(CCArray* arrayOfItems) {
     if (!CCLayerRGBA::init()) return false;
+    CCMenuItem::setHoveredItem(nullptr);
     setTouchPriority(kCCMenuHandlerPriority);
     setTouchMode(kCCTouchesOneByOne);
     setTouchEnabled(true);
@@ -94,6 +95,7 @@ void CCMenu::removeChild(CCNode* child, bool cleanup) {
         m_pSelectedItem = nullptr;
         m_eState = kCCMenuStateWaiting;
     }
+    if (child && child == CCMenuItem::getHoveredItem()) CCMenuItem::setHoveredItem(nullptr);
     CCLayerRGBA::removeChild(child, cleanup);
 }
 
@@ -119,11 +121,16 @@ CCMenuItem* CCMenu::itemForTouch(CCTouch* touch) {
     return nullptr;
 }
 
-bool CCMenu::ccTouchBegan(CCTouch* touch, CCEvent* event) {
-    if (m_eState != kCCMenuStateWaiting || !m_bVisible || !m_bEnabled) return false;
+bool CCMenu::takesMouse() const {
+    if (!m_bVisible || !m_bEnabled) return false;
     for (CCNode* ancestor = m_pParent; ancestor; ancestor = ancestor->getParent()) {
         if (!ancestor->isVisible()) return false;
     }
+    return true;
+}
+
+bool CCMenu::ccTouchBegan(CCTouch* touch, CCEvent* event) {
+    if (m_eState != kCCMenuStateWaiting || !takesMouse()) return false;
     m_pSelectedItem = itemForTouch(touch);
     if (!m_pSelectedItem) return false;
     m_eState = kCCMenuStateTrackingTouch;
@@ -163,8 +170,39 @@ void CCMenu::ccTouchMoved(CCTouch* touch, CCEvent* event) {
     if (m_pSelectedItem) m_pSelectedItem->selected();
 }
 
+bool CCMenu::ccMouseHover(CCTouch* touch, CCEvent* event) {
+    if (m_eState == kCCMenuStateTrackingTouch || !takesMouse()) return false;
+    CCMenuItem* found = itemForTouch(touch);
+    CCMenuItem* hovered = CCMenuItem::getHoveredItem();
+    if (found == hovered) return hovered != nullptr;
+    // Another menu's item keeps its hover until that menu lets it go.
+    if (hovered && hovered->getParent() && hovered->getParent() != this) return found != nullptr;
+    // The handlers may remove either item; keep this menu alive meanwhile.
+    retain();
+    if (hovered) hovered->unhovered();
+    CCMenuItem::setHoveredItem(found);
+    if (found) found->hovered();
+    release();
+    return found != nullptr;
+}
+
+void CCMenu::ccRightTouchBegan(CCTouch* touch, CCEvent* event) {
+    if (m_eState == kCCMenuStateTrackingTouch || !takesMouse()) return;
+    if (CCMenuItem* item = itemForTouch(touch)) item->rightSelected();
+}
+
+void CCMenu::ccRightTouchEnded(CCTouch* touch, CCEvent* event) {
+    if (m_eState == kCCMenuStateTrackingTouch || !takesMouse()) return;
+    if (CCMenuItem* item = itemForTouch(touch)) item->rightUnselected();
+}
+
 void CCMenu::onExit() {
     if (m_eState == kCCMenuStateTrackingTouch) {
+        CCMenuItem* hovered = CCMenuItem::getHoveredItem();
+        if (hovered && hovered->getParent() == this) {
+            hovered->unhovered();
+            CCMenuItem::setHoveredItem(nullptr);
+        }
         if (m_pSelectedItem) {
             m_pSelectedItem->unselected();
             m_pSelectedItem = nullptr;

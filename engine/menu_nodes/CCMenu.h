@@ -48,6 +48,12 @@ public:
     void ccTouchEnded(CCTouch* touch, CCEvent* event) override;
     void ccTouchCancelled(CCTouch* touch, CCEvent* event) override;
     void ccTouchMoved(CCTouch* touch, CCEvent* event) override;
+    // The mouse: hover moves the process-wide hovered item between items;
+    // the right button gives the item under it rightSelected/rightUnselected
+    // without selecting or activating it.
+    bool ccMouseHover(CCTouch* touch, CCEvent* event) override;
+    void ccRightTouchBegan(CCTouch* touch, CCEvent* event) override;
+    void ccRightTouchEnded(CCTouch* touch, CCEvent* event) override;
 
     void onExit() override;
 
@@ -59,6 +65,8 @@ public:
 protected:
     // The visible, enabled item whose box holds the touch, or null.
     CCMenuItem* itemForTouch(CCTouch* touch);
+    // Visible and enabled, with every ancestor visible.
+    bool takesMouse() const;
 
     bool m_bEnabled;
     tCCMenuState m_eState;

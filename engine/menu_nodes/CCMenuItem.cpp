@@ -40,7 +40,18 @@ CCMenuItem* CCMenuItem::create(CCObject* target, SEL_MenuHandler selector) {
 CCMenuItem::CCMenuItem()
     : m_bSelected(false), m_bEnabled(false), m_pListener(nullptr), m_pfnSelector(nullptr), m_nScriptTapHandler(0) {}
 
-CCMenuItem::~CCMenuItem() { unregisterScriptTapHandler(); }
+namespace {
+CCMenuItem* s_pHoveredItem = nullptr;
+}  // namespace
+
+CCMenuItem::~CCMenuItem() {
+    if (s_pHoveredItem == this) s_pHoveredItem = nullptr;
+    unregisterScriptTapHandler();
+}
+
+CCMenuItem* CCMenuItem::getHoveredItem() { return s_pHoveredItem; }
+
+void CCMenuItem::setHoveredItem(CCMenuItem* item) { s_pHoveredItem = item; }
 
 bool CCMenuItem::initWithTarget(CCObject* target, SEL_MenuHandler selector) {
     if (!CCNodeRGBA::init()) return false;
@@ -75,9 +86,33 @@ void CCMenuItem::activate() {
     release();
 }
 
-void CCMenuItem::selected() { m_bSelected = true; }
+void CCMenuItem::sendScriptMenuEvent(int nEvent) {
+    if (m_nScriptTapHandler) sendScriptNodeEvent(nEvent);
+}
 
-void CCMenuItem::unselected() { m_bSelected = false; }
+void CCMenuItem::selected() {
+    m_bSelected = true;
+    sendScriptMenuEvent(kCCMenuItemEventSelected);
+}
+
+void CCMenuItem::unselected() {
+    m_bSelected = false;
+    sendScriptMenuEvent(kCCMenuItemEventUnselected);
+}
+
+void CCMenuItem::hovered() {
+    m_bSelected = false;
+    sendScriptMenuEvent(kCCMenuItemEventHover);
+}
+
+void CCMenuItem::unhovered() {
+    m_bSelected = false;
+    sendScriptMenuEvent(kCCMenuItemEventMouseOut);
+}
+
+void CCMenuItem::rightSelected() { sendScriptMenuEvent(kCCMenuItemEventRightDown); }
+
+void CCMenuItem::rightUnselected() { sendScriptMenuEvent(kCCMenuItemEventRightUp); }
 
 void CCMenuItem::registerScriptTapHandler(int handler) {
     unregisterScriptTapHandler();

@@ -25,6 +25,19 @@ public:
     virtual void activate();
     virtual void selected();
     virtual void unselected();
+    // The mouse entered or left the item, or the right button went down or
+    // up over it. With a script tap handler, these and selected/unselected
+    // reach the item's node script handler ("hover", "mouseout", "rbdown",
+    // "rbup", "selected", "unselected").
+    virtual void hovered();
+    virtual void rightSelected();
+    virtual void rightUnselected();
+    virtual void unhovered();
+
+    // The one item under the mouse, process-wide (not retained: an item
+    // clears it when it dies).
+    static CCMenuItem* getHoveredItem();
+    static void setHoveredItem(CCMenuItem* item);
 
     // The script function called on activation (replaces and releases the previous one).
     virtual void registerScriptTapHandler(int handler);
@@ -37,6 +50,8 @@ public:
     void setTarget(CCObject* target, SEL_MenuHandler selector);
 
 protected:
+    void sendScriptMenuEvent(int nEvent);
+
     bool m_bSelected;
     bool m_bEnabled;
     CCObject* m_pListener;

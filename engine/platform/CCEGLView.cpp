@@ -9,7 +9,10 @@
 #include "CCCommon.h"
 #include "CCDirector.h"
 #include "CCFrameGate.h"
+#include "CCGLFramebufferFunctions.h"
 #include "CCKeypadDispatcher.h"
+#include "CCMessageBox.h"
+#include "CCVirtualKeys.h"
 #include "ccGLStateCache.h"
 
 namespace cocos2d {
@@ -17,6 +20,8 @@ namespace cocos2d {
 namespace {
 
 CCEGLView* s_sharedView = nullptr;
+CCEGLView::GLVersionCheck s_glVersionCheck = nullptr;
+std::string s_glVersionOverride;
 
 // Provisional size until the real one is set at start-up.
 const int kInitialSize = 1000;
@@ -36,7 +41,12 @@ CCEGLView* CCEGLView::sharedOpenGLView() {
 }
 
 CCEGLView::CCEGLView()
-    : m_pWindow(nullptr), m_context(nullptr), m_bCaptured(false), m_bShown(false), m_uButtons(0) {}
+    : m_pWindow(nullptr),
+      m_context(nullptr),
+      m_bCaptured(false),
+      m_bShown(false),
+      m_uButtons(0),
+      m_pKeyboardFocus(nullptr) {}
 
 CCEGLView::~CCEGLView() {
     destroyWindow();
@@ -80,11 +90,13 @@ bool CCEGLView::initGL() {
     }
     SDL_GL_MakeCurrent(m_pWindow, m_context);
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (!s_glVersionOverride.empty()) version = s_glVersionOverride.c_str();
     CCLog("OpenGL version = %s", version ? version : "(none)");
+    if (s_glVersionCheck) s_glVersionCheck(version ? version : "");
     glewExperimental = GL_TRUE;
     GLenum status = glewInit();
     if (status != GLEW_OK) {
-        CCLog("OpenGL error: %s", reinterpret_cast<const char*>(glewGetErrorString(status)));
+        CCMessageBox(reinterpret_cast<const char*>(glewGetErrorString(status)), "OpenGL error");
         return false;
     }
     glGetError();  // GLEW may leave an error behind on core-less contexts
@@ -94,8 +106,8 @@ bool CCEGLView::initGL() {
         CCLog("Not totally ready :(");
     }
     CCLog(glewIsSupported("GL_VERSION_2_0") ? "Ready for OpenGL 2.0" : "OpenGL 2.0 not supported");
-    if (!GLEW_VERSION_3_0 && !GLEW_ARB_framebuffer_object && !GLEW_EXT_framebuffer_object) {
-        CCLog("No OpenGL framebuffer support. Please upgrade the driver of your video card.");
+    if (!bindFramebufferFunctions()) {
+        CCMessageBox("No OpenGL framebuffer support. Please upgrade the driver of your video card.", "OpenGL error");
         return false;
     }
     glEnable(GL_VERTEX_PROGRAM_POINT_SIZE);
@@ -104,6 +116,10 @@ bool CCEGLView::initGL() {
     ccGLInvalidateStateCache();
     return true;
 }
+
+void CCEGLView::setGLVersionCheck(GLVersionCheck check) { s_glVersionCheck = check; }
+
+void CCEGLView::setGLVersionTextForTesting(const char* text) { s_glVersionOverride = text ? text : ""; }
 
 void CCEGLView::destroyWindow() {
     if (m_context) {
@@ -170,15 +186,25 @@ bool CCEGLView::isInViewPort(float x, float y) const {
     return viewPort.containsPoint(CCPoint(x, m_obScreenSize.height - y));
 }
 
+void CCEGLView::takeFocusAwayFor(float x, float y) {
+    CCKeyboardFocus* focus = m_pKeyboardFocus;
+    if (focus && !focus->containsWindowPoint(x, y)) focus->onFocusLost();
+}
+
 void CCEGLView::onMouseButton(const SDL_Event& event, bool down) {
     if (event.button.which == SDL_TOUCH_MOUSEID) return;
     Uint32 button = SDL_BUTTON(event.button.button);
     Uint32 heldBefore = m_uButtons;
     m_uButtons = down ? (m_uButtons | button) : (m_uButtons & ~button);
-    if (event.button.button != SDL_BUTTON_LEFT) return;
     int id = 0;
     float x = static_cast<float>(event.button.x);
     float y = static_cast<float>(event.button.y);
+    if (down) takeFocusAwayFor(x, y);
+    if (event.button.button == SDL_BUTTON_RIGHT) {
+        onRightButton(x, y, down, heldBefore);
+        return;
+    }
+    if (event.button.button != SDL_BUTTON_LEFT) return;
     if (down) {
         // Only a press of the left button alone starts a touch.
         if (!m_pDelegate || heldBefore != 0 || !isInViewPort(x, y)) return;
@@ -192,27 +218,73 @@ void CCEGLView::onMouseButton(const SDL_Event& event, bool down) {
     }
 }
 
+void CCEGLView::onRightButton(float x, float y, bool down, unsigned int heldBefore) {
+    int id = 0;
+    if (down) {
+        // Only a press of the right button alone starts a right touch; the
+        // capture is shared with the left button.
+        if (!m_pDelegate || heldBefore != 0 || !isInViewPort(x, y)) return;
+        SDL_CaptureMouse(SDL_TRUE);
+        m_bCaptured = true;
+        handleRightTouchesBegin(1, &id, &x, &y);
+    } else if (m_bCaptured) {
+        handleRightTouchesEnd(1, &id, &x, &y);
+        SDL_CaptureMouse(SDL_FALSE);
+        m_bCaptured = false;
+    }
+}
+
 void CCEGLView::onMouseMotion(const SDL_Event& event) {
     if (event.motion.which == SDL_TOUCH_MOUSEID) return;
+    int id = 0;
+    float x = static_cast<float>(event.motion.x);
+    float y = static_cast<float>(event.motion.y);
     if (m_bCaptured && m_uButtons == SDL_BUTTON(SDL_BUTTON_LEFT)) {
-        int id = 0;
-        float x = static_cast<float>(event.motion.x);
-        float y = static_cast<float>(event.motion.y);
         handleTouchesMove(1, &id, &x, &y);
+    } else if (m_bCaptured && m_uButtons == SDL_BUTTON(SDL_BUTTON_RIGHT)) {
+        handleRightTouchesMove(1, &id, &x, &y);
+    } else if (!m_bCaptured && m_uButtons == 0) {
+        handleMouseHover(1, &id, &x, &y);
     }
 }
 
 void CCEGLView::onKey(const SDL_Event& event, bool down) {
-    if (!down || event.key.repeat) return;
+    const SDL_Keycode key = event.key.keysym.sym;
+    const Uint16 mod = event.key.keysym.mod;
+    if (isSystemKey(key, mod)) return;
+    const int virtualKey = virtualKeyFromSDL(key, mod);
+    if (m_pKeyboardFocus) {
+        m_pKeyboardFocus->onFocusKey(virtualKey, down);
+        return;
+    }
+    if (virtualKey != 0 && m_keyStrokeHook) m_keyStrokeHook(down, virtualKey);
     CCDirector* director = CCDirector::sharedDirector();
     CCKeypadDispatcher* keypad = director ? director->getKeypadDispatcher() : nullptr;
     if (!keypad) return;
-    SDL_Keycode key = event.key.keysym.sym;
-    bool shift = (event.key.keysym.mod & KMOD_SHIFT) != 0;
-    if (key == SDLK_ESCAPE || (shift && key == SDLK_F1)) {
+    const bool shift = (mod & KMOD_SHIFT) != 0;
+    if (!down) {
+        if (key == SDLK_ESCAPE) keypad->dispatchKeypadMSG(kTypeBackReleased);
+    } else if (key == SDLK_ESCAPE || (shift && key == SDLK_F1)) {
         keypad->dispatchKeypadMSG(kTypeBackClicked);
     } else if (shift && key == SDLK_F2) {
         keypad->dispatchKeypadMSG(kTypeMenuClicked);
+    }
+}
+
+void CCEGLView::dispatchHotKey(unsigned int id, unsigned int modifiers, unsigned int virtualKey) {
+    if (!m_hotKeyHook) return;
+    bool processed = false;
+    const int lParam = static_cast<int>((modifiers & 0xFFFFu) | (virtualKey << 16));
+    m_hotKeyHook(kHotKeyMessage, id, lParam, &processed);
+}
+
+void CCEGLView::setKeyboardFocus(CCKeyboardFocus* focus) {
+    if (focus == m_pKeyboardFocus) return;
+    m_pKeyboardFocus = focus;
+    if (focus) {
+        SDL_StartTextInput();
+    } else {
+        SDL_StopTextInput();
     }
 }
 
@@ -225,6 +297,10 @@ bool CCEGLView::handleEvent(const SDL_Event& event) {
         case SDL_MOUSEMOTION: onMouseMotion(event); break;
         case SDL_KEYDOWN: onKey(event, true); break;
         case SDL_KEYUP: onKey(event, false); break;
+        case SDL_TEXTINPUT:
+            // Without a focused field there is nothing in the game to type into.
+            if (m_pKeyboardFocus) m_pKeyboardFocus->onFocusText(event.text.text);
+            break;
         case SDL_WINDOWEVENT:
             if (m_pWindow && event.window.windowID == SDL_GetWindowID(m_pWindow)) {
                 if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {

@@ -152,6 +152,37 @@ void CCEGLViewProtocol::dispatchTouches(TouchPhase phase, int num, int ids[], fl
     }
 }
 
+void CCEGLViewProtocol::dispatchMouse(MouseKind kind, int num, float xs[], float ys[]) {
+    if (num < 1 || !m_pDelegate) return;
+    static CCTouch* s_mouseTouch = new CCTouch();  // lives for the process
+    CCPoint point = convertFramePointToDesign(xs[0], ys[0]);
+    s_mouseTouch->setTouchInfo(0, point.x, point.y);
+    CCSet set;
+    set.addObject(s_mouseTouch);
+    switch (kind) {
+        case kMouseHover: m_pDelegate->touchesHover(&set, nullptr); break;
+        case kMouseRightBegan: m_pDelegate->rightTouchesBegan(&set, nullptr); break;
+        case kMouseRightMoved: m_pDelegate->rightTouchesMoved(&set, nullptr); break;
+        case kMouseRightEnded: m_pDelegate->rightTouchesEnded(&set, nullptr); break;
+    }
+}
+
+void CCEGLViewProtocol::handleMouseHover(int num, int[], float xs[], float ys[]) {
+    dispatchMouse(kMouseHover, num, xs, ys);
+}
+
+void CCEGLViewProtocol::handleRightTouchesBegin(int num, int[], float xs[], float ys[]) {
+    dispatchMouse(kMouseRightBegan, num, xs, ys);
+}
+
+void CCEGLViewProtocol::handleRightTouchesMove(int num, int[], float xs[], float ys[]) {
+    dispatchMouse(kMouseRightMoved, num, xs, ys);
+}
+
+void CCEGLViewProtocol::handleRightTouchesEnd(int num, int[], float xs[], float ys[]) {
+    dispatchMouse(kMouseRightEnded, num, xs, ys);
+}
+
 void CCEGLViewProtocol::handleTouchesBegin(int num, int ids[], float xs[], float ys[]) {
     dispatchTouches(kTouchBegan, num, ids, xs, ys);
 }

@@ -64,6 +64,13 @@ public:
     virtual void handleTouchesMove(int num, int ids[], float xs[], float ys[]);
     virtual void handleTouchesEnd(int num, int ids[], float xs[], float ys[]);
     virtual void handleTouchesCancel(int num, int ids[], float xs[], float ys[]);
+    // The mouse's own kinds: hover (moving with no button) and the right
+    // button. They carry one pointer, kept in one process-wide touch (id 0)
+    // whose previous point is the last mouse position.
+    virtual void handleMouseHover(int num, int ids[], float xs[], float ys[]);
+    virtual void handleRightTouchesBegin(int num, int ids[], float xs[], float ys[]);
+    virtual void handleRightTouchesMove(int num, int ids[], float xs[], float ys[]);
+    virtual void handleRightTouchesEnd(int num, int ids[], float xs[], float ys[]);
 
     // A window-pixel position in design points (origin top left).
     CCPoint convertFramePointToDesign(float x, float y) const;
@@ -79,6 +86,8 @@ protected:
 
     enum TouchPhase { kTouchBegan, kTouchMoved, kTouchEnded, kTouchCancelled };
     void dispatchTouches(TouchPhase phase, int num, int ids[], float xs[], float ys[]);
+    enum MouseKind { kMouseHover, kMouseRightBegan, kMouseRightMoved, kMouseRightEnded };
+    void dispatchMouse(MouseKind kind, int num, float xs[], float ys[]);
 
     EGLTouchDelegate* m_pDelegate;
     CCSize m_obScreenSize;

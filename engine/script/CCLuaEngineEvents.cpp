@@ -22,6 +22,12 @@ const char* nodeEventName(int nAction) {
     case kCCNodeOnEnterTransitionDidFinish: return "enterTransitionFinish";
     case kCCNodeOnExitTransitionDidStart: return "exitTransitionStart";
     case kCCNodeOnCleanup: return "cleanup";
+    case kCCMenuItemEventSelected: return "selected";
+    case kCCMenuItemEventUnselected: return "unselected";
+    case kCCMenuItemEventHover: return "hover";
+    case kCCMenuItemEventMouseOut: return "mouseout";
+    case kCCMenuItemEventRightDown: return "rbdown";
+    case kCCMenuItemEventRightUp: return "rbup";
     default: return nullptr;
   }
 }
@@ -32,6 +38,20 @@ const char* touchEventName(int eventType) {
     case CCTOUCHMOVED: return "moved";
     case CCTOUCHENDED: return "ended";
     case CCTOUCHCANCELLED: return "cancelled";
+    case CCTOUCHHOVER: return "hover";
+    case CCRIGHTTOUCHBEGAN: return "rbdown";
+    case CCRIGHTTOUCHMOVED: return "rbmoved";
+    case CCRIGHTTOUCHENDED: return "rbup";
+    default: return nullptr;
+  }
+}
+
+const char* keypadEventName(int eventType) {
+  switch (eventType) {
+    case kTypeBackClicked: return "backClicked";
+    case kTypeMenuClicked: return "menuClicked";
+    case kTypeBackReleased: return "backReleased";
+    case kTypeMenuReleased: return "menuReleased";
     default: return nullptr;
   }
 }
@@ -106,9 +126,7 @@ int CCLuaEngine::executeLayerTouchesEvent(CCLayer* pLayer, int eventType, CCSet*
 int CCLuaEngine::executeLayerKeypadEvent(CCLayer* pLayer, int eventType) {
   CCScriptHandlerEntry* entry = pLayer ? pLayer->getScriptKeypadHandlerEntry() : nullptr;
   if (!entry || !entry->getHandler()) return 0;
-  const char* name = eventType == kTypeBackClicked ? "backClicked"
-                     : eventType == kTypeMenuClicked ? "menuClicked"
-                                                     : nullptr;
+  const char* name = keypadEventName(eventType);
   if (!name) return 0;
   LuaStackHeight height(m_stack);
   m_stack->pushString(name);

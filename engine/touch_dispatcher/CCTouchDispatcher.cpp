@@ -264,13 +264,44 @@ void CCTouchDispatcher::dispatchStandard(CCSet* pTouches, CCEvent* pEvent, unsig
   for (CCTouchHandler* pHandler : handlers) pHandler->release();
 }
 
+void CCTouchDispatcher::dispatchMouseOnly(CCSet* pTouches, CCSet* pUnswallowed, CCEvent* pEvent,
+                                          unsigned int uIndex) {
+  std::vector<CCTouchHandler*> handlers = m_targetedHandlers;
+  for (CCTouchHandler* pHandler : handlers) pHandler->retain();
+  std::vector<CCObject*> touches(pTouches->begin(), pTouches->end());
+  for (CCObject* pObj : touches) {
+    CCTouch* pTouch = static_cast<CCTouch*>(pObj);
+    for (CCTouchHandler* pHandler : handlers) {
+      if (pHandler->m_bRemoved) continue;
+      CCTouchDelegate* pDelegate = pHandler->getDelegate();
+      if (uIndex == CCTOUCHHOVER) {
+        if (pDelegate->ccMouseHover(pTouch, pEvent)) {
+          pUnswallowed->removeObject(pTouch);
+          break;
+        }
+      } else if (uIndex == CCRIGHTTOUCHBEGAN) {
+        pDelegate->ccRightTouchBegan(pTouch, pEvent);
+      } else if (uIndex == CCRIGHTTOUCHMOVED) {
+        pDelegate->ccRightTouchMoved(pTouch, pEvent);
+      } else {
+        pDelegate->ccRightTouchEnded(pTouch, pEvent);
+      }
+    }
+  }
+  for (CCTouchHandler* pHandler : handlers) pHandler->release();
+}
+
 void CCTouchDispatcher::touches(CCSet* pTouches, CCEvent* pEvent, unsigned int uIndex) {
   if (!m_bDispatchEvents || !pTouches || uIndex >= ccTouchMax) return;
   retain();  // a callback may drop the director's reference to us
   ++m_nLockDepth;
   CCSet* pUnswallowed = pTouches->copy();
-  if (!m_targetedHandlers.empty()) dispatchTargeted(pTouches, pUnswallowed, pEvent, uIndex);
-  if (!m_standardHandlers.empty()) dispatchStandard(pUnswallowed, pEvent, uIndex);
+  if (uIndex >= CCTOUCHHOVER) {
+    if (!m_targetedHandlers.empty()) dispatchMouseOnly(pTouches, pUnswallowed, pEvent, uIndex);
+  } else {
+    if (!m_targetedHandlers.empty()) dispatchTargeted(pTouches, pUnswallowed, pEvent, uIndex);
+    if (!m_standardHandlers.empty()) dispatchStandard(pUnswallowed, pEvent, uIndex);
+  }
   pUnswallowed->release();
   if (--m_nLockDepth == 0) applyPending();
   release();
@@ -290,6 +321,22 @@ void CCTouchDispatcher::touchesEnded(CCSet* touches, CCEvent* pEvent) {
 
 void CCTouchDispatcher::touchesCancelled(CCSet* touches, CCEvent* pEvent) {
   if (m_bDispatchEvents) this->touches(touches, pEvent, CCTOUCHCANCELLED);
+}
+
+void CCTouchDispatcher::touchesHover(CCSet* touches, CCEvent* pEvent) {
+  if (m_bDispatchEvents) this->touches(touches, pEvent, CCTOUCHHOVER);
+}
+
+void CCTouchDispatcher::rightTouchesBegan(CCSet* touches, CCEvent* pEvent) {
+  if (m_bDispatchEvents) this->touches(touches, pEvent, CCRIGHTTOUCHBEGAN);
+}
+
+void CCTouchDispatcher::rightTouchesMoved(CCSet* touches, CCEvent* pEvent) {
+  if (m_bDispatchEvents) this->touches(touches, pEvent, CCRIGHTTOUCHMOVED);
+}
+
+void CCTouchDispatcher::rightTouchesEnded(CCSet* touches, CCEvent* pEvent) {
+  if (m_bDispatchEvents) this->touches(touches, pEvent, CCRIGHTTOUCHENDED);
 }
 
 }  // namespace cocos2d

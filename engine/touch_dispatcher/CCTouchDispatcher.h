@@ -2,7 +2,8 @@
 // order (lower value first; among equal priorities the one added last
 // first); a delegate that claims a touch on "began" gets its moves and end,
 // and when it swallows, the delegates after it do not see that touch.
-// Standard delegates then get the touches nobody swallowed. Delegates added
+// Standard delegates then get the touches nobody swallowed. The mouse's
+// hover and right-button kinds go to targeted delegates only. Delegates added
 // or removed while a touch is being dispatched take effect after it; a
 // removed one gets nothing more, not even for the rest of that dispatch.
 #pragma once
@@ -23,7 +24,11 @@ enum {
   CCTOUCHMOVED = 1,
   CCTOUCHENDED = 2,
   CCTOUCHCANCELLED = 3,
-  ccTouchMax = 4,
+  CCTOUCHHOVER = 4,
+  CCRIGHTTOUCHBEGAN = 5,
+  CCRIGHTTOUCHMOVED = 6,
+  CCRIGHTTOUCHENDED = 7,
+  ccTouchMax = 8,
 };
 
 // The view's input sink: the view hands it every touch event.
@@ -34,6 +39,10 @@ class EGLTouchDelegate {
   virtual void touchesMoved(CCSet* touches, CCEvent* pEvent) = 0;
   virtual void touchesEnded(CCSet* touches, CCEvent* pEvent) = 0;
   virtual void touchesCancelled(CCSet* touches, CCEvent* pEvent) = 0;
+  virtual void touchesHover(CCSet* touches, CCEvent* pEvent) = 0;
+  virtual void rightTouchesBegan(CCSet* touches, CCEvent* pEvent) = 0;
+  virtual void rightTouchesMoved(CCSet* touches, CCEvent* pEvent) = 0;
+  virtual void rightTouchesEnded(CCSet* touches, CCEvent* pEvent) = 0;
 };
 
 // One registered delegate (retained) with its dispatch options.
@@ -91,13 +100,17 @@ class CCTouchDispatcher : public CCObject, public EGLTouchDelegate {
   void setPriority(int nPriority, CCTouchDelegate* pDelegate);
   CCTouchHandler* findHandler(CCTouchDelegate* pDelegate);
 
-  // Dispatches one event of the given kind (CCTOUCHBEGAN .. CCTOUCHCANCELLED).
+  // Dispatches one event of the given kind (CCTOUCHBEGAN .. CCRIGHTTOUCHENDED).
   virtual void touches(CCSet* pTouches, CCEvent* pEvent, unsigned int uIndex);
 
   void touchesBegan(CCSet* touches, CCEvent* pEvent) override;
   void touchesMoved(CCSet* touches, CCEvent* pEvent) override;
   void touchesEnded(CCSet* touches, CCEvent* pEvent) override;
   void touchesCancelled(CCSet* touches, CCEvent* pEvent) override;
+  void touchesHover(CCSet* touches, CCEvent* pEvent) override;
+  void rightTouchesBegan(CCSet* touches, CCEvent* pEvent) override;
+  void rightTouchesMoved(CCSet* touches, CCEvent* pEvent) override;
+  void rightTouchesEnded(CCSet* touches, CCEvent* pEvent) override;
 
  protected:
   enum class PendingKind { Add, Remove, RemoveAll };
@@ -114,6 +127,8 @@ class CCTouchDispatcher : public CCObject, public EGLTouchDelegate {
   void applyPending();
   void dispatchTargeted(CCSet* pTouches, CCSet* pUnswallowed, CCEvent* pEvent, unsigned int uIndex);
   void dispatchStandard(CCSet* pTouches, CCEvent* pEvent, unsigned int uIndex);
+  // Hover and right-button kinds: targeted delegates only, nothing claimed.
+  void dispatchMouseOnly(CCSet* pTouches, CCSet* pUnswallowed, CCEvent* pEvent, unsigned int uIndex);
   static void markRemoved(std::vector<CCTouchHandler*>& handlers, CCTouchDelegate* pDelegate);
 
   std::vector<CCTouchHandler*> m_targetedHandlers;  // retained, in dispatch order

@@ -41,6 +41,15 @@ class Receiver : public CCObject, public CCTouchDelegate, public CCKeypadDelegat
     run();
   }
   void keyMenuClicked() override { g_log.push_back(m_name + ".menu"); }
+  void keyBackReleased() override { g_log.push_back(m_name + ".backUp"); }
+  void keyMenuReleased() override { g_log.push_back(m_name + ".menuUp"); }
+  bool ccMouseHover(CCTouch*, CCEvent*) override {
+    g_log.push_back(m_name + ".hover");
+    return m_claims;
+  }
+  void ccRightTouchBegan(CCTouch*, CCEvent*) override { g_log.push_back(m_name + ".rdown"); }
+  void ccRightTouchMoved(CCTouch*, CCEvent*) override { g_log.push_back(m_name + ".rmove"); }
+  void ccRightTouchEnded(CCTouch*, CCEvent*) override { g_log.push_back(m_name + ".rup"); }
 
   std::function<void()> onEvent;
 
@@ -179,7 +188,46 @@ TEST_F(InputDispatchTest, KeypadDispatchWithRemovalDuringDispatch) {
   dispatcher->dispatchKeypadMSG(kTypeMenuClicked);
   EXPECT_EQ(g_log, (std::vector<std::string>{"a.menu"}));
   g_log.clear();
+  dispatcher->dispatchKeypadMSG(kTypeBackReleased);
+  dispatcher->dispatchKeypadMSG(kTypeMenuReleased);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"a.backUp", "a.menuUp"}));
+  g_log.clear();
   EXPECT_FALSE(dispatcher->dispatchKeypadMSG((ccKeypadMSGType)99));
   EXPECT_TRUE(g_log.empty());
+  dispatcher->release();
+}
+
+TEST_F(InputDispatchTest, MouseKindsReachTargetedDelegatesOnly) {
+  CCTouchDispatcher* dispatcher = new CCTouchDispatcher();
+  dispatcher->addTargetedDelegate(make("low", false), 5, true);
+  Receiver* high = make("high", true);  // answers hovers with true
+  dispatcher->addTargetedDelegate(high, -5, true);
+  dispatcher->addTargetedDelegate(make("mid", false), 0, true);
+  dispatcher->addStandardDelegate(make("std", false), 0);
+  CCPoolManager::sharedPoolManager()->pop();  // the dispatcher holds them now
+  struct Case {
+    void (CCTouchDispatcher::*send)(CCSet*, CCEvent*);
+    std::vector<std::string> expected;
+  } cases[] = {
+      {&CCTouchDispatcher::touchesHover, {"high.hover"}},  // the first true ends the hover
+      {&CCTouchDispatcher::rightTouchesBegan, {"high.rdown", "mid.rdown", "low.rdown"}},
+      {&CCTouchDispatcher::rightTouchesMoved, {"high.rmove", "mid.rmove", "low.rmove"}},
+      {&CCTouchDispatcher::rightTouchesEnded, {"high.rup", "mid.rup", "low.rup"}},
+  };
+  for (const Case& c : cases) {
+    g_log.clear();
+    (dispatcher->*c.send)(touches, nullptr);
+    EXPECT_EQ(g_log, c.expected);
+  }
+  g_log.clear();
+  dispatcher->setPriority(10, high);  // now last
+  dispatcher->touchesHover(touches, nullptr);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"mid.hover", "low.hover", "high.hover"}))
+      << "with no true answer before it, every targeted delegate sees the hover";
+  g_log.clear();
+  dispatcher->setDispatchEvents(false);
+  dispatcher->touchesHover(touches, nullptr);
+  dispatcher->rightTouchesBegan(touches, nullptr);
+  EXPECT_TRUE(g_log.empty()) << "nothing while dispatching is off";
   dispatcher->release();
 }

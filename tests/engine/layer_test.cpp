@@ -94,15 +94,25 @@ TEST_F(LayerTest, TouchAndKeypadReachScriptHandlersOnlyWhileRunning) {
   touchDispatcher->touchesEnded(touches, nullptr);
   keypadDispatcher->dispatchKeypadMSG(kTypeBackClicked);
   keypadDispatcher->dispatchKeypadMSG(kTypeMenuClicked);
+  keypadDispatcher->dispatchKeypadMSG(kTypeBackReleased);
+  keypadDispatcher->dispatchKeypadMSG(kTypeMenuReleased);
+  touchDispatcher->touchesHover(touches, nullptr);
+  touchDispatcher->rightTouchesBegan(touches, nullptr);
+  touchDispatcher->rightTouchesMoved(touches, nullptr);
+  touchDispatcher->rightTouchesEnded(touches, nullptr);
   scene->onExit();
   touchDispatcher->touchesBegan(touches, nullptr);
   keypadDispatcher->dispatchKeypadMSG(kTypeBackClicked);
-  EXPECT_EQ(engine->events, (std::vector<std::string>{"node0", "touch0@30,100", "touch2@30,100", "key1", "key2", "node1"}));
+  EXPECT_EQ(engine->events,
+            (std::vector<std::string>{"node0", "touch0@30,100", "touch2@30,100", "key1", "key2", "key3", "key4",
+                                      "touch4@30,100", "touch5@30,100", "touch6@30,100", "touch7@30,100", "node1"}));
 
   engine->events.clear();
   layer->registerScriptTouchHandler(14, true);  // multi-touch: a standard delegate
   scene->onEnter();
   touchDispatcher->touchesBegan(touches, nullptr);
+  touchDispatcher->touchesHover(touches, nullptr);  // standard delegates get no mouse kinds
+  touchDispatcher->rightTouchesBegan(touches, nullptr);
   scene->onExit();
   EXPECT_EQ(engine->events, (std::vector<std::string>{"node0", "touches0x1", "node1"}));
   engine->events.clear();

@@ -195,6 +195,22 @@ TEST_F(LuaStackTest, NodeAndMenuItemEventsReachTheirHandlers) {
   action->execute();
   EXPECT_EQ(lua_gettop(L), 0);
   EXPECT_EQ(eval("return table.concat(events, ',')"), "enter,exit,tap 7 true,called");
+
+  // A menu item with a tap handler tells its node handler about the mouse.
+  eval(R"(
+    events = {}
+    item:registerScriptHandler(function(event) events[#events + 1] = event end)
+  )");
+  item->selected();
+  item->unselected();
+  item->hovered();
+  item->unhovered();
+  item->rightSelected();
+  item->rightUnselected();
+  EXPECT_EQ(eval("return table.concat(events, ',')"), "selected,unselected,hover,mouseout,rbdown,rbup");
+  eval("events = {} item:unregisterScriptTapHandler()");
+  item->hovered();
+  EXPECT_EQ(eval("return #events"), "0") << "without a tap handler the item stays silent";
 }
 
 TEST_F(LuaStackTest, LayerTouchAndKeypadEventsReachTheirHandlers) {
@@ -217,8 +233,15 @@ TEST_F(LuaStackTest, LayerTouchAndKeypadEventsReachTheirHandlers) {
   layer->ccTouchEnded(&touch, nullptr);
   layer->keyBackClicked();
   layer->keyMenuClicked();
+  layer->keyBackReleased();
+  layer->keyMenuReleased();
+  EXPECT_FALSE(layer->ccMouseHover(&touch, nullptr)) << "the handler answered false";
+  layer->ccRightTouchBegan(&touch, nullptr);
+  layer->ccRightTouchMoved(&touch, nullptr);
+  layer->ccRightTouchEnded(&touch, nullptr);
   EXPECT_EQ(lua_gettop(L), 0);
-  EXPECT_EQ(eval("return table.concat(seen, ',')"), "began 12,ended 12,backClicked,menuClicked");
+  EXPECT_EQ(eval("return table.concat(seen, ',')"),
+            "began 12,ended 12,backClicked,menuClicked,backReleased,menuReleased,hover 12,rbdown 12,rbmoved 12,rbup 12");
 }
 
 }  // namespace

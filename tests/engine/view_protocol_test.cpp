@@ -33,12 +33,18 @@ public:
         for (CCObject* object : *touches) {
             CCTouch* touch = static_cast<CCTouch*>(object);
             events.push_back({phase, touch->getID(), touch->getLocationInView()});
+            lastTouch = touch;
         }
     }
     void touchesBegan(CCSet* touches, CCEvent*) override { record('b', touches); }
     void touchesMoved(CCSet* touches, CCEvent*) override { record('m', touches); }
     void touchesEnded(CCSet* touches, CCEvent*) override { record('e', touches); }
     void touchesCancelled(CCSet* touches, CCEvent*) override { record('c', touches); }
+    void touchesHover(CCSet* touches, CCEvent*) override { record('h', touches); }
+    void rightTouchesBegan(CCSet* touches, CCEvent*) override { record('B', touches); }
+    void rightTouchesMoved(CCSet* touches, CCEvent*) override { record('M', touches); }
+    void rightTouchesEnded(CCSet* touches, CCEvent*) override { record('E', touches); }
+    CCTouch* lastTouch = nullptr;
 };
 
 }  // namespace
@@ -103,4 +109,32 @@ TEST(ViewProtocol, PointerPositionsBecomeTouchesInDesignPoints) {
         EXPECT_EQ(delegate.events[i].id, 0);
         EXPECT_TRUE(delegate.events[i].point.equals(points[i])) << i;
     }
+}
+
+TEST(ViewProtocol, MouseKindsShareOneTouchThatRemembersWhereTheMouseWas) {
+    WindowlessView view;
+    RecordingDelegate delegate;
+    view.setTouchDelegate(&delegate);
+    view.setFrameSize(200, 100);
+    view.setDesignResolutionSize(50, 50, kResolutionShowAll);  // scale 2, view-port from x 50
+    int id = 7;  // the mouse is always touch 0, whatever id the caller passes
+    float xs[] = {60, 70, 80, 90};
+    float ys[] = {10, 20, 30, 40};
+    view.handleMouseHover(1, &id, &xs[0], &ys[0]);
+    view.handleRightTouchesBegin(1, &id, &xs[1], &ys[1]);
+    view.handleRightTouchesMove(1, &id, &xs[2], &ys[2]);
+    view.handleRightTouchesEnd(1, &id, &xs[3], &ys[3]);
+
+    ASSERT_EQ(delegate.events.size(), 4u);
+    const char phases[] = {'h', 'B', 'M', 'E'};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(delegate.events[i].phase, phases[i]);
+        EXPECT_EQ(delegate.events[i].id, 0);
+        EXPECT_TRUE(delegate.events[i].point.equals(CCPoint((xs[i] - 50) / 2, ys[i] / 2))) << i;
+    }
+    ASSERT_NE(delegate.lastTouch, nullptr);
+    EXPECT_TRUE(delegate.lastTouch->getPreviousLocationInView().equals(CCPoint(15, 15)));
+    // The process-wide touch keeps the first point it was ever given (this
+    // may come from an earlier test in the same process, never a later one).
+    EXPECT_TRUE(delegate.lastTouch->getStartLocationInView().equals(CCPoint(5, 5)));
 }

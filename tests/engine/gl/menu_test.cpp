@@ -3,6 +3,8 @@
 // hidden menus take no touch; a handler may remove the item it belongs to.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "CCDirector.h"
 #include "CCEGLView.h"
 #include "CCMenu.h"
@@ -130,4 +132,105 @@ TEST_F(MenuTest, HandlerMayRemoveItsOwnItem) {
     EXPECT_EQ(f.target.hits, 1);
     EXPECT_EQ(f.menu->getChildrenCount(), 0u);
     EXPECT_EQ(f.menu->getSelectedItem(), nullptr);
+}
+
+namespace {
+
+// Records the mouse's item callbacks in one string.
+class MouseItem : public CCMenuItem {
+public:
+    static MouseItem* make(std::string* log, char name) {
+        MouseItem* item = new MouseItem();
+        item->initWithTarget(nullptr, nullptr);
+        item->autorelease();
+        item->log_ = log;
+        item->name_ = name;
+        item->setContentSize(CCSize(40, 20));
+        return item;
+    }
+    void hovered() override { note("+"); CCMenuItem::hovered(); }
+    void unhovered() override { note("-"); CCMenuItem::unhovered(); }
+    void rightSelected() override { note("R"); CCMenuItem::rightSelected(); }
+    void rightUnselected() override { note("r"); CCMenuItem::rightUnselected(); }
+
+private:
+    void note(const char* what) { *log_ += std::string(1, name_) + what + " "; }
+    std::string* log_ = nullptr;
+    char name_ = '?';
+};
+
+}  // namespace
+
+TEST_F(MenuTest, HoverMovesBetweenItemsAndRightClicksNeitherSelectNorActivate) {
+    std::string log;
+    MouseItem* a = MouseItem::make(&log, 'a');
+    MouseItem* b = MouseItem::make(&log, 'b');
+    CCMenu* menu = CCMenu::create(a, b, nullptr);  // a new menu forgets any hovered item
+    menu->retain();
+    menu->setPosition(CCPoint(50, 50));
+    a->setPosition(CCPoint(0, 0));   // 30..70 x 40..60
+    b->setPosition(CCPoint(0, 40));  // 30..70 x 80..100
+    CCTouch* mouse = touchAt(55, 55);
+
+    EXPECT_TRUE(menu->ccMouseHover(mouse, nullptr));
+    moveTo(mouse, 60, 52);
+    EXPECT_TRUE(menu->ccMouseHover(mouse, nullptr)) << "still over a: nothing more";
+    moveTo(mouse, 60, 90);
+    EXPECT_TRUE(menu->ccMouseHover(mouse, nullptr));
+    moveTo(mouse, 5, 5);
+    EXPECT_FALSE(menu->ccMouseHover(mouse, nullptr));
+    EXPECT_EQ(CCMenuItem::getHoveredItem(), nullptr);
+    EXPECT_EQ(log, "a+ a- b+ b- ");
+
+    log.clear();
+    moveTo(mouse, 55, 55);
+    menu->ccRightTouchBegan(mouse, nullptr);
+    menu->ccRightTouchEnded(mouse, nullptr);
+    EXPECT_EQ(log, "aR ar ");
+    EXPECT_FALSE(a->isSelected());
+    EXPECT_EQ(menu->getState(), kCCMenuStateWaiting);
+
+    // Tracking a touch, the menu takes no hover.
+    ASSERT_TRUE(menu->ccTouchBegan(touchAt(55, 55), nullptr));
+    EXPECT_FALSE(menu->ccMouseHover(mouse, nullptr));
+    menu->ccTouchCancelled(mouse, nullptr);
+
+    // Removing the hovered item forgets it without telling it.
+    log.clear();
+    EXPECT_TRUE(menu->ccMouseHover(mouse, nullptr));
+    menu->removeChild(a, true);
+    EXPECT_EQ(CCMenuItem::getHoveredItem(), nullptr);
+    EXPECT_EQ(log, "a+ ");
+
+    moveTo(mouse, 60, 90);
+    EXPECT_TRUE(menu->ccMouseHover(mouse, nullptr));
+    EXPECT_EQ(CCMenuItem::getHoveredItem(), b);
+    menu->release();
+
+    // An item that dies while hovered leaves no dangling hovered item.
+    CCMenuItem* doomed = new CCMenuItem();
+    doomed->initWithTarget(nullptr, nullptr);
+    CCMenuItem::setHoveredItem(doomed);
+    doomed->release();
+    EXPECT_EQ(CCMenuItem::getHoveredItem(), nullptr);
+}
+
+TEST_F(MenuTest, AnotherMenusHoveredItemIsLeftAlone) {
+    std::string log;
+    MouseItem* a = MouseItem::make(&log, 'a');
+    MouseItem* b = MouseItem::make(&log, 'b');
+    CCMenu* first = CCMenu::create(a, nullptr);
+    CCMenu* second = CCMenu::create(b, nullptr);
+    first->retain();
+    second->retain();
+    first->setPosition(CCPoint(50, 50));
+    second->setPosition(CCPoint(50, 50));
+    CCTouch* mouse = touchAt(55, 55);
+    EXPECT_TRUE(first->ccMouseHover(mouse, nullptr));
+    EXPECT_TRUE(second->ccMouseHover(mouse, nullptr)) << "an item was found";
+    EXPECT_EQ(CCMenuItem::getHoveredItem(), a);
+    EXPECT_EQ(log, "a+ ");
+    CCMenuItem::setHoveredItem(nullptr);
+    first->release();
+    second->release();
 }

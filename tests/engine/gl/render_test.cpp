@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "../TempResourceRoot.h"
+#include "CCDirector.h"
 #include "CCEGLView.h"
+#include "CCKeypadDispatcher.h"
 #include "CCFrameGate.h"
 #include "CCLabelTTF.h"
 #include "CCLayerColor.h"
@@ -230,6 +232,10 @@ public:
     void touchesMoved(CCSet* t, CCEvent*) override { note('m', t); }
     void touchesEnded(CCSet* t, CCEvent*) override { note('e', t); }
     void touchesCancelled(CCSet* t, CCEvent*) override { note('c', t); }
+    void touchesHover(CCSet* t, CCEvent*) override { note('h', t); }
+    void rightTouchesBegan(CCSet* t, CCEvent*) override { note('B', t); }
+    void rightTouchesMoved(CCSet* t, CCEvent*) override { note('M', t); }
+    void rightTouchesEnded(CCSet* t, CCEvent*) override { note('E', t); }
 };
 
 void pushMouse(Uint32 type, Uint8 button, int x, int y, Uint32 windowId) {
@@ -260,16 +266,16 @@ TEST_F(RenderTest, EventPumpTurnsMouseIntoTouchesAndCloseIntoTheHandler) {
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 
-    pushMouse(SDL_MOUSEMOTION, 0, 5, 5, id);                       // hover: nothing
-    pushMouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 5, 5, id);   // right held
+    pushMouse(SDL_MOUSEMOTION, 0, 5, 5, id);                       // hover
+    pushMouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 5, 5, id);   // right touch begins, captures
     pushMouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 6, 6, id);    // not alone: no touch
-    pushMouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 6, 6, id);
-    pushMouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 5, 5, id);
+    pushMouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 6, 6, id);      // first release ends the capture
+    pushMouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 5, 5, id);     // no longer captured: nothing
     pushMouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20, id);
     pushMouse(SDL_MOUSEMOTION, 0, 30, 40, id);
     pushMouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 31, 41, id);
     EXPECT_TRUE(view_->pollEvents());
-    EXPECT_EQ(delegate.phases, "bme");
+    EXPECT_EQ(delegate.phases, "hBbme");
     EXPECT_TRUE(delegate.last.equals(CCPoint(31, 41)));
     EXPECT_FALSE(view_->isMouseCaptured());
 
@@ -296,4 +302,103 @@ TEST_F(RenderTest, EventPumpTurnsMouseIntoTouchesAndCloseIntoTheHandler) {
     EXPECT_FALSE(view_->pollEvents());
     view_->setTouchDelegate(nullptr);
     view_->setCloseHandler(nullptr);
+}
+
+namespace {
+
+void pushKey(Uint32 type, SDL_Keycode sym, Uint16 mod, Uint32 windowId) {
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = type;
+    event.key.windowID = windowId;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = sym;
+    event.key.keysym.mod = mod;
+    SDL_PushEvent(&event);
+}
+
+void pushText(const char* utf8, Uint32 windowId) {
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = SDL_TEXTINPUT;
+    event.text.windowID = windowId;
+    strncpy(event.text.text, utf8, sizeof(event.text.text) - 1);
+    SDL_PushEvent(&event);
+}
+
+class KeypadLog : public CCObject, public CCKeypadDelegate {
+public:
+    std::string types;
+    void keyBackClicked() override { types += "1"; }
+    void keyMenuClicked() override { types += "2"; }
+    void keyBackReleased() override { types += "3"; }
+    void keyMenuReleased() override { types += "4"; }
+};
+
+class FocusLog : public CCKeyboardFocus {
+public:
+    std::string seen;
+    void onFocusKey(int virtualKey, bool down) override { seen += (down ? "d" : "u") + std::to_string(virtualKey) + " "; }
+    void onFocusText(const char* utf8) override { seen += std::string("t:") + utf8 + " "; }
+    bool containsWindowPoint(float x, float y) const override { return x < 50 && y < 50; }
+    void onFocusLost() override { seen += "lost "; }
+};
+
+}  // namespace
+
+TEST_F(RenderTest, KeysReachTheStrokeHookAsVirtualKeysThenTheKeypad) {
+    Uint32 id = SDL_GetWindowID(view_->getWindow());
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    std::string strokes;
+    view_->setKeyStrokeHook([&strokes](bool down, int vk) { strokes += (down ? "d" : "u") + std::to_string(vk) + " "; });
+    KeypadLog keypad;
+    CCKeypadDispatcher* dispatcher = CCDirector::sharedDirector()->getKeypadDispatcher();
+    dispatcher->addDelegate(&keypad);
+
+    pushKey(SDL_KEYDOWN, SDLK_ESCAPE, 0, id);
+    pushKey(SDL_KEYUP, SDLK_ESCAPE, 0, id);
+    pushKey(SDL_KEYDOWN, SDLK_F2, KMOD_LSHIFT, id);
+    pushKey(SDL_KEYDOWN, SDLK_F2, 0, id);          // F2 alone: a stroke, no keypad message
+    pushKey(SDL_KEYDOWN, SDLK_F1, KMOD_RSHIFT, id);
+    pushKey(SDL_KEYDOWN, SDLK_a, KMOD_LALT, id);   // a system key: nothing at all
+    pushKey(SDL_KEYUP, SDLK_a, 0, id);
+    pushText("x", id);                              // nothing focused: dropped
+    EXPECT_TRUE(view_->pollEvents());
+    EXPECT_EQ(strokes, "d27 u27 d113 d113 d112 u65 ");
+    EXPECT_EQ(keypad.types, "1321");
+
+    FocusLog focus;
+    view_->setKeyboardFocus(&focus);
+    strokes.clear();
+    pushKey(SDL_KEYDOWN, SDLK_RETURN, 0, id);
+    pushText("\xe4\xbd\xa0", id);
+    pushMouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 10, id);  // inside the field
+    pushMouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 10, 10, id);
+    pushMouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 90, 90, id);  // outside: the field loses the focus
+    pushMouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 90, 90, id);
+    EXPECT_TRUE(view_->pollEvents());
+    EXPECT_EQ(focus.seen, "d13 t:\xe4\xbd\xa0 lost ");
+    EXPECT_EQ(strokes, "") << "the focused field takes the keys";
+    view_->setKeyboardFocus(nullptr);
+
+    int calls = 0;
+    unsigned int seenMessage = 0, seenId = 0;
+    int seenParam = 0;
+    view_->setHotKeyCallback([&](unsigned int message, unsigned int wParam, int lParam, bool* processed) {
+        ++calls;
+        seenMessage = message;
+        seenId = wParam;
+        seenParam = lParam;
+        EXPECT_FALSE(*processed);
+        return 0;
+    });
+    view_->dispatchHotKey(7, 0x0002 /* control */, 0x41);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(seenMessage, 786u);
+    EXPECT_EQ(seenId, 7u);
+    EXPECT_EQ(seenParam, 0x00410002);
+    view_->setHotKeyCallback(nullptr);
+    view_->setKeyStrokeHook(nullptr);
+    dispatcher->removeDelegate(&keypad);
 }

@@ -1,0 +1,90 @@
+// The compatibility package's transfer against the loopback HTTP peer:
+// complete downloads, downloads without a length, stopped downloads and
+// failed ones, judged by the transfer's result and not by byte counts.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "CompatibilityDownload.h"
+#include "NetTestSupport.h"
+
+namespace {
+
+struct Transfer {
+    std::atomic<int> progressCalls{0};
+    std::atomic<int> ended{0};
+    std::atomic<bool> ok{false};
+    void start(CompatibilityDownloader& downloader) {
+        downloader.start([this](int64_t, int64_t) { ++progressCalls; },
+                         [this](bool success) {
+                             ok = success;
+                             ++ended;
+                         });
+    }
+    bool waitEnded() {
+        for (int i = 0; i < 1000 && ended == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return ended == 1;
+    }
+};
+
+}  // namespace
+
+TEST(CompatibilityDownloader, TransfersEndByTheirResult) {
+    HttpPeer peer;
+    ASSERT_TRUE(peer.started());
+    ScratchFolder scratch;
+    const std::string folder = scratch.path();
+    struct Case {
+        std::string path;
+        bool ok;
+        long long size;  // -1: no file expected
+    } cases[] = {
+        {"/data?size=300000&seed=3", true, 300000},
+        {"/nolength?size=200000", true, 200000},
+        {"/status?code=404", false, -2},  // an error page may be written; it never counts
+        {"/drop?size=100000&after=5000", false, -2},
+    };
+    for (const Case& c : cases) {
+        const std::string temp = folder + "/opengl32.tmp";
+        unlink(temp.c_str());
+        CompatibilityDownloader downloader(peer.url(c.path), temp);
+        Transfer transfer;
+        transfer.start(downloader);
+        ASSERT_TRUE(transfer.waitEnded()) << c.path;
+        downloader.stop();
+        EXPECT_EQ(transfer.ok.load(), c.ok) << c.path;
+        EXPECT_EQ(downloader.succeeded(), c.ok) << c.path;
+        if (c.size >= 0) EXPECT_EQ(static_cast<long long>(readWholeFile(temp).size()), c.size) << c.path;
+    }
+}
+
+TEST(CompatibilityDownloader, StoppingEndsTheTransferAndTheCheckDeletesThePartialFile) {
+    HttpPeer peer;
+    ASSERT_TRUE(peer.started());
+    ScratchFolder scratch;
+    const std::string folder = scratch.path();
+    const std::string temp = folder + "/opengl32.tmp";
+    CompatibilityDownloader downloader(peer.url("/drip?size=100000&ms=5"), temp);
+    Transfer transfer;
+    transfer.start(downloader);
+    for (int i = 0; i < 500 && access(temp.c_str(), F_OK) != 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    downloader.stop();  // the button: waits for the worker
+    EXPECT_EQ(transfer.ended.load(), 1);
+    EXPECT_FALSE(downloader.succeeded());
+    PackageRunEffects effects;
+    bool ran = false;
+    effects.runPackage = [&](const std::string&) {
+        ran = true;
+        return 0;
+    };
+    effects.relaunch = [] {};
+    EXPECT_FALSE(finishCompatibilityDownload(downloader.succeeded(), temp, "00", effects));
+    EXPECT_FALSE(ran);
+    EXPECT_FALSE(fileExists(temp));
+}

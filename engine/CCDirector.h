@@ -78,8 +78,11 @@ class CCDirector : public CCObject {
   // The frame gate: updates the scheduler (unless paused) and decides whether
   // this pass draws.
   bool shouldDrawFrame();
-  // Replaces the clock of the gate (null: the system clock). For tests.
+  // Replaces the clock of the gate (null: the system clock): tests drive the
+  // gate with their own, the run loop with one that folds the gate's short
+  // rest into its own wait.
   void setFrameClock(CCFrameClock* pClock);
+  CCFrameClock* getFrameClock() const { return m_pFrameClock; }
   const CCFrameStatistics& getFrameStatistics() const { return m_frameStatistics; }
   void setStatsLogCallback(CCTextHook pfnCallback);
 

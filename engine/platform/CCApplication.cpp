@@ -1,16 +1,21 @@
 // The run loop on SDL. Every waiting event is handled before a pass runs, so
-// input is never starved by drawing. Passes run on the main thread only: the
-// SDL timer thread merely posts an event, and the main thread runs the
-// fallback pass when it sees that event and more than 100 ms went by without
-// an interval-driven frame (SDL keeps delivering it while the window is moved).
+// input is never starved by drawing. Between frames the loop blocks on the
+// window system's events until shortly before the next frame is due, so an
+// idle program wakes a few times per frame, not once per millisecond.
+// Passes run on the main thread only: the SDL timer thread merely posts an
+// event, and only when more than 100 ms went by without an interval-driven
+// frame; the main thread then runs the fallback pass (SDL keeps delivering
+// the timer while the window is moved).
 #include "CCApplication.h"
 
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "CCDirector.h"
 #include "CCEGLView.h"
@@ -31,6 +36,32 @@ Uint32 s_quitEventType = 0;
 Uint32 s_timerEventType = 0;
 std::atomic<bool> s_quitPosted{false};
 CCCoalescedTick s_timerTick;
+// The timer thread's view of s_dwLastFrameTick, and the timer's period.
+std::atomic<unsigned int> s_lastFrameTickShared{0};
+std::atomic<unsigned int> s_timerPeriodMs{16};
+
+// While the director is gone and the quit event is on its way.
+const int kQuitWaitMs = 10;
+
+// The gate's clock while the run loop runs. A skipped pass rests a moment
+// before the next one; instead of sleeping inside the pass, the rest becomes
+// part of the loop's one wait: no pass runs before it is over, and events
+// are handled meanwhile. It lives as long as the process, since the director
+// may outlive the loop.
+class RunLoopRestClock : public CCFrameClock {
+ public:
+  unsigned int getTickCount() override { return ccGetTickCount(); }
+  void sleepMilliseconds(unsigned int milliseconds) override {
+    const uint64_t frequency = SDL_GetPerformanceFrequency();
+    restUntil = static_cast<int64_t>(SDL_GetPerformanceCounter() + milliseconds * frequency / 1000);
+  }
+  int64_t restUntil = 0;
+};
+
+RunLoopRestClock& runLoopRestClock() {
+  static RunLoopRestClock clock;
+  return clock;
+}
 
 void registerEventTypes() {
   if (s_quitEventType == 0) {
@@ -42,15 +73,23 @@ void registerEventTypes() {
   }
 }
 
-Uint32 postTimerEvent(Uint32 interval, void*) {
+Uint32 postTimerEvent(Uint32, void*) {
+  // A tick that would find frames running normally changes nothing, so it is
+  // not posted (it would only wake the idle loop), and the next look waits
+  // until a fallback pass could be due.
+  const unsigned int now = ccGetTickCount();
+  const unsigned int lastFrame = s_lastFrameTickShared.load(std::memory_order_relaxed);
+  if (!fallbackTimerShouldRunPass(now, lastFrame)) {
+    return fallbackTimerNextCheckMs(now, lastFrame, s_timerPeriodMs);
+  }
   if (!s_timerTick.tryQueue()) {
-    return interval;
+    return s_timerPeriodMs;
   }
   SDL_Event event;
   std::memset(&event, 0, sizeof(event));
   event.type = s_timerEventType;
   SDL_PushEvent(&event);
-  return interval;
+  return s_timerPeriodMs;
 }
 
 }  // namespace
@@ -98,6 +137,45 @@ TargetPlatform CCApplication::getTargetPlatform() {
   return kTargetWindows;
 }
 
+void CCApplication::idleUntilNextPass(int64_t ticks) {
+  const uint64_t frequency = SDL_GetPerformanceFrequency();
+  const int64_t until = static_cast<int64_t>(SDL_GetPerformanceCounter()) + ticks;
+  CCIdleWait wait = chooseIdleWait(ticks, frequency);
+  if (wait.eventWaitMs > 0) {
+    if (SDL_WaitEventTimeout(nullptr, wait.eventWaitMs) != 0) {
+      return;  // an event is waiting (left in the queue for the loop)
+    }
+    // No event: sleep the last stretch right away rather than through
+    // another turn of the loop, which would ask the window system again.
+    wait = chooseIdleWait(until - static_cast<int64_t>(SDL_GetPerformanceCounter()), frequency);
+  }
+  if (wait.eventWaitMs == 0 && wait.sleepMicros > 0) {
+    std::this_thread::sleep_for(std::chrono::microseconds(wait.sleepMicros));
+  }
+}
+
+bool CCApplication::handleRunLoopEvent(const SDL_Event& event, int& exitCode) {
+  if (event.type == s_quitEventType) {
+    exitCode = event.user.code;
+    return false;
+  }
+  if (event.type == s_timerEventType) {
+    s_timerTick.taken();
+    runFallbackPass();
+  } else if (event.type == SDL_QUIT) {
+    // Before shutdown: the process was told to end (a signal, or the last
+    // window asked to close): shut down like a closed window. During
+    // shutdown the destroyed window announces itself this way; the quit
+    // event follows.
+    if (!s_quitPosted) {
+      applicationWillClose();
+    }
+  } else if (m_pRunLoopView != nullptr && !s_quitPosted) {
+    m_pRunLoopView->handleEvent(event);  // after shutdown the view is gone
+  }
+  return true;
+}
+
 void CCApplication::runFallbackPass() {
   if (!s_quitPosted && fallbackTimerShouldRunPass(ccGetTickCount(), s_dwLastFrameTick)) {
     CCDirector::sharedDirector()->mainLoop();
@@ -110,6 +188,7 @@ int CCApplication::run() {
     return 0;
   }
   CCEGLView* view = CCEGLView::sharedOpenGLView();
+  m_pRunLoopView = view;
   if (view != nullptr) {
     // Closing the window shuts down through the application (director end,
     // purge on the next pass, window destruction, quit).
@@ -125,38 +204,35 @@ int CCApplication::run() {
     }
   }
   SDL_InitSubSystem(SDL_INIT_TIMER);
-  const SDL_TimerID timer = SDL_AddTimer(fallbackTimerPeriodMs(s_dAnimationInterval), postTimerEvent, nullptr);
+  s_timerPeriodMs = fallbackTimerPeriodMs(s_dAnimationInterval);
+  const SDL_TimerID timer = SDL_AddTimer(s_timerPeriodMs, postTimerEvent, nullptr);
 
+  s_lastFrameTickShared = s_dwLastFrameTick;
+  RunLoopRestClock& restClock = runLoopRestClock();
+  if (CCDirector::sharedDirector()->getFrameClock() == nullptr) {
+    CCDirector::sharedDirector()->setFrameClock(&restClock);
+  }
   int exitCode = 0;
   for (;;) {
     SDL_Event event;
     if (SDL_PollEvent(&event)) {
-      if (event.type == s_quitEventType) {
-        exitCode = event.user.code;
+      if (!handleRunLoopEvent(event, exitCode)) {
         break;
-      }
-      if (event.type == s_timerEventType) {
-        s_timerTick.taken();
-        runFallbackPass();
-      } else if (event.type == SDL_QUIT) {
-        // Before shutdown: the process was told to end (a signal, or the last
-        // window asked to close): shut down like a closed window. During
-        // shutdown the destroyed window announces itself this way; the quit
-        // event follows.
-        if (!s_quitPosted) {
-          applicationWillClose();
-        }
-      } else if (view != nullptr && !s_quitPosted) {
-        view->handleEvent(event);  // after shutdown the view is gone
       }
       continue;
     }
     if (s_quitPosted) {
-      SDL_Delay(1);  // the director is gone; wait for the quit event
+      SDL_WaitEventTimeout(nullptr, kQuitWaitMs);  // the director is gone; wait for the quit event
       continue;
     }
     const int64_t now = static_cast<int64_t>(SDL_GetPerformanceCounter());
-    switch (chooseRunLoopAction(s_bForceRedraw, now, lastFrameTime, m_nAnimationInterval)) {
+    const CCRunLoopAction action = chooseRunLoopAction(s_bForceRedraw, now, lastFrameTime, m_nAnimationInterval);
+    const int64_t wait = ticksBeforeNextPass(action, now, lastFrameTime, m_nAnimationInterval, restClock.restUntil);
+    if (wait > 0) {
+      idleUntilNextPass(wait);
+      continue;
+    }
+    switch (action) {
       case CCRunLoopAction::kForcedFrame:
         s_bRedrawThisFrame = true;
         s_bForceRedraw = false;
@@ -166,10 +242,10 @@ int CCApplication::run() {
         lastFrameTime = now;
         CCDirector::sharedDirector()->mainLoop();
         s_dwLastFrameTick = ccGetTickCount();
+        s_lastFrameTickShared.store(s_dwLastFrameTick, std::memory_order_relaxed);
         break;
       case CCRunLoopAction::kSleep:
-        SDL_Delay(1);
-        break;
+        break;  // not reached: a pass that is not due leaves a wait above
     }
   }
   SDL_RemoveTimer(timer);

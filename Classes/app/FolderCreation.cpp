@@ -21,6 +21,11 @@ bool createFolders(const std::string& rawPath, bool logCreation) {
     if (end == std::string::npos) {
         return true;
     }
+    // Most files go into a folder that exists already: one look instead of
+    // one per component.
+    if (isFolder(path.substr(0, end == 0 ? 1 : end))) {
+        return true;
+    }
     bool allPresent = true;
     for (size_t sep = path.find('/', 1); sep != std::string::npos && sep <= end;
          sep = path.find('/', sep + 1)) {

@@ -114,7 +114,8 @@ std::string payloadText(const void* payload, uint16_t payloadSize) {
 
 // ---- Updater::Impl ----
 
-Updater::Impl::Impl(Updater* owner_) : owner(owner_) {
+Updater::Impl::Impl(Updater* owner_)
+    : owner(owner_), fetchPool([this](const FileFetchResult& result) { onFetchResult(result); }) {
     socket.setSocketHandler(this);
     manifest.updateAddress = builtInUpdateAddress();
     manifest.maxDownloadThread = 3;

@@ -1,5 +1,6 @@
 // The Updater's inner state, shared by the version query (Updater.cpp) and
-// the module jobs (http/ModuleJobs.cpp), which need the HTTP requests.
+// the module jobs (http/ModuleJobs.cpp), whose files the fetch pool's
+// workers download.
 #pragma once
 
 #include <map>
@@ -9,14 +10,13 @@
 #include "Socket/ClientSocket.h"
 #include "Socket/SocketHandler.h"
 #include "Updater.h"
+#include "http/FileFetchPool.h"
 
 struct ModuleJob;
 struct FileEntry;
 
 class Updater::Impl : public SocketHandler {
  public:
-    class FileUpdateRequest;
-
     explicit Impl(Updater* owner);
     ~Impl() override;
 
@@ -29,14 +29,13 @@ class Updater::Impl : public SocketHandler {
 
     // Module jobs (http/ModuleJobs.cpp).
     std::string fileUrl(const std::string& relativePath) const;
-    void startFileRequest(ModuleJob& job, const std::string& path, bool isList);
+    void startFileFetch(ModuleJob& job, const FileEntry& entry, bool isList);
     void continueJob(ModuleJob& job);
-    void onFileFinished(FileUpdateRequest* request);
-    void onFileFailed(FileUpdateRequest* request);
-    void onSaveFailed(ModuleJob& job, FileUpdateRequest* request, const std::string& file);
-    void onFileError(ModuleJob& job, FileUpdateRequest* request);
+    void onFetchResult(const FileFetchResult& result);
+    void onFileStored(ModuleJob& job, const FileFetchResult& result);
+    void onFileError(ModuleJob& job, const FileFetchResult& result);
     void reportFileProgress(ModuleJob& job, const std::string& path, bool failed);
-    void onFileListDownloaded(ModuleJob& job, FileUpdateRequest* request, const std::string& body);
+    void onFileListDownloaded(ModuleJob& job, const std::string& listPath, const std::string& body);
     void failJob(ModuleJob& job, const std::string& text);
 
     Updater* owner;
@@ -48,4 +47,6 @@ class Updater::Impl : public SocketHandler {
     std::string appVersion;
     std::map<int, std::unique_ptr<ModuleJob>> jobs;
     int nextJobId = 0;
+    // Last member: destroyed first, so no result arrives at a half-gone Impl.
+    FileFetchPool fetchPool;
 };

@@ -1,17 +1,24 @@
-// Wall time and peak memory of one module update of 500 files (about 4 KB
-// each, zipped by the loopback file server) through the module updater, and,
-// in the same run, the same 500 downloads made one after another by the curl
-// tool over one connection. Prints both figures; it is not a test.
+// Wall time and peak memory of a module update of 500 files (about 4 KB each,
+// zipped by the loopback file server) through the module updater, with the
+// main loop running 60 passes a second as the game does, against the same 500
+// downloads made one after another by the curl tool over one connection, in
+// alternating rounds of one run. Prints the medians and the median ratio
+// (goal: at most 1.0); it is not a test.
+// Usage: update_bench [rounds, default 5]  (UPDATE_BENCH_THREADS: transfers at once)
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "CCFileUtils.h"
 #include "GameLog.h"
+#include "ModuleJob.h"
 #include "ModuleUpdater.h"
 #include "UpdateFolders.h"
 #include "UpdateTestSupport.h"
@@ -54,71 +61,159 @@ void onProgress(void*, int code, void*) {
     }
 }
 
-void ignore(void*, int, void*) {}
+// When the job's events arrived, from the start of the round.
+std::chrono::steady_clock::time_point g_roundStart;
+double g_listReadAt = 0, g_lastFileAt = 0, g_installedAt = 0;
 
-}  // namespace
+double sinceRoundStart() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - g_roundStart).count();
+}
 
-int main() {
-    if (std::getenv("VELDRA_SOURCE_DIR") == nullptr) setenv("VELDRA_SOURCE_DIR", VELDRA_SOURCE_DIR_DEFAULT, 1);
-    ScratchFolder scratch;
-    setGameLogPath(scratch / "game.log");
-    const std::string server = scratch / "server";
+void onJobEvent(void*, int code, void*) {
+    if (code == kModuleJobListRead) g_listReadAt = sinceRoundStart();
+    if (code == kModuleJobFileEnded) g_lastFileAt = sinceRoundStart();
+    if (code == kModuleJobUpdated) g_installedAt = sinceRoundStart();
+}
+
+// The game's main loop: one scheduler pass every 1/60 s until done.
+bool tickAt60PerSecond(const std::function<bool()>& finished, int timeoutMs) {
+    using Clock = std::chrono::steady_clock;
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60));
+    const auto start = Clock::now();
+    auto next = start;
+    while (!finished()) {
+        if (Clock::now() - start > std::chrono::milliseconds(timeoutMs)) return false;
+        tickOnce();
+        next += period;
+        std::this_thread::sleep_until(next);
+    }
+    return true;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// One served copy of the module per round: a module that has been updated
+// once counts as done for the rest of the process.
+std::string moduleOfRound(int round) {
+    return std::string(kModule) + std::to_string(round);
+}
+
+void serveModule(const std::string& server, const std::string& module) {
     std::string list = std::string("{\"version\":\"2\",\"allfiles\":[{\"path\":\"/data/\",\"files\":[");
     for (int i = 0; i < kFileCount; ++i) {
         const std::string bytes = fileBytes(i);
         const std::string name = "f" + std::to_string(i) + ".bin";
-        writeWholeFile(server + "/" + kModule + "/data/" + name, bytes);
+        writeWholeFile(server + "/" + module + "/data/" + name, bytes);
         list += std::string(i ? "," : "") + "[\"" + name + "\",\"" + std::to_string(bytes.size()) + "\",\"" +
                 md5HexOfBytes(bytes.data(), bytes.size()) + "\"]";
     }
     list += "]}]}";
-    writeWholeFile(server + "/" + kModule + "/" + kModule + "_version.json", list);
+    writeWholeFile(server + "/" + module + "/" + module + "_version.json", list);
+}
+
+// The module update of one round, the main loop at 60 passes a second.
+double timeUpdater(const std::string& module) {
+    done = false;
+    endCode = -1;
+    const auto start = std::chrono::steady_clock::now();
+    g_roundStart = start;
+    ModuleUpdater::updateModules(module, onProgress, onJobEvent, nullptr);
+    tickAt60PerSecond([] { return done; }, 300000);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (endCode != kModulesAllDone) {
+        std::fprintf(stderr, "the update of %s did not complete (code %d)\n", module.c_str(), endCode);
+        std::exit(1);
+    }
+    return seconds;
+}
+
+// The same files, one after another, with the curl tool over one connection.
+double timeCurl(const std::string& scratchPath, const std::string& base, const std::string& module) {
+    const std::string config = scratchPath + "/curl-" + module + ".cfg";
+    const std::string output = scratchPath + "/curl-" + module;
+    std::string lines;
+    for (int i = 0; i < kFileCount; ++i) {
+        const std::string relative = module + "/data/f" + std::to_string(i) + ".bin";
+        lines += "url = \"" + base + "/" + kVersion + "/FullFiles/" + relative + "_" + kVersion + ".zip\"\n";
+        lines += "output = \"" + output + "/" + std::to_string(i) + ".zip\"\n";
+    }
+    writeWholeFile(config, lines);
+    mkdir(output.c_str(), 0755);
+    const auto start = std::chrono::steady_clock::now();
+    const int status = std::system(("curl -s -K '" + config + "'").c_str());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (status != 0) {
+        std::fprintf(stderr, "curl failed (exit status %d)\n", status);
+        std::exit(1);
+    }
+    return seconds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 && std::atoi(argv[1]) > 0 ? std::atoi(argv[1]) : 5;
+    if (std::getenv("VELDRA_SOURCE_DIR") == nullptr) setenv("VELDRA_SOURCE_DIR", VELDRA_SOURCE_DIR_DEFAULT, 1);
+    ScratchFolder scratch;
+    setGameLogPath(scratch / "game.log");
+    const std::string server = scratch / "server";
+    const std::string work = scratch / "work";
+    std::string modules;
+    for (int round = 0; round < rounds; ++round) {
+        const std::string module = moduleOfRound(round);
+        serveModule(server, module);
+        writeWholeFile(work + "/" + module + "/" + module + "_version.json", "{\"version\":\"1\"}");
+        modules += std::string(round ? "," : "") + "[\"" + module + "\",2,\"\",\"\"]";
+    }
 
     ScriptPeer peer("tests/update/peer/file_server.py", {"--root", server});
     if (!peer.started()) {
         std::fprintf(stderr, "the file server did not start\n");
         return 1;
     }
-    const std::string work = scratch / "work";
-    writeWholeFile(work + "/" + kModule + "/" + kModule + "_version.json", "{\"version\":\"1\"}");
     setWorkingFolder(work);
     setUpdateFolder(scratch / "VeldraUpdate");
     mkdir((scratch / "VeldraUpdate").c_str(), 0755);
     cocos2d::CCFileUtils::sharedFileUtils()->setSearchPaths({work + "/"});
     const std::string base = "http://127.0.0.1:" + std::to_string(peer.port());
-    applyManifest("{\"UpdateAddress\":\"" + base + "\",\"SimpleVersion\":{\"updateversion\":\"" + kVersion +
-                      "\",\"modules\":[[\"" + kModule + "\",2,\"\",\"\"]]}}",
+    const char* threads = std::getenv("UPDATE_BENCH_THREADS");
+    applyManifest("{\"UpdateAddress\":\"" + base + "\",\"MaxDownloadThread\":\"" + (threads ? threads : "3") +
+                      "\",\"SimpleVersion\":{\"updateversion\":\"" + kVersion + "\",\"modules\":[" + modules +
+                      "]}}",
                   Updater::getInstance().impl()->manifest);
 
+    // Rounds alternate which side goes first, so a drift of the machine's
+    // speed weighs on both; the ratio is taken round by round.
     const long peakBefore = peakKilobytes();
-    const auto start = std::chrono::steady_clock::now();
-    ModuleUpdater::updateModules(kModule, onProgress, ignore, nullptr);
-    tickUntil([] { return done; }, 300000);
-    const double updaterSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::vector<double> updaterTimes, curlTimes, ratios;
+    for (int round = 0; round < rounds; ++round) {
+        const std::string module = moduleOfRound(round);
+        double updater = 0, curl = 0;
+        if (round % 2 == 0) {
+            updater = timeUpdater(module);
+            curl = timeCurl(scratch.path(), base, module);
+        } else {
+            curl = timeCurl(scratch.path(), base, module);
+            updater = timeUpdater(module);
+        }
+        std::printf("  round %d: list read at %.3f s, last file at %.3f s, installed at %.3f s, done at %.3f s; "
+                    "curl %.3f s\n", round + 1, g_listReadAt, g_lastFileAt, g_installedAt, updater, curl);
+        updaterTimes.push_back(updater);
+        curlTimes.push_back(curl);
+        ratios.push_back(updater / curl);
+    }
     const long peakAfter = peakKilobytes();
-    if (endCode != kModulesAllDone) {
-        std::fprintf(stderr, "the update did not complete (code %d)\n", endCode);
-        return 1;
-    }
 
-    // The same files, one after another, with the curl tool.
-    const std::string config = scratch / "curl.cfg";
-    std::string lines;
-    for (int i = 0; i < kFileCount; ++i) {
-        const std::string relative = std::string(kModule) + "/data/f" + std::to_string(i) + ".bin";
-        lines += "url = \"" + base + "/" + kVersion + "/FullFiles/" + relative + "_" + kVersion + ".zip\"\n";
-        lines += "output = \"" + scratch.path() + "/curl/" + std::to_string(i) + ".zip\"\n";
-    }
-    writeWholeFile(config, lines);
-    mkdir((scratch / "curl").c_str(), 0755);
-    const auto curlStart = std::chrono::steady_clock::now();
-    const int curlStatus = std::system(("curl -s -K '" + config + "'").c_str());
-    const double curlSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - curlStart).count();
-
-    std::printf("module update: %d files of %zu bytes, %d at once\n", kFileCount, kFileSize,
-                Updater::getInstance().manifest().maxDownloadThread);
-    std::printf("  updater wall time      %8.3f s\n", updaterSeconds);
-    std::printf("  updater peak memory    %8ld KB (before the update %ld KB)\n", peakAfter, peakBefore);
-    std::printf("  curl sequential        %8.3f s (exit status %d)\n", curlSeconds, curlStatus);
+    std::printf("module update: %d files of %zu bytes, %d at once, %d rounds (medians)\n", kFileCount, kFileSize,
+                Updater::getInstance().manifest().maxDownloadThread, rounds);
+    std::printf("  updater wall time      %8.3f s\n", median(updaterTimes));
+    std::printf("  updater peak memory    %8ld KB (before the updates %ld KB)\n", peakAfter, peakBefore);
+    std::printf("  curl sequential        %8.3f s\n", median(curlTimes));
+    const double ratio = median(ratios);
+    std::printf("  updater / curl         %8.3f (goal <= 1.0, main loop at 60 passes/s): %s\n", ratio,
+                ratio <= 1.0 ? "met" : "NOT met");
     return 0;
 }

@@ -197,6 +197,28 @@ TEST_F(ModuleUpdaterTest, UpdatesAModuleTreeEndToEnd) {
     EXPECT_EQ(hitCount(counts, url("tbeta/tbeta_version.json")), 0) << counts;  // current module
 }
 
+TEST_F(ModuleUpdaterTest, ReusedConnectionClosedByTheServerIsReplacedWithoutAFailedAttempt) {
+    // One worker, and a server that drops every connection after two answers:
+    // the worker's kept connection dies between files again and again.
+    ServedModule module{"treuse", "2", {}};
+    for (int i = 0; i < 7; ++i) module.files["/f" + std::to_string(i) + ".lua"] = "file " + std::to_string(i);
+    serve(module);
+    install("treuse/treuse_version.json", R"({"version":"1","allfiles":[]})");
+    ScriptPeer peer(kFileServer, {"--root", server, "--close-after", "2"});
+    ASSERT_TRUE(peer.started());
+    setManifest(peer.port(), R"([["treuse",2,"",""]])", 1);
+
+    const RunLog log = run("treuse");
+    EXPECT_EQ(log.endCode, kModulesAllDone) << log.failureText;
+    const std::string counts = readUrl(peer.port());
+    for (const auto& file : module.files) {
+        EXPECT_EQ(readWholeFile(working + "/treuse" + file.first), file.second);
+        EXPECT_EQ(hitCount(counts, url("treuse" + file.first)), 1) << file.first << " " << counts;
+    }
+    // No attempt ended in a transfer error that a retry then covered up.
+    EXPECT_EQ(readWholeFile(scratch / "game.log").find("Unable to download"), std::string::npos);
+}
+
 struct FailureCase {
     const char* name;
     const char* module;

@@ -11,7 +11,7 @@
 #include "GameLog.h"
 #include "ModuleUpdater.h"
 #include "UpdateFolders.h"
-#include "http/FileUpdateRequest.h"
+#include "http/TransferLimits.h"
 #include "net/CCHTTPRequest.h"
 #include "net/Md5Digest.h"
 

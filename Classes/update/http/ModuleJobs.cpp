@@ -1,81 +1,40 @@
 // A module job fetches the module's version file (its file list) first, then
-// every listed file that is missing or differs, at most maxDownloadThread at
-// once, each tried up to three times. Files wait in the update folder until
-// the whole module is there; then they are copied into the working folder in
-// path order with the version file last, so a copy that fails leaves the
-// module marked out of date and the next run fetches it again.
-#include <cstring>
+// every listed file that is missing or differs. The files go to the fetch
+// pool's workers all at once; the workers take them in path order, at most
+// maxDownloadThread at a time, and try each up to three times. Every ended
+// attempt comes back here on the main thread, where the job's maps and the
+// events live. Files wait in the update folder until the whole module is
+// there; then they are copied into the working folder in path order with the
+// version file last, so a copy that fails leaves the module marked out of
+// date and the next run fetches it again.
+#include <string>
+#include <vector>
 
 #include "CCCommon.h"
+#include "CCFileUtils.h"
 #include "GameLog.h"
 #include "ModuleJob.h"
 #include "UpdateFolders.h"
 #include "UpdaterImpl.h"
-#include "UnzipService.h"
 #include "http/FileList.h"
-#include "http/FileUpdateRequest.h"
-#include "net/Md5Digest.h"
 
 namespace {
 
-const char kEncryptionSign[] = "QVRYENCRYPTION";
-const size_t kEncryptionSignLength = 14;
-const int kMaxAttempts = 3;
-
 std::string versionFileOf(const std::string& module) {
     return module + "/" + module + "_version.json";
-}
-
-// The stored form of a body: an encrypted resource as it is, else the first
-// entry of the zip it should be, else the body itself.
-std::string storedBody(const unsigned char* bytes, unsigned int length) {
-    if (length >= kEncryptionSignLength && std::memcmp(bytes, kEncryptionSign, kEncryptionSignLength) == 0) {
-        return std::string(reinterpret_cast<const char*>(bytes), length);
-    }
-    unsigned char* entry = nullptr;
-    unsigned int entrySize = 0;
-    if (unzipFirstEntryFromMemory(bytes, length, &entry, &entrySize) && entry != nullptr) {
-        std::string body(reinterpret_cast<const char*>(entry), entrySize);
-        free(entry);
-        return body;
-    }
-    return std::string(reinterpret_cast<const char*>(bytes), length);
 }
 
 int32_t countOf(const std::map<std::string, FileEntry>& files) {
     return static_cast<int32_t>(files.size());
 }
 
+bool isHttps(const std::string& url) {
+    std::string head = url.substr(0, 5);
+    for (char& c : head) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return head == "https";
+}
+
 }  // namespace
-
-// ---- Updater::Impl::FileUpdateRequest ----
-
-Updater::Impl::FileUpdateRequest* Updater::Impl::FileUpdateRequest::create(Updater::Impl* owner, int jobId, const std::string& url,
-                                             const std::string& path, const std::string& saveFolder, bool isList) {
-    FileUpdateRequest* request = new FileUpdateRequest();
-    request->jobId = jobId;
-    request->path = path;
-    request->saveFolder = saveFolder;
-    request->owner = owner;
-    request->isList = isList;
-    request->url = url;
-    if (!request->initWithDelegate(request, url.c_str(), kCCHTTPRequestMethodGET)) {
-        request->release();
-        return nullptr;
-    }
-    request->setConnectTimeout(5);
-    request->setLowSpeedLimit(kUpdateLowSpeedBytes, kUpdateLowSpeedSeconds);
-    request->autorelease();
-    return request;
-}
-
-void Updater::Impl::FileUpdateRequest::onFinished(CCHTTPRequest*) {
-    if (owner != nullptr) owner->onFileFinished(this);
-}
-
-void Updater::Impl::FileUpdateRequest::onFailed(CCHTTPRequest*) {
-    if (owner != nullptr) owner->onFileFailed(this);
-}
 
 // ---- Updater ----
 
@@ -95,39 +54,39 @@ void Updater::updateModule(const std::string& moduleName, void (*jobCallback)(vo
     job.callback = jobCallback;
     job.context = context;
     m_impl->jobs[id] = std::move(created);
-    const std::string listPath = versionFileOf(moduleName);
     FileEntry entry;
-    entry.path = listPath;
-    job.running[listPath] = entry;
-    m_impl->startFileRequest(job, listPath, true);
+    entry.path = versionFileOf(moduleName);
+    job.running[entry.path] = entry;
+    m_impl->startFileFetch(job, entry, true);
 }
 
 // ---- Updater::Impl ----
 
-void Updater::Impl::startFileRequest(ModuleJob& job, const std::string& path, bool isList) {
-    const std::string url = fileUrl(path);
-    FileUpdateRequest* request = FileUpdateRequest::create(this, job.id, url, path, getUpdateFolder(), isList);
-    if (request == nullptr || !request->start()) {
-        // Reported like a transfer error so the retry rules apply.
-        appLog("Unable to start the download of " + url);
-        if (request != nullptr) {
-            request->retain();
-            onFileFailed(request);
-            request->release();
-        }
+void Updater::Impl::startFileFetch(ModuleJob& job, const FileEntry& entry, bool isList) {
+    FileFetchOrder order;
+    order.jobId = job.id;
+    order.path = entry.path;
+    order.url = fileUrl(entry.path);
+    order.md5 = entry.md5;
+    order.saveFile = getUpdateFolder() + "/" + entry.path;
+    if (isHttps(order.url)) {
+        order.caBundle = cocos2d::CCFileUtils::sharedFileUtils()->fullPathForFilename("cacert.pem");
     }
+    order.isList = isList;
+    order.failedAttempts = entry.failedAttempts;
+    fetchPool.setWorkerLimit(manifest.maxDownloadThread);
+    fetchPool.submit(std::move(order));
 }
 
 void Updater::Impl::continueJob(ModuleJob& job) {
-    const int id = job.id;
-    const int maxThreads = manifest.maxDownloadThread < 1 ? 1 : manifest.maxDownloadThread;
-    while (static_cast<int>(job.running.size()) < maxThreads && !job.pending.empty()) {
+    // Every waiting file goes to the workers now; the pool's worker count
+    // bounds how many are in transfer at once.
+    while (!job.pending.empty()) {
         FileEntry entry = job.pending.begin()->second;
         job.pending.erase(job.pending.begin());
         entry.storedBytes = 0;
         job.running[entry.path] = entry;
-        startFileRequest(job, entry.path, entry.path == versionFileOf(job.module));
-        if (jobs.find(id) == jobs.end()) return;  // a failed start ended the job
+        startFileFetch(job, entry, entry.path == versionFileOf(job.module));
     }
     if (!job.pending.empty() || !job.running.empty()) return;
 
@@ -167,81 +126,69 @@ void Updater::Impl::failJob(ModuleJob& job, const std::string& text) {
     if (job.callback != nullptr) job.callback(job.context, kModuleJobFailed, const_cast<char*>(job.errorText.c_str()));
 }
 
-void Updater::Impl::onFileFinished(FileUpdateRequest* request) {
-    const auto found = jobs.find(request->jobId);
+void Updater::Impl::onFetchResult(const FileFetchResult& result) {
+    const auto found = jobs.find(result.order.jobId);
     if (found == jobs.end()) return;
     ModuleJob& job = *found->second;
-    const auto running = job.running.find(request->path);
-    if (running == job.running.end()) return;
-    FileEntry& entry = running->second;
-
-    const int status = request->getResponseStatusCode();
-    if (status != 200) {
-        appLog("Unable to download " + request->url + ", status code = " + std::to_string(status));
-        job.errorText = "文件 " + request->path + "下载失败。";
-        onFileError(job, request);
-        return;
-    }
-    const std::string body = storedBody(request->getResponseBytes(), request->getResponseDataLength());
-    if (!entry.md5.empty()) {
-        const std::string computed = md5HexOfBytes(body.data(), body.size());
-        if (computed != entry.md5) {
-            appLog("Unable to download " + request->url + ": md5 should be " + entry.md5 + ", but " + computed +
-                   " got.");
-            job.errorText = "文件 " + request->path + " 校验失败。";
-            onFileError(job, request);
+    if (job.running.count(result.order.path) == 0) return;
+    const std::string& path = result.order.path;
+    switch (result.outcome) {
+        case FileFetchOutcome::Stored:
+            onFileStored(job, result);
             return;
-        }
+        case FileFetchOutcome::BadStatus:
+            appLog("Unable to download " + result.order.url + ", status code = " + std::to_string(result.status));
+            job.errorText = "文件 " + path + "下载失败。";
+            break;
+        case FileFetchOutcome::Md5Mismatch:
+            appLog("Unable to download " + result.order.url + ": md5 should be " + result.order.md5 + ", but " +
+                   result.computedMd5 + " got.");
+            job.errorText = "文件 " + path + " 校验失败。";
+            break;
+        case FileFetchOutcome::SaveFailed:
+            appLog("Unable to save " + path + " to " + result.order.saveFile);
+            job.errorText = "无法保存更新文件到 " + result.order.saveFile + "。请重新下载游戏安装包。";
+            break;
+        case FileFetchOutcome::TransferFailed:
+            job.errorText = "文件 " + path + " 下载出错。";
+            break;
     }
-    const std::string file = request->saveFolder + "/" + request->path;
-    if (!writeFileAtomically(file, body)) {
-        onSaveFailed(job, request, file);
-        return;
-    }
+    onFileError(job, result);
+}
+
+void Updater::Impl::onFileStored(ModuleJob& job, const FileFetchResult& result) {
+    const int id = job.id;
+    const std::string& path = result.order.path;
+    FileEntry& entry = job.running[path];
     entry.storedBytes = entry.listedSize;
     job.bytesCompleted += entry.listedSize;
-    job.completed[request->path] = entry;
-    reportFileProgress(job, request->path, false);
-    if (jobs.find(request->jobId) == jobs.end()) return;
-    job.running.erase(request->path);
-    if (request->isList) {
-        onFileListDownloaded(job, request, body);
+    job.completed[path] = entry;
+    reportFileProgress(job, path, false);
+    if (jobs.find(id) == jobs.end()) return;
+    job.running.erase(path);
+    if (result.order.isList) {
+        onFileListDownloaded(job, path, result.storedBody);
     } else {
         continueJob(job);
     }
 }
 
-void Updater::Impl::onFileFailed(FileUpdateRequest* request) {
-    const auto found = jobs.find(request->jobId);
-    if (found == jobs.end()) return;
-    ModuleJob& job = *found->second;
-    if (job.running.count(request->path) == 0) return;
-    job.errorText = "文件 " + request->path + " 下载出错。";
-    onFileError(job, request);
-}
-
-void Updater::Impl::onSaveFailed(ModuleJob& job, FileUpdateRequest* request, const std::string& file) {
-    appLog("Unable to save " + request->path + " to " + file);
-    job.errorText = "无法保存更新文件到 " + file + "。请重新下载游戏安装包。";
-    onFileError(job, request);
-}
-
-void Updater::Impl::onFileError(ModuleJob& job, FileUpdateRequest* request) {
-    appLog("Unable to download " + request->url + ", error code = " + std::to_string(request->getErrorCode()) +
-           ", reason = " + request->getErrorMessage() + ", response = " + request->getResponseString() +
-           ", header = " + request->getResponseHeadersString());
-    FileEntry& entry = job.running[request->path];
+void Updater::Impl::onFileError(ModuleJob& job, const FileFetchResult& result) {
+    const int id = job.id;
+    const std::string& path = result.order.path;
+    appLog("Unable to download " + result.order.url + ", error code = " + std::to_string(result.curlCode) +
+           ", reason = " + result.curlError + ", response = " + result.responseText +
+           ", header = " + result.responseHeaders);
+    FileEntry& entry = job.running[path];
     entry.failedAttempts += 1;
     entry.storedBytes = 0;
-    cocos2d::CCLog("Download %s failed, failed count = %i", request->path.c_str(), entry.failedAttempts);
-    if (entry.failedAttempts < kMaxAttempts) {
-        job.pending[request->path] = entry;
-    } else {
-        job.failed[request->path] = entry;
-    }
-    reportFileProgress(job, request->path, true);
-    if (jobs.find(request->jobId) == jobs.end()) return;
-    job.running.erase(request->path);
+    cocos2d::CCLog("Download %s failed, failed count = %i", path.c_str(), entry.failedAttempts);
+    // A file with attempts left is already queued again by the pool, so it
+    // stays running; the pool and this count agree on the three attempts.
+    if (!result.retried) job.failed[path] = entry;
+    reportFileProgress(job, path, true);
+    if (jobs.find(id) == jobs.end()) return;
+    if (!result.retried) job.running.erase(path);
     continueJob(job);
 }
 
@@ -253,13 +200,13 @@ void Updater::Impl::reportFileProgress(ModuleJob& job, const std::string& path, 
     job.callback(job.context, kModuleJobFileEnded, &progress);
 }
 
-void Updater::Impl::onFileListDownloaded(ModuleJob& job, FileUpdateRequest* request, const std::string& body) {
+void Updater::Impl::onFileListDownloaded(ModuleJob& job, const std::string& listPath, const std::string& body) {
     const FileListResult list = parseFileList(job.module, body);
     if (!list.valid) {
         if (!list.unsafePath.empty()) {
             appLog("Refusing the file list of " + job.module + ": unsafe path \"" + list.unsafePath + "\"");
         }
-        failJob(job, request->path + " 解析失败。" + " 请重试。");
+        failJob(job, listPath + " 解析失败。" + " 请重试。");
         return;
     }
     int64_t total = 0;

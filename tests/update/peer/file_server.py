@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The update file server for the update tests, on a loopback port.
 
-    file_server.py --root DIR [--fail PATH:COUNT ...] [--lifetime SECONDS]
+    file_server.py --root DIR [--fail PATH:COUNT ...] [--close-after N] [--lifetime SECONDS]
 
 Prints "PORT <n>" and serves until killed or its lifetime ends:
 
@@ -15,7 +15,9 @@ Prints "PORT <n>" and serves until killed or its lifetime ends:
         JSON: how many GETs each path had
 
 --fail PATH:COUNT answers the first COUNT GETs of PATH (the URL path) with
-status 500. Every other path that names no file is a 404.
+status 500. Every other path that names no file is a 404. --close-after N
+closes every connection after its Nth answer without announcing it, as a
+server whose keep-alive time ran out does.
 """
 
 import argparse
@@ -54,6 +56,9 @@ class Handler(BaseHTTPRequestHandler):
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         self.wfile.write(body)
+        self.answered = getattr(self, "answered", 0) + 1
+        if self.server.close_after and self.answered >= self.server.close_after:
+            self.close_connection = True
 
     def inside_root(self, relative):
         root = os.path.realpath(self.server.root)
@@ -99,6 +104,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", required=True)
     parser.add_argument("--fail", action="append", default=[])
+    parser.add_argument("--close-after", type=int, default=0)
     parser.add_argument("--lifetime", type=float, default=300)
     args = parser.parse_args()
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
@@ -107,6 +113,7 @@ def main():
     server.hits = {}
     server.lock = threading.Lock()
     server.failures = {}
+    server.close_after = args.close_after
     for item in args.fail:
         path, count = item.rsplit(":", 1)
         server.failures[path] = int(count)

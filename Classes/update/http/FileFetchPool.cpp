@@ -1,0 +1,252 @@
+// FileFetchPool; see FileFetchPool.h. Workers sleep on a condition variable
+// while the queue is empty, so an idle pool costs nothing; they are started
+// as orders arrive, up to the limit, and live as long as the pool.
+#include "http/FileFetchPool.h"
+
+#include <curl/curl.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "CCDirector.h"
+#include "CCObject.h"
+#include "CCScheduler.h"
+#include "CurlGlobal.h"
+#include "UnzipService.h"
+#include "UpdateFolders.h"
+#include "http/TransferLimits.h"
+#include "net/Md5Digest.h"
+
+namespace {
+
+const char kEncryptionSign[] = "QVRYENCRYPTION";
+const size_t kEncryptionSignLength = 14;
+
+size_t appendBody(char* bytes, size_t size, size_t count, void* target) {
+    static_cast<std::string*>(target)->append(bytes, size * count);
+    return size * count;
+}
+
+size_t appendHeader(char* bytes, size_t size, size_t count, void* target) {
+    static_cast<std::string*>(target)->append(bytes, size * count);
+    return size * count;
+}
+
+}  // namespace
+
+// The per-frame hand-over to the main thread, scheduled only while files
+// are outstanding.
+class FileFetchPool::Pump : public cocos2d::CCObject {
+public:
+    explicit Pump(FileFetchPool* pool) : pool(pool) {}
+    void update(float) override {
+        if (pool != nullptr) pool->deliverResults();
+    }
+    FileFetchPool* pool;
+};
+
+class FileFetchPool::Worker {
+public:
+    Worker(FileFetchPool* pool, int index) : m_pool(pool), m_index(index) {
+        m_thread = std::thread([this] { run(); });
+    }
+    ~Worker() {
+        if (m_thread.joinable()) m_thread.join();
+        if (m_curl != nullptr) curl_easy_cleanup(m_curl);
+    }
+
+private:
+    void run() {
+        FileFetchOrder order;
+        while (m_pool->takeOrder(m_index, order)) {
+            FileFetchResult result;
+            fetch(order, result);
+            result.order = std::move(order);
+            m_pool->finish(std::move(result));
+        }
+    }
+
+    // The handle lives as long as the worker, and with it the connection.
+    bool prepareHandle() {
+        if (m_curl != nullptr) return true;
+        ensureCurlGlobalInit();
+        m_curl = curl_easy_init();
+        if (m_curl == nullptr) return false;
+        curl_easy_setopt(m_curl, CURLOPT_USERAGENT, "libcurl");
+        curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT, 5L);
+        curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(m_curl, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_LIMIT, kUpdateLowSpeedBytes);
+        curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_TIME, kUpdateLowSpeedSeconds);
+        curl_easy_setopt(m_curl, CURLOPT_HTTP_CONTENT_DECODING, 1L);
+        curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &appendBody);
+        curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &m_body);
+        curl_easy_setopt(m_curl, CURLOPT_HEADERFUNCTION, &appendHeader);
+        curl_easy_setopt(m_curl, CURLOPT_HEADERDATA, &m_headers);
+        curl_easy_setopt(m_curl, CURLOPT_XFERINFOFUNCTION, &Worker::abortWhenStopping);
+        curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, m_pool);
+        curl_easy_setopt(m_curl, CURLOPT_NOPROGRESS, 0L);
+        return true;
+    }
+
+    static int abortWhenStopping(void* pool, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+        return static_cast<FileFetchPool*>(pool)->stopping() ? 1 : 0;
+    }
+
+    void fetch(const FileFetchOrder& order, FileFetchResult& result) {
+        m_body.clear();
+        m_headers.clear();
+        CURLcode code = CURLE_FAILED_INIT;
+        if (prepareHandle()) {
+            curl_easy_setopt(m_curl, CURLOPT_URL, order.url.c_str());
+            curl_easy_setopt(m_curl, CURLOPT_CAINFO, order.caBundle.empty() ? nullptr : order.caBundle.c_str());
+            code = curl_easy_perform(m_curl);
+            long status = 0;
+            curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &status);
+            result.status = static_cast<int>(status);
+        }
+        result.curlCode = static_cast<int>(code);
+        result.curlError = code == CURLE_OK ? "" : curl_easy_strerror(code);
+        result.responseText.assign(m_body.c_str());  // up to the first NUL, as the log shows it
+        result.responseHeaders = m_headers;
+        if (code != CURLE_OK) {
+            result.outcome = FileFetchOutcome::TransferFailed;
+            return;
+        }
+        if (result.status != 200) {
+            result.outcome = FileFetchOutcome::BadStatus;
+            return;
+        }
+        std::string stored = storedBody(m_body);
+        if (!order.md5.empty()) {
+            const std::string computed = md5HexOfBytes(stored.data(), stored.size());
+            if (computed != order.md5) {
+                result.computedMd5 = computed;
+                result.outcome = FileFetchOutcome::Md5Mismatch;
+                return;
+            }
+        }
+        if (!writeFileAtomically(order.saveFile, stored)) {
+            result.outcome = FileFetchOutcome::SaveFailed;
+            return;
+        }
+        result.outcome = FileFetchOutcome::Stored;
+        if (order.isList) result.storedBody = std::move(stored);
+    }
+
+    FileFetchPool* m_pool;
+    int m_index;
+    CURL* m_curl = nullptr;
+    std::string m_body;
+    std::string m_headers;
+    std::thread m_thread;
+};
+
+FileFetchPool::FileFetchPool(ResultHandler handler) : m_handler(std::move(handler)) {}
+
+FileFetchPool::~FileFetchPool() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    m_workers.clear();  // joins each worker; a transfer in progress aborts
+    if (m_pump != nullptr) {
+        // The scheduler may still hold the pump; it then finds no pool. The
+        // director is not touched here: this may run at process exit.
+        m_pump->pool = nullptr;
+        m_pump->release();
+    }
+}
+
+std::string FileFetchPool::storedBody(const std::string& body) {
+    if (body.size() >= kEncryptionSignLength && std::memcmp(body.data(), kEncryptionSign, kEncryptionSignLength) == 0) {
+        return body;
+    }
+    unsigned char* entry = nullptr;
+    unsigned int entrySize = 0;
+    if (unzipFirstEntryFromMemory(reinterpret_cast<const unsigned char*>(body.data()),
+                                  static_cast<unsigned int>(body.size()), &entry, &entrySize) &&
+        entry != nullptr) {
+        std::string stored(reinterpret_cast<const char*>(entry), entrySize);
+        std::free(entry);
+        return stored;
+    }
+    return body;
+}
+
+void FileFetchPool::setWorkerLimit(int limit) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_limit = limit < 1 ? 1 : limit > kMaxWorkers ? kMaxWorkers : limit;
+}
+
+void FileFetchPool::submit(FileFetchOrder order) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_orders.push_back(std::move(order));
+        // One more worker while the queue holds more than the idle ones take.
+        if (static_cast<int>(m_workers.size()) < m_limit) {
+            m_workers.emplace_back(new Worker(this, static_cast<int>(m_workers.size())));
+        }
+    }
+    m_wake.notify_one();
+    ++m_outstanding;
+    schedulePump();
+}
+
+bool FileFetchPool::stopping() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_stopping;
+}
+
+bool FileFetchPool::takeOrder(int workerIndex, FileFetchOrder& order) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    // Workers beyond a lowered limit wait; the limit bounds transfers at once.
+    m_wake.wait(lock, [&] { return m_stopping || (!m_orders.empty() && workerIndex < m_limit); });
+    if (m_stopping) return false;
+    order = std::move(m_orders.front());
+    m_orders.pop_front();
+    return true;
+}
+
+void FileFetchPool::finish(FileFetchResult result) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (result.outcome != FileFetchOutcome::Stored && result.order.failedAttempts + 1 < kMaxAttempts && !m_stopping) {
+        // The failed file goes first, as the next attempt of the smallest
+        // path still waiting would.
+        FileFetchOrder again = result.order;
+        again.failedAttempts += 1;
+        m_orders.push_front(std::move(again));
+        result.retried = true;
+        m_wake.notify_one();
+    }
+    m_results.push_back(std::move(result));
+}
+
+void FileFetchPool::deliverResults() {
+    for (;;) {
+        FileFetchResult result;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_results.empty()) break;
+            result = std::move(m_results.front());
+            m_results.pop_front();
+        }
+        if (!result.retried) --m_outstanding;
+        if (m_handler) m_handler(result);
+    }
+    if (m_outstanding == 0) unschedulePump();
+}
+
+void FileFetchPool::schedulePump() {
+    if (m_pumpScheduled) return;
+    if (m_pump == nullptr) m_pump = new Pump(this);
+    cocos2d::CCDirector::sharedDirector()->getScheduler()->scheduleUpdateForTarget(m_pump, 0, false);
+    m_pumpScheduled = true;
+}
+
+void FileFetchPool::unschedulePump() {
+    if (!m_pumpScheduled) return;
+    cocos2d::CCDirector::sharedDirector()->getScheduler()->unscheduleUpdateForTarget(m_pump);
+    m_pumpScheduled = false;
+}

@@ -20,6 +20,8 @@ int tolua_CCMenu_open(lua_State* L);
 int tolua_CCDirector_open(lua_State* L);
 int tolua_CCFileUtils_open(lua_State* L);
 int tolua_CCUserDefault_open(lua_State* L);
+int tolua_CCScale9Sprite_open(lua_State* L);
+int tolua_CCEditBox_open(lua_State* L);
 
 void registerEngineBindings(lua_State* L) {
   tolua_CCObject_open(L);
@@ -40,4 +42,6 @@ void registerEngineBindings(lua_State* L) {
   tolua_CCDirector_open(L);
   tolua_CCFileUtils_open(L);
   tolua_CCUserDefault_open(L);
+  tolua_CCScale9Sprite_open(L);
+  tolua_CCEditBox_open(L);
 }

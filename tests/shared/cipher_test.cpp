@@ -1,7 +1,8 @@
 // The packet cipher against golden vectors made by the test game server's own
 // (independent) cipher code: first and later packets, every pad length, key
 // seeds above 16 bits, index wrap, the largest payload, and server packets
-// deciphered by the client.
+// deciphered by the client; and the vector form of the decipher against the
+// scalar one.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "Socket/ClientCrypt.h"
+#include "Socket/PacketDecipher.h"
 #include "Socket/PacketHead.h"
 #include "TestPaths.h"
 
@@ -217,3 +219,39 @@ TEST(ClientCrypt, IndexesWrapFrom255To2) {
     EXPECT_EQ(crypt.SendIndex(), 2);
     EXPECT_EQ(crypt.RecvIndex(), 2);
 }
+
+namespace {
+
+TEST(PacketDecipher, VectorFormGivesTheScalarFormsBytesAndWritesNothingBehind) {
+    const size_t guard = 8;
+    const uint32_t sizes[] = {0, 1, 3, 4, 63, 64, 65, 127, 128, 131, 1000, 2046, 2050};
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    for (const uint32_t size : sizes) {
+        for (int round = 0; round < 4; ++round) {
+            Bytes body(size + guard);
+            for (uint8_t& b : body) b = static_cast<uint8_t>(next());
+            const uint32_t key = next() * 2654435761u;
+            const uint8_t index = static_cast<uint8_t>(next());
+            Bytes scalar = body;
+            Bytes vector = body;
+            uint32_t scalarKey = key, vectorKey = key;
+            uint8_t scalarIndex = index, vectorIndex = index, vectorSum = 0;
+            const uint8_t scalarSum = decipherPacketBodyScalar(scalar.data(), size, scalarKey, scalarIndex);
+            if (!decipherPacketBodyVector(vector.data(), size, vectorKey, vectorIndex, vectorSum)) {
+                GTEST_SKIP() << "this processor has no vector form";
+            }
+            SCOPED_TRACE(size);
+            EXPECT_EQ(vector, scalar);
+            EXPECT_EQ(vectorKey, scalarKey);
+            EXPECT_EQ(vectorIndex, scalarIndex);
+            EXPECT_EQ(vectorSum, scalarSum);
+            EXPECT_EQ(Bytes(scalar.begin() + size, scalar.end()), Bytes(body.begin() + size, body.end()));
+        }
+    }
+}
+
+}  // namespace

@@ -6,6 +6,15 @@ bool CQueue::PushRecord(uint16_t identifier, const void* data, uint16_t size) {
     return m_storage.PushRecord(identifier, data, size);
 }
 
+bool CQueue::PushRecords(uint16_t identifier, const QueuedRecord* records, size_t count) {
+    CMutexHandle handle(m_mutex);
+    bool all = true;
+    for (size_t i = 0; i < count; ++i) {
+        all = m_storage.PushRecord(identifier, records[i].data, records[i].size) && all;
+    }
+    return all;
+}
+
 bool CQueue::PopRecord(tagDataHead& head, void* buffer, uint16_t bufferSize) {
     CMutexHandle handle(m_mutex);
     return m_storage.PopRecord(head, buffer, bufferSize);

@@ -5,12 +5,21 @@
 #include "Queue/DataStorage.h"
 #include "Thread/MutexHandle.h"
 
+// One record to push: its bytes stay the caller's until the push returns.
+struct QueuedRecord {
+    const void* data;
+    uint16_t size;
+};
+
 class CQueue {
 public:
     CQueue() = default;
     virtual ~CQueue() = default;
 
     bool PushRecord(uint16_t identifier, const void* data, uint16_t size);
+    // Pushes the records in order under one hold of the lock; false when one
+    // could not be stored (the ones after it are still tried).
+    bool PushRecords(uint16_t identifier, const QueuedRecord* records, size_t count);
     bool PopRecord(tagDataHead& head, void* buffer, uint16_t bufferSize);
     bool IsEmpty();
     // Drops every record and frees the memory.

@@ -71,6 +71,12 @@ void SocketEventDispatcher::postPacket(uint16_t mainCmd, uint16_t subCmd, const 
     postPacket(record, static_cast<uint16_t>(kPacketRecordHeadSize + payloadSize));
 }
 
+void SocketEventDispatcher::postPackets(const QueuedRecord* records, size_t count) {
+    if (count > 0) {
+        m_queue.PushRecords(kSocketEventPacket, records, count);
+    }
+}
+
 void SocketEventDispatcher::postClosed() {
     m_queue.PushRecord(kSocketEventClosed, nullptr, 0);
 }

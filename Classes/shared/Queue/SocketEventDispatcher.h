@@ -41,6 +41,8 @@ public:
     // little-endian), then the payload.
     void postPacket(const void* record, uint16_t recordSize);
     void postPacket(uint16_t mainCmd, uint16_t subCmd, const void* payload, uint16_t payloadSize);
+    // Packet records of one receive, queued under one lock, in order.
+    void postPackets(const QueuedRecord* records, size_t count);
     void postClosed();
 
     // Hands out the oldest event; packets are dropped when discardPackets is

@@ -1,13 +1,14 @@
 // Cipher steps in the order the protocol fixes them. Words are read and
 // written little-endian byte by byte; the pad bytes behind a packet take part
 // in the XOR stage but are never sent, and the receiver rebuilds them from its
-// own key.
+// own key. Receiving runs through the fused one-pass decipher.
 #include "Socket/ClientCrypt.h"
 
 #include <cstring>
 #include <ctime>
 
 #include "Socket/CipherTables.h"
+#include "Socket/PacketDecipher.h"
 #include "Socket/PacketHead.h"
 
 const char* const kCheckByteErrorText = "数据包效验码错误";
@@ -135,27 +136,9 @@ uint16_t ClientCrypt::EncryptBuffer(uint8_t* buffer, uint16_t packetSize, uint16
 }
 
 uint16_t ClientCrypt::DecryptBuffer(uint8_t* buffer, uint16_t packetSize) {
-    const uint16_t pad = padLength(packetSize);
-    const uint32_t words = (packetSize + pad - kEncipheredOffset) / 4;
-    uint32_t key = m_dwRecvKey;
-    for (uint32_t w = 0; w < words; ++w) {
-        uint8_t* at = buffer + kEncipheredOffset + w * 4;
-        if (w + 1 == words && pad > 0) {
-            // The sender's zero pad bytes were enciphered into the key's top
-            // bytes and not sent; rebuild them.
-            for (uint16_t k = 0; k < pad; ++k) {
-                const unsigned bytePosition = 4 - pad + k;
-                buffer[packetSize + k] = static_cast<uint8_t>(key >> (8 * bytePosition));
-            }
-        }
-        const uint32_t enciphered = readLe32(at);
-        writeLe32(at, enciphered ^ key);
-        key = keyStep(enciphered);
-    }
-    m_dwRecvKey = key;
-
-    const uint8_t sum = substituteForReceiving(buffer + kEncipheredOffset, packetSize - kEncipheredOffset,
-                                               m_cbRecvIndex);
+    const uint8_t sum = decipherPacketBody(buffer + kEncipheredOffset,
+                                           static_cast<uint32_t>(packetSize - kEncipheredOffset), m_dwRecvKey,
+                                           m_cbRecvIndex);
     if (static_cast<uint8_t>(sum + buffer[kHeadCheckByteOffset]) != 0) {
         throw CipherError(kCheckByteErrorText);
     }

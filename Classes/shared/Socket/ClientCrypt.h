@@ -26,8 +26,9 @@ public:
     // Enciphers one packet in place (head commands at offsets 4 and 6, payload
     // behind) and returns the bytes to send. capacity >= packetSize + 8.
     uint16_t EncryptBuffer(uint8_t* buffer, uint16_t packetSize, uint16_t capacity, bool firstPacket);
-    // Deciphers one received packet in place; the buffer needs 3 writable
-    // bytes behind the packet. Throws CipherError on a check-byte mismatch.
+    // Deciphers one received packet in place, writing nothing behind it (so
+    // it may be deciphered where it lies among others). Throws CipherError on
+    // a check-byte mismatch; the key and index have advanced over it anyway.
     uint16_t DecryptBuffer(uint8_t* buffer, uint16_t packetSize);
 
     uint8_t MapSendByte(uint8_t plain);

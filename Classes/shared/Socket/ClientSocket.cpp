@@ -29,7 +29,9 @@ public:
 
 }  // namespace
 
-CClientSocket::CClientSocket() : m_pMsgHandler(new CPublicMsgHandler()) {}
+CClientSocket::CClientSocket() : m_pMsgHandler(new CPublicMsgHandler()) {
+    m_batch.reserve(kReceiveBufferSize / kPacketHeadSize + 1);
+}
 
 CClientSocket::~CClientSocket() {
     closeSocket();
@@ -184,28 +186,36 @@ bool CClientSocket::receiveData() {
 }
 
 bool CClientSocket::takePackets() {
-    // Whole packets are cut out from the front; the rest moves down once per
-    // pass rather than once per packet.
-    uint8_t packet[kMaxPacketSize + 4];
+    // Whole packets are deciphered where they lie and queued together, under
+    // one lock, once the receive is cut up; the rest moves down once per
+    // pass rather than once per packet. Packets before a bad one are still
+    // queued before the error ends the pass.
     uint32_t taken = 0;
-    while (m_wRecvSize - taken >= kPacketHeadSize) {
-        const CMD_Head head = readPacketHead(m_cbRecvBuffer + taken);
-        if (head.cbMessageVer != SOCKET_VER) {
-            throw ProtocolError("RecvData Err(Packet version err)");
+    m_batch.clear();
+    try {
+        while (m_wRecvSize - taken >= kPacketHeadSize) {
+            const CMD_Head head = readPacketHead(m_cbRecvBuffer + taken);
+            if (head.cbMessageVer != SOCKET_VER) {
+                throw ProtocolError("RecvData Err(Packet version err)");
+            }
+            if (head.wDataSize > kMaxPacketSize) {
+                throw ProtocolError("RecvData Err(Packet size too long)");
+            }
+            if (head.wDataSize < kPacketHeadSize) {
+                throw ProtocolError("RecvData Err(Packet size too short)");
+            }
+            if (m_wRecvSize - taken < head.wDataSize) {
+                break;
+            }
+            uint8_t* packet = m_cbRecvBuffer + taken;
+            taken += head.wDataSize;
+            handlePacket(packet, head.wDataSize);
         }
-        if (head.wDataSize > kMaxPacketSize) {
-            throw ProtocolError("RecvData Err(Packet size too long)");
-        }
-        if (head.wDataSize < kPacketHeadSize) {
-            throw ProtocolError("RecvData Err(Packet size too short)");
-        }
-        if (m_wRecvSize - taken < head.wDataSize) {
-            break;
-        }
-        std::memcpy(packet, m_cbRecvBuffer + taken, head.wDataSize);
-        taken += head.wDataSize;
-        handlePacket(packet, head.wDataSize);
+    } catch (...) {
+        postBatch();
+        throw;
     }
+    postBatch();
     m_wRecvSize = static_cast<uint16_t>(m_wRecvSize - taken);
     if (taken > 0 && m_wRecvSize > 0) {
         std::memmove(m_cbRecvBuffer, m_cbRecvBuffer + taken, m_wRecvSize);
@@ -218,8 +228,6 @@ void CClientSocket::handlePacket(uint8_t* packet, uint16_t packetSize) {
     const CMD_Head head = readPacketHead(packet);
     const uint16_t payloadSize = static_cast<uint16_t>(packetSize - kPacketHeadSize);
 
-    CMutexHandle handle(m_mutex);
-    m_dwRecvIdleSeconds = 0;
     if (head.wMainCmd != 0) {
         // The event record (payload size, main, sub, payload) is built in
         // place over the head, which is no longer needed.
@@ -227,8 +235,12 @@ void CClientSocket::handlePacket(uint8_t* packet, uint16_t packetSize) {
         writeLe16(record, payloadSize);
         writeLe16(record + 2, head.wMainCmd);
         writeLe16(record + 4, head.wSubCmd);
-        m_pMsgHandler->postPacket(record, static_cast<uint16_t>(kPacketRecordHeadSize + payloadSize));
+        m_batch.push_back(QueuedRecord{record, static_cast<uint16_t>(kPacketRecordHeadSize + payloadSize)});
         return;
+    }
+    {
+        CMutexHandle handle(m_mutex);
+        m_dwRecvIdleSeconds = 0;
     }
     if (head.wSubCmd != 1) {
         throw ProtocolError("RecvData Err(Packet command err)");
@@ -237,6 +249,18 @@ void CClientSocket::handlePacket(uint8_t* packet, uint16_t packetSize) {
     if (!sendData(0, 1, packet + kPacketHeadSize, payloadSize)) {
         throw ProtocolError("RecvData(Send command err)");
     }
+}
+
+void CClientSocket::postBatch() {
+    if (m_batch.empty()) {
+        return;
+    }
+    {
+        CMutexHandle handle(m_mutex);
+        m_dwRecvIdleSeconds = 0;
+    }
+    m_pMsgHandler->postPackets(m_batch.data(), m_batch.size());
+    m_batch.clear();
 }
 
 bool CClientSocket::sendAllLocked(const uint8_t* data, size_t size) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <netinet/in.h>
 
@@ -72,6 +73,7 @@ private:
     bool sendAllLocked(const uint8_t* data, size_t size);
     bool takePackets();
     void handlePacket(uint8_t* packet, uint16_t packetSize);
+    void postBatch();
 
     int m_hSocket = -1;
     bool m_bShutDown = false;
@@ -87,6 +89,9 @@ private:
     ClientCrypt m_cipher;
     uint16_t m_wRecvSize = 0;
     uint8_t m_cbRecvBuffer[kReceiveBufferSize];
+    // Packet records of the current receive, deciphered in place in the
+    // receive buffer and queued together once the receive is cut up.
+    std::vector<QueuedRecord> m_batch;
     uint32_t m_dwSendPacketCount = 0;
     RecursiveMutex m_mutex;
     uint32_t m_dwRecvIdleSeconds = 0;

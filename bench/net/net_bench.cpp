@@ -6,14 +6,21 @@
 //    socket receives, deciphers, queues and dispatches real protocol traffic.
 //    The same bytes then go over a plain loopback TCP connection into a
 //    plain receive loop; the ratio of the two is the figure to watch
-//    (goal: at least 0.5 for 2046-byte packets).
+//    (goal: at least 0.5 for 2046-byte packets). Beside the wall-clock
+//    ratio it prints the client side's CPU time per byte against the plain
+//    receive loop's: on a machine whose cores are shared with other work,
+//    wall time mostly measures how long the threads wait for a core, while
+//    CPU time per byte measures the receive path itself.
 // 2. Burst: 1,000 queued packet events dispatched against the 16 ms frame
 //    budget (goal: the whole burst within one frame).
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -34,6 +41,12 @@ using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double cpuSeconds(clockid_t clock) {
+    timespec t;
+    clock_gettime(clock, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
 }
 
 int listenOnLoopback(unsigned short& port) {
@@ -127,6 +140,8 @@ struct Figures {
     double seconds = 0;
     long packets = 0;
     double wireBytes = 0;
+    double clientCpuSeconds = 0;  // the receiving side's threads
+    double dispatchCpuSeconds = 0;  // of which the dispatching (main) thread
 };
 
 void printFigures(const char* label, const Figures& f) {
@@ -140,6 +155,8 @@ Figures throughClientSocket(int count, uint16_t payloadSize, std::vector<uint8_t
     const int listener = listenOnLoopback(port);
     std::atomic<bool> streamReady{false};
     std::atomic<bool> go{false};
+    std::atomic<bool> streamSent{false};
+    double serverCpuWhileSending = 0;
     std::thread server([&] {
         const int peer = accept(listener, nullptr, nullptr);
         uint8_t first[kMaxPacketSize + 4];
@@ -151,7 +168,10 @@ Figures throughClientSocket(int count, uint16_t payloadSize, std::vector<uint8_t
         while (!go) {
             std::this_thread::yield();
         }
+        const double cpuStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         writeAll(peer, streamOut.data(), streamOut.size());
+        serverCpuWhileSending = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
+        streamSent = true;
         uint8_t drain[256];
         while (recv(peer, drain, sizeof(drain), 0) > 0) {
         }
@@ -173,6 +193,8 @@ Figures throughClientSocket(int count, uint16_t payloadSize, std::vector<uint8_t
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         const auto start = Clock::now();
+        const double processCpuStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        const double mainCpuStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         go = true;
         // The main thread's frames: dispatch within the budget, then, when
         // the queue ran dry, wait a little as a frame loop would.
@@ -184,6 +206,12 @@ Figures throughClientSocket(int count, uint16_t payloadSize, std::vector<uint8_t
             }
         }
         figures.seconds = secondsSince(start);
+        const double processCpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processCpuStart;
+        while (!streamSent) {
+            std::this_thread::yield();
+        }
+        figures.clientCpuSeconds = processCpu - serverCpuWhileSending;
+        figures.dispatchCpuSeconds = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainCpuStart;
         figures.packets = handler.packets;
         figures.wireBytes = static_cast<double>(handler.packets) * (kPacketHeadSize + payloadSize);
         socket.close();
@@ -211,6 +239,7 @@ Figures throughRawTcp(const std::vector<uint8_t>& stream, int count) {
     std::vector<uint8_t> buffer(CClientSocket::kReceiveBufferSize);
     size_t total = 0;
     const auto start = Clock::now();
+    const double cpuStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     while (total < stream.size()) {
         const ssize_t n = recv(client, buffer.data(), buffer.size(), 0);
         if (n <= 0) {
@@ -220,6 +249,7 @@ Figures throughRawTcp(const std::vector<uint8_t>& stream, int count) {
     }
     Figures figures;
     figures.seconds = secondsSince(start);
+    figures.clientCpuSeconds = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
     figures.packets = count;
     figures.wireBytes = static_cast<double>(total);
     close(client);
@@ -265,11 +295,13 @@ void throughput(int count, uint16_t payloadSize) {
     std::vector<uint8_t> stream;
     const Figures socket = throughClientSocket(count, payloadSize, stream);
     Figures raw = throughRawTcp(stream, count);
+    double rawCpu = raw.clientCpuSeconds;
     for (int round = 0; round < 2; ++round) {
         const Figures again = throughRawTcp(stream, count);
         if (again.seconds < raw.seconds) {
             raw = again;
         }
+        rawCpu = std::min(rawCpu, again.clientCpuSeconds);
     }
     printFigures("client socket + dispatch", socket);
     printFigures("raw loopback TCP (best of 3)", raw);
@@ -279,6 +311,13 @@ void throughput(int count, uint16_t payloadSize) {
     const double ratio = (socket.wireBytes / socket.seconds) / rawRate;
     std::printf("  ratio to raw loopback: %.2f (goal 0.5; deciphering alone reaches %.2f)%s\n", ratio,
                 (decipher.wireBytes / decipher.seconds) / rawRate, socket.packets == count ? "" : "  (INCOMPLETE)");
+    // Bytes per CPU second of the receiving side: the socket's threads
+    // (receive, decipher, queue) and the dispatching thread together,
+    // against the plain receive loop's one thread (best of 3).
+    const double cpuRatio = (socket.wireBytes / socket.clientCpuSeconds) / (raw.wireBytes / rawCpu);
+    std::printf("  receiving side CPU: %.3f s (%.3f s of it dispatching) against %.3f s for the plain loop; "
+                "bytes per CPU second ratio %.2f (goal 0.5): %s\n",
+                socket.clientCpuSeconds, socket.dispatchCpuSeconds, rawCpu, cpuRatio, cpuRatio >= 0.5 ? "met" : "NOT met");
 }
 
 void burst() {

@@ -1,7 +1,8 @@
 // Per-frame dispatch with an injected clock: the budget (half a frame, at
 // least 16 ms, always one event), the one-event-per-frame switch, no clock
-// read for an empty queue, and discarding that keeps connect and closed
-// events but drops packets.
+// read for an empty queue, discarding that keeps connect and closed events
+// but drops packets, and an owner that drains or drops the queue from inside
+// its own call.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -147,6 +148,55 @@ TEST_F(DispatchTest, EventsKeepTheirOrderAndPayloadBytes) {
     dispatcher.dispatchAll();
     EXPECT_EQ(handler.events,
               (std::vector<std::string>{"connect:0", "msg:65535/4660:" + binary, "msg:2/0:", "closed"}));
+}
+
+// Drains (or drops) the queue from inside its first packet call, posting
+// more events first, and checks its own payload afterwards.
+class DrainingHandler : public RecordingHandler {
+public:
+    DrainingHandler(SocketEventDispatcher& dispatcher, bool drop) : m_dispatcher(dispatcher), m_drop(drop) {}
+    void OnMessage(uint16_t mainCmd, uint16_t subCmd, const void* payload, uint16_t size) override {
+        const std::string before(static_cast<const char*>(payload), size);
+        RecordingHandler::OnMessage(mainCmd, subCmd, payload, size);
+        if (m_nested) return;
+        m_nested = true;
+        // Events queued now land behind the batch being handed out.
+        for (int i = 0; i < 40; ++i) m_dispatcher.postPacket(9, static_cast<uint16_t>(i), "later-payload", 13);
+        if (m_drop) {
+            m_dispatcher.dropAll();
+        } else {
+            m_dispatcher.dispatchAll();
+            // Stored wherever the queue now writes: never over this payload.
+            for (int i = 0; i < 3; ++i) m_dispatcher.postPacket(7, static_cast<uint16_t>(i), "overwrite!", 10);
+        }
+        payloadIntact = std::string(static_cast<const char*>(payload), size) == before;
+    }
+    bool payloadIntact = false;
+
+private:
+    SocketEventDispatcher& m_dispatcher;
+    bool m_drop;
+    bool m_nested = false;
+};
+
+TEST_F(DispatchTest, AnOwnerDrainingOrDroppingTheQueueFromItsCallKeepsOrderAndItsPayload) {
+    for (const bool drop : {false, true}) {
+        SCOPED_TRACE(drop ? "drop" : "drain");
+        SocketEventDispatcher dispatcher;
+        DrainingHandler handler(dispatcher, drop);
+        dispatcher.setSocketHandler(&handler);
+        queuePackets(dispatcher, 3);
+        dispatcher.dispatchAll();
+        EXPECT_TRUE(handler.payloadIntact);
+        std::vector<std::string> expected = {"msg:1/0:p0"};
+        if (!drop) {
+            expected.push_back("msg:1/1:p1");
+            expected.push_back("msg:1/2:p2");
+            for (int i = 0; i < 40; ++i) expected.push_back("msg:9/" + std::to_string(i) + ":later-payload");
+            for (int i = 0; i < 3; ++i) expected.push_back("msg:7/" + std::to_string(i) + ":overwrite!");
+        }
+        EXPECT_EQ(handler.events, expected);
+    }
 }
 
 TEST_F(DispatchTest, TheEnginesFrameUpdateDrivesTheHandlerWithoutAScene) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 CDataStorage::~CDataStorage() {
     delete[] m_pDataStorageBuffer;
@@ -77,6 +78,19 @@ bool CDataStorage::PushRecord(uint16_t identifier, const void* data, uint16_t si
 }
 
 bool CDataStorage::PopRecord(tagDataHead& head, void* buffer, uint16_t bufferSize) {
+    const uint8_t* data = nullptr;
+    if (!TakeRecord(head, data)) {
+        return false;
+    }
+    if (head.DataSize > bufferSize) {
+        head.DataSize = 0;
+    } else if (head.DataSize > 0) {
+        std::memcpy(buffer, data, head.DataSize);
+    }
+    return true;
+}
+
+bool CDataStorage::TakeRecord(tagDataHead& head, const uint8_t*& data) {
     if (m_DataSize == 0 || m_DataPacketCount == 0) {
         return false;
     }
@@ -85,17 +99,10 @@ bool CDataStorage::PopRecord(tagDataHead& head, void* buffer, uint16_t bufferSiz
         m_TerminalPos = m_InsertPos;
     }
     const uint8_t* at = m_pDataStorageBuffer + m_DataQueryPos;
-    const uint16_t size = static_cast<uint16_t>(at[0] | (at[1] << 8));
+    head.DataSize = static_cast<uint16_t>(at[0] | (at[1] << 8));
     head.Identifier = static_cast<uint16_t>(at[2] | (at[3] << 8));
-    if (size > bufferSize) {
-        head.DataSize = 0;
-    } else {
-        head.DataSize = size;
-        if (size > 0) {
-            std::memcpy(buffer, at + kDataHeadSize, size);
-        }
-    }
-    const uint32_t record = static_cast<uint32_t>(size) + kDataHeadSize;
+    data = at + kDataHeadSize;
+    const uint32_t record = static_cast<uint32_t>(head.DataSize) + kDataHeadSize;
     m_DataQueryPos += record;
     --m_DataPacketCount;
     m_DataSize -= record;
@@ -104,6 +111,16 @@ bool CDataStorage::PopRecord(tagDataHead& head, void* buffer, uint16_t bufferSiz
         m_TerminalPos = m_InsertPos;
     }
     return true;
+}
+
+void CDataStorage::Swap(CDataStorage& other) {
+    std::swap(m_DataSize, other.m_DataSize);
+    std::swap(m_BufferSize, other.m_BufferSize);
+    std::swap(m_InsertPos, other.m_InsertPos);
+    std::swap(m_TerminalPos, other.m_TerminalPos);
+    std::swap(m_DataQueryPos, other.m_DataQueryPos);
+    std::swap(m_DataPacketCount, other.m_DataPacketCount);
+    std::swap(m_pDataStorageBuffer, other.m_pDataStorageBuffer);
 }
 
 void CDataStorage::Clear(bool freeMemory) {

@@ -25,7 +25,12 @@ public:
     // A record larger than the caller's buffer is consumed and handed out
     // with DataSize 0.
     bool PopRecord(tagDataHead& head, void* buffer, uint16_t bufferSize);
+    // Takes the oldest record without copying it: data points into the
+    // store and stays valid until the next push, swap or clear.
+    bool TakeRecord(tagDataHead& head, const uint8_t*& data);
     void Clear(bool freeMemory);
+    // Exchanges the whole contents (records and buffer) with another store.
+    void Swap(CDataStorage& other);
     bool IsEmpty() const { return m_DataPacketCount == 0; }
 
     uint32_t BufferSize() const { return m_BufferSize; }

@@ -25,6 +25,14 @@ bool CQueue::IsEmpty() {
     return m_storage.IsEmpty();
 }
 
+void CQueue::TakeAll(CDataStorage& into) {
+    CMutexHandle handle(m_mutex);
+    if (into.IsEmpty() && !m_storage.IsEmpty()) {
+        into.Clear(false);
+        into.Swap(m_storage);
+    }
+}
+
 void CQueue::Clear() {
     CMutexHandle handle(m_mutex);
     m_storage.Clear(true);

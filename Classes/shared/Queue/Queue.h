@@ -22,6 +22,9 @@ public:
     bool PushRecords(uint16_t identifier, const QueuedRecord* records, size_t count);
     bool PopRecord(tagDataHead& head, void* buffer, uint16_t bufferSize);
     bool IsEmpty();
+    // Moves every queued record into an empty store (which gives its buffer
+    // to the queue in exchange): one hold of the lock for a whole batch.
+    void TakeAll(CDataStorage& into);
     // Drops every record and frees the memory.
     void Clear();
 

@@ -1,5 +1,8 @@
-// Records are taken out into a buffer larger than any socket record, so none
-// is ever truncated; no lock is held while the owner runs.
+// The main thread takes the queued records out in batches, one hold of the
+// queue's lock each, and hands them to the owner where they lie; no lock is
+// held while the owner runs. A nested dispatch (an owner draining the queue
+// from its own call) copies records out into a buffer larger than any socket
+// record, so none is ever truncated.
 #include "Queue/SocketEventDispatcher.h"
 
 #include <atomic>
@@ -81,26 +84,46 @@ void SocketEventDispatcher::postClosed() {
     m_queue.PushRecord(kSocketEventClosed, nullptr, 0);
 }
 
+bool SocketEventDispatcher::takeEvent(tagDataHead& head, const uint8_t*& data, uint8_t* copyBuffer,
+                                      uint16_t copyBufferSize) {
+    if (m_nDispatchDepth == 0 && m_taken.IsEmpty()) {
+        m_queue.TakeAll(m_taken);
+    }
+    if (m_taken.TakeRecord(head, data)) {
+        return true;
+    }
+    if (m_nDispatchDepth == 0 || !m_queue.PopRecord(head, copyBuffer, copyBufferSize)) {
+        return false;
+    }
+    data = copyBuffer;
+    return true;
+}
+
 bool SocketEventDispatcher::dispatchOne(bool discardPackets) {
-    // An empty queue fails the pop; one lock per event instead of two.
-    uint8_t buffer[kDispatchBufferSize];
+    uint8_t copyBuffer[kDispatchBufferSize];
     tagDataHead head;
-    if (!m_queue.PopRecord(head, buffer, sizeof(buffer))) {
+    const uint8_t* data = nullptr;
+    if (!takeEvent(head, data, copyBuffer, sizeof(copyBuffer))) {
         return false;
     }
     SocketHandler* handler = m_pSocketHandler;
     if (handler == nullptr) {
         return true;
     }
+    struct DepthGuard {
+        int& depth;
+        explicit DepthGuard(int& d) : depth(d) { ++depth; }
+        ~DepthGuard() { --depth; }
+    } guard(m_nDispatchDepth);
     switch (head.Identifier) {
     case kSocketEventConnect:
-        handler->OnConnect(head.DataSize >= 1 && buffer[0] != 0);
+        handler->OnConnect(head.DataSize >= 1 && data[0] != 0);
         break;
     case kSocketEventPacket:
         if (!discardPackets && head.DataSize >= kPacketRecordHeadSize) {
-            const uint16_t payloadSize = readLe16(buffer);
+            const uint16_t payloadSize = readLe16(data);
             const uint16_t available = static_cast<uint16_t>(head.DataSize - kPacketRecordHeadSize);
-            handler->OnMessage(readLe16(buffer + 2), readLe16(buffer + 4), buffer + kPacketRecordHeadSize,
+            handler->OnMessage(readLe16(data + 2), readLe16(data + 4), data + kPacketRecordHeadSize,
                                payloadSize <= available ? payloadSize : available);
         }
         break;
@@ -125,11 +148,13 @@ void SocketEventDispatcher::discardAll() {
 
 void SocketEventDispatcher::dropAll() {
     m_queue.Clear();
+    // An owner's call may still read its payload from the batch's buffer.
+    m_taken.Clear(m_nDispatchDepth == 0);
 }
 
 void SocketEventDispatcher::dispatchFrame(float frameSeconds) {
     const int budget = frameBudgetMilliseconds(frameSeconds);
-    if (m_queue.IsEmpty()) {
+    if (m_taken.IsEmpty() && m_queue.IsEmpty()) {
         return;
     }
     const double start = m_clock();

@@ -61,7 +61,15 @@ public:
     static double monotonicMilliseconds();
 
 private:
+    // The next event: from the batch taken out of the queue, refilled under
+    // one lock when it runs dry. While an owner's call runs, the batch's
+    // buffer must stay put (the call reads its payload there), so a nested
+    // dispatch copies events out of the queue one by one instead.
+    bool takeEvent(tagDataHead& head, const uint8_t*& data, uint8_t* copyBuffer, uint16_t copyBufferSize);
+
     SocketHandler* m_pSocketHandler = nullptr;
     CQueue m_queue;
+    CDataStorage m_taken;  // main thread only
+    int m_nDispatchDepth = 0;
     MillisecondClock m_clock;
 };

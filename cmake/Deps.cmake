@@ -15,6 +15,13 @@ pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
 find_package(ZLIB REQUIRED)
+# chipmunk ships no pkg-config file.
+find_path(CHIPMUNK_INCLUDE_DIR chipmunk/chipmunk.h REQUIRED)
+find_library(CHIPMUNK_LIBRARY chipmunk REQUIRED)
+add_library(veldra_chipmunk INTERFACE)
+target_include_directories(veldra_chipmunk SYSTEM INTERFACE ${CHIPMUNK_INCLUDE_DIR})
+target_link_libraries(veldra_chipmunk INTERFACE ${CHIPMUNK_LIBRARY} m)
+add_library(veldra::chipmunk ALIAS veldra_chipmunk)
 find_package(OpenGL REQUIRED)
 
 # LuaJIT with the static tolua++ and lua-cjson archives: never liblua5.1, so

@@ -21,7 +21,7 @@ local engineObjectTypes = {
   'CCEaseInOut', 'CCActionEase', 'CCBezierBy', 'CCBezierTo', 'CCJumpTo', 'CCJumpBy', 'CCSpeed',
   'CCEaseRateAction', 'CCPlace',
   'CCHTTPRequest', 'HttpDownloadNode', 'CCScrollView', 'CCGLProgram',
-  'LuaDataPacker', 'LuaDataReader',
+  'LuaDataPacker', 'LuaDataReader', 'CCPointArray', 'CCDrawNode',
 }
 local isEngineObjectType = {}
 for _, name in ipairs(engineObjectTypes) do
@@ -51,3 +51,9 @@ _basic_ctype['luabytes'] = 'const LuaBytes&'
 -- native side must not read past them): LuaString in LuaString.h.
 _basic['LuaString'] = 'luastring'
 _basic_ctype['luastring'] = 'LuaString'
+
+-- A parameter declared LUA_TABLE must be a table; the binding passes its
+-- stack position (tolua_totable in tolua_fix.h), so native code reads the
+-- table in place.
+_basic['LUA_TABLE'] = 'table'
+_basic_ctype['table'] = 'int'

@@ -3,11 +3,6 @@
 // section here in the same commit.
 #include "StartupServices.h"
 
-// ---- tolua_physics_open: replaced when the physics wrapper lands ----
-int tolua_physics_open(lua_State*) {
-    return 0;
-}
-
 // ---- registerPlatformScriptApi: replaced when the window and platform API lands ----
 int registerPlatformScriptApi(lua_State*) {
     return 1;

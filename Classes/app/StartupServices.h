@@ -8,6 +8,7 @@
 
 #include "LandAIAsyncLua.h"  // openLandAIAsync
 #include "ModuleSwitch.h"
+#include "PhysicsScriptPackage.h"  // tolua_physics_open
 #include "lua/DeviceOrientation.h"
 #include "lua/KeyStrokeDelivery.h"
 #include "lua/ScriptApi.h"
@@ -28,7 +29,6 @@ lua_State* createScriptEngine();
 
 // Registrations on the one Lua state, in start-up order (the module switch
 // repeats the same sequence through registerNativeApis).
-int tolua_physics_open(lua_State* L);
 int registerPlatformScriptApi(lua_State* L);
 
 // Crash reports: prepares the dump folder and installs the crash handler.

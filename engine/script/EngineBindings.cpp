@@ -6,6 +6,7 @@ int tolua_CCObject_open(lua_State* L);
 int tolua_CCGeometry_open(lua_State* L);
 int tolua_ccTypes_open(lua_State* L);
 int tolua_CCArray_open(lua_State* L);
+int tolua_CCPointArray_open(lua_State* L);
 int tolua_CCNode_open(lua_State* L);
 int tolua_CCScene_open(lua_State* L);
 int tolua_CCLayer_open(lua_State* L);
@@ -28,6 +29,7 @@ void registerEngineBindings(lua_State* L) {
   tolua_CCGeometry_open(L);
   tolua_ccTypes_open(L);
   tolua_CCArray_open(L);
+  tolua_CCPointArray_open(L);
   tolua_CCNode_open(L);
   tolua_CCScene_open(L);
   tolua_CCLayer_open(L);

@@ -180,6 +180,8 @@ int tolua_isluafunction(lua_State* L, int lo, int def, tolua_Error* err) {
 
 int tolua_toluafunction(lua_State* L, int lo, int def) { return toluafix_ref_function(L, lo, def); }
 
+int tolua_totable(lua_State* L, int lo, int def) { return lo < 0 ? lua_gettop(L) + lo + 1 : lo; }
+
 int toluafix_call_guarded(lua_State* L, lua_CFunction function) {
   std::string what;
   try {

@@ -62,6 +62,11 @@ int toluafix_isfunction(lua_State* L, int lo, const char* type, int def, tolua_E
 int tolua_isluafunction(lua_State* L, int lo, int def, tolua_Error* err);
 int tolua_toluafunction(lua_State* L, int lo, int def);
 
+// The type of a table parameter in .pkg units: its stack position, so the
+// native side reads the table where it lies (tolua_istable checks it).
+typedef int LUA_TABLE;
+int tolua_totable(lua_State* L, int lo, int def);
+
 // Wraps a generated binding so that no C++ exception leaves it: a standard
 // exception or a text exception becomes a Lua error naming what was thrown,
 // while Lua's own errors (which unwind through C++ frames in LuaJIT) pass on

@@ -12,6 +12,8 @@
 
 #include "CCAutoreleasePool.h"
 #include "CCCommon.h"
+#include "CCDirector.h"
+#include "CCScheduler.h"
 #include "CCNode.h"
 #include "CCPhysicsBody.h"
 #include "CCPhysicsShape.h"
@@ -96,6 +98,24 @@ TEST_F(PhysicsWorldTest, ScheduledStepsSimulateAtLeastAThirtiethOfASecond) {
         EXPECT_NEAR(body->getPositionX(), c.expectedX, 1e-4) << "frame " << c.frame;
         world_->removeBody(body);
     }
+}
+
+TEST_F(PhysicsWorldTest, StartedWorldStepsOncePerSchedulerUpdateUntilItLeaves) {
+    CCScheduler* scheduler = CCDirector::sharedDirector()->getScheduler();
+    CCPhysicsBody* body = world_->createCircleBody(1, 1);
+    body->setVelocity(30, 0);
+    world_->start();
+    world_->start();  // still one entry
+    scheduler->update(1.0f / 60);
+    EXPECT_NEAR(body->getPositionX(), 1, 1e-4);
+    world_->onExit();
+    scheduler->update(1.0f / 60);
+    EXPECT_NEAR(body->getPositionX(), 1, 1e-4);
+    world_->start();
+    world_->stop();
+    world_->stop();
+    scheduler->update(1.0f / 60);
+    EXPECT_NEAR(body->getPositionX(), 1, 1e-4);
 }
 
 TEST_F(PhysicsWorldTest, StaticBodyIsInTheWorldAndItsShapeCollides) {

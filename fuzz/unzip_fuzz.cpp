@@ -1,0 +1,54 @@
+// links: app
+// Every way the program unpacks a zip archive: the first entry of an archive
+// in memory, a whole archive in memory into a folder, and a whole archive
+// file into a folder. Folders are scratch folders emptied after each run.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "GameLog.h"
+#include "UnzipService.h"
+
+namespace {
+
+std::string g_scratch;
+
+void emptyScratch() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(g_scratch, error)) {
+        std::filesystem::remove_all(entry.path(), error);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    setGameLogPath("/dev/null");
+    char pattern[] = "/tmp/veldra-fuzz-unzip-XXXXXX";
+    if (mkdtemp(pattern) != nullptr) g_scratch = std::string(pattern) + "/";
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    unsigned char* entry = nullptr;
+    unsigned int entrySize = 0;
+    if (unzipFirstEntryFromMemory(data, static_cast<unsigned int>(size), &entry, &entrySize)) {
+        std::free(entry);
+    }
+    if (g_scratch.empty()) return 0;
+
+    unzipMemoryToFolder(data, static_cast<unsigned int>(size), g_scratch + "memory/");
+    emptyScratch();
+
+    const std::string archive = g_scratch + "archive.zip";
+    if (FILE* file = std::fopen(archive.c_str(), "wb")) {
+        std::fwrite(data, 1, size, file);
+        std::fclose(file);
+        unzipFileToFolder(archive, g_scratch + "file/");
+    }
+    emptyScratch();
+    return 0;
+}

@@ -149,17 +149,32 @@ using EntryCallback = std::function<bool(const std::string& path, unzFile zip, c
 // Called for each folder entry with its full path.
 using FolderCallback = std::function<void(const std::string& path)>;
 
+// The first buffer of an entry; it doubles as data arrives, up to the size
+// the entry announces.
+constexpr unsigned int kFirstEntryBuffer = 64 * 1024;
+
 // Reads the open entry whole into a new buffer. Fails on a short read, a
 // read error, a CRC mismatch (reported when the entry is closed) or a size
-// that cannot be allocated; nothing of such an entry is handed on.
+// that cannot be allocated; nothing of such an entry is handed on. The
+// announced size is only a header field: the buffer grows with the data that
+// really arrives, so a tiny archive announcing gigabytes costs no more memory
+// than it inflates to.
 bool readOpenEntry(unzFile zip, const unz_file_info64& info, MallocBuffer& buffer, unsigned int& size) {
     if (info.uncompressed_size > 0xFFFFFFFFULL) return false;
     size = static_cast<unsigned int>(info.uncompressed_size);
-    buffer.reset(static_cast<unsigned char*>(std::malloc(size ? size : 1)));
+    unsigned int capacity = std::min(size, kFirstEntryBuffer);
+    buffer.reset(static_cast<unsigned char*>(std::malloc(capacity ? capacity : 1)));
     if (!buffer) return false;
     unsigned int done = 0;
     while (done < size) {
-        const unsigned int chunk = std::min<unsigned int>(size - done, 1u << 30);
+        if (done == capacity) {
+            capacity = static_cast<unsigned int>(std::min<unsigned long long>(size, 2ULL * capacity));
+            unsigned char* grown = static_cast<unsigned char*>(std::realloc(buffer.get(), capacity));
+            if (grown == nullptr) return false;
+            buffer.release();
+            buffer.reset(grown);
+        }
+        const unsigned int chunk = std::min<unsigned int>(capacity - done, 1u << 30);
         const int got = unzReadCurrentFile(zip, buffer.get() + done, chunk);
         if (got <= 0) return false;
         done += static_cast<unsigned int>(got);

@@ -12,10 +12,10 @@ namespace cocos2d {
 void formatFrameStatistics(const CCFrameStatistics& stats, unsigned int elapsedMs, char* buffer, unsigned int size) {
   const float seconds = static_cast<float>(elapsedMs / 1000);
   const unsigned int passesSinceStart = stats.skippedSinceStart + stats.drawnSinceStart;
-  const unsigned int passesInPeriod = stats.skippedInPeriod + stats.drawnInPeriod;
   const double skipRate = passesSinceStart > 0 ? static_cast<double>(stats.skippedSinceStart) / passesSinceStart : 0.0;
-  // The total rate covers the same span as the real rate: the period.
-  const double totalFps = seconds > 0 ? passesInPeriod / seconds : 0.0;
+  // Every pass since start over the period's seconds: after the first period
+  // this grows with the run's length, so it reads as a running total.
+  const double totalFps = seconds > 0 ? passesSinceStart / seconds : 0.0;
   const double realFps = seconds > 0 ? stats.drawnInPeriod / seconds : 0.0;
   std::snprintf(buffer, size, "%i frames skipped, %i frames drawn, skip rate = %f, total fps = %f, real fps = %f.",
                 static_cast<int>(stats.skippedInPeriod), static_cast<int>(stats.drawnInPeriod), skipRate, totalFps,

@@ -93,7 +93,7 @@ TEST_F(FrameGateTest, StartStateDrawsTheFirstPass) {
   EXPECT_EQ(runPasses("00"), "DS");
 }
 
-TEST_F(FrameGateTest, WritesOneStatisticsLineAtExactly300000Ms) {
+TEST_F(FrameGateTest, WritesAStatisticsLineEveryPeriodOfExactly300000Ms) {
   runPasses("1");  // period starts at 5000
   clock.now = 5000 + 299998;  // the skipped pass sleeps 1 ms: 299999, not yet a period
   runPasses("0");
@@ -111,6 +111,13 @@ TEST_F(FrameGateTest, WritesOneStatisticsLineAtExactly300000Ms) {
   EXPECT_EQ(stats.drawnSinceStart, 2u);  // counters since start keep counting
   EXPECT_EQ(stats.skippedSinceStart, 2u);
   EXPECT_EQ(g_statsLines.size(), 1u);
+  // The second period: the total rate counts every pass since start (5), the
+  // real rate only the period's drawn frames (2).
+  clock.now = 5000 + 600000;
+  runPasses("1");
+  ASSERT_EQ(g_statsLines.size(), 2u);
+  EXPECT_EQ(g_statsLines[1],
+            "0 frames skipped, 2 frames drawn, skip rate = 0.400000, total fps = 0.016667, real fps = 0.006667.");
 }
 
 TEST_F(FrameGateTest, NoStatisticsHookMeansNoLine) {

@@ -208,7 +208,7 @@ void CCHTTPRequest::cancel() {
     int expected = kCCHTTPRequestStateIdle;
     if (m_state.compare_exchange_strong(expected, kCCHTTPRequestStateCancelled)) return;
     expected = kCCHTTPRequestStateInProgress;
-    m_state.compare_exchange_strong(expected, kCCHTTPRequestStateCancelled);
+    if (m_state.compare_exchange_strong(expected, kCCHTTPRequestStateCancelled)) m_cancelledWhileRunning = true;
 }
 
 std::string CCHTTPRequest::buildPostBody() const {
@@ -263,11 +263,13 @@ void CCHTTPRequest::runTransfer() {
     m_errorCode = static_cast<int>(result);
     m_errorMessage = result == CURLE_OK ? "" : curl_easy_strerror(result);
 
-    // A cancellation stands: the scripts were or will be told "cancelled".
-    int expected = kCCHTTPRequestStateInProgress;
-    m_state.compare_exchange_strong(expected,
-                                    result == CURLE_OK ? kCCHTTPRequestStateCompleted : kCCHTTPRequestStateFailed,
-                                    std::memory_order_release);
+    // A cancelled transfer ends like any other (libcurl's result is then
+    // CURLE_ABORTED_BY_CALLBACK, so it ends Failed); the main thread has
+    // reported the cancellation and reports nothing more. The final state is
+    // stored before the closed curl state, because once the main thread sees
+    // Closed it may release the request.
+    m_state.store(result == CURLE_OK ? kCCHTTPRequestStateCompleted : kCCHTTPRequestStateFailed,
+                  std::memory_order_release);
     m_curlState.store(kCCHTTPRequestCURLStateClosed, std::memory_order_release);
 }
 
@@ -329,17 +331,18 @@ void CCHTTPRequest::reportEnd() {
     const bool workerBusy = getCURLState() == kCCHTTPRequestCURLStateBusy;
     if (workerBusy)
         scheduler->scheduleSelector(schedule_selector(CCHTTPRequest::checkCURLState), this, 0, false);
+    const int endState = m_cancelledWhileRunning ? kCCHTTPRequestStateCancelled : getState();
     if (m_delegate) {
-        if (getState() == kCCHTTPRequestStateCompleted)
+        if (endState == kCCHTTPRequestStateCompleted)
             m_delegate->onFinished(this);
         else
             m_delegate->onFailed(this);
     }
-    callListener();
+    callListener(endState);
     if (!workerBusy) release();
 }
 
-void CCHTTPRequest::callListener() {
+void CCHTTPRequest::callListener(int endState) {
     if (m_listener == kDetachedListener) {
         m_listener = 0;
         return;
@@ -351,7 +354,7 @@ void CCHTTPRequest::callListener() {
     lua_State* L = stack->getLuaState();
     stack->clean();
     lua_newtable(L);
-    lua_pushstring(L, endEventName(getState()));
+    lua_pushstring(L, endEventName(endState));
     lua_setfield(L, -2, "name");
     toluafix_pushccobject(L, this, "CCHTTPRequest");
     lua_setfield(L, -2, "request");

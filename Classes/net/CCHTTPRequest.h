@@ -148,7 +148,7 @@ class CCHTTPRequest : public cocos2d::CCObject {
     void runTransfer();
     std::string buildPostBody() const;
     void reportEnd();
-    void callListener();
+    void callListener(int endState);
     void freeBuffer();
 
     std::string m_url;
@@ -170,4 +170,8 @@ class CCHTTPRequest : public cocos2d::CCObject {
     unsigned int m_reportedLength = 0;
     std::string m_responseCookies;
     bool m_started = false;
+    // Main thread only: a cancel that took while the transfer ran. The end is
+    // then reported as a cancellation even when the worker has already
+    // stored its own final state (Failed, error 42) by the time of the poll.
+    bool m_cancelledWhileRunning = false;
 };

@@ -90,7 +90,9 @@ TEST_F(HttpLuaTest, ModuleSwitchDetachesListenersOfRunningRequests) {
     run("held:cancel()");
     tickUntil([] { return false; }, 500);
     EXPECT_EQ(globalNumber("called"), 0);
-    run("assert(held:getState() == kCCHTTPRequestStateCancelled) held:release() held = nil");
+    // The worker has stopped: the cancelled request ended Failed with error 42.
+    run("assert(held:getState() == kCCHTTPRequestStateFailed, held:getState()) "
+        "assert(held:getErrorCode() == 42, held:getErrorCode()) held:release() held = nil");
 }
 
 }  // namespace

@@ -252,7 +252,8 @@ TEST_F(HttpRequestTest, CancelDuringTransferAbortsAndLetsGo) {
     EXPECT_EQ(request->getState(), kCCHTTPRequestStateCancelled);
     EXPECT_EQ(request->getDelegate(), nullptr);
     ASSERT_TRUE(tickUntil([&] { return request->retainCount() == 1; }, 5000));
-    EXPECT_EQ(request->getState(), kCCHTTPRequestStateCancelled);
+    // Once the worker has stopped, the cancelled transfer ends Failed.
+    EXPECT_EQ(request->getState(), kCCHTTPRequestStateFailed);
     EXPECT_EQ(request->getCURLState(), kCCHTTPRequestCURLStateClosed);
     EXPECT_EQ(request->getErrorCode(), CURLE_ABORTED_BY_CALLBACK);
     EXPECT_FALSE(delegate.ended());  // the cleared delegate hears nothing

@@ -2,11 +2,13 @@
 //
 // Argument errors go through tolua++'s error builder, so their text is the
 // binding's ("error in function 'chooseBestOut'." with the argument, the type
-// given and the type expected). Beyond the types, positions the search could
-// not play are refused the same way before anything is queued: seats and bid
-// counts outside 0..2, a hand of more than 20 cards, a bottom of more than 3,
-// a card held twice, a move for a seat without cards. Numbers are truncated
-// toward zero with saturation; a negative budget counts as 0.
+// given and the type expected). Beyond the types, only what would make the
+// search index or fill outside its tables is refused the same way before
+// anything is queued: seats and bid counts outside 0..2, a hand of more than
+// 20 cards, a bottom of more than 3. A position that does not match a real
+// game (a card in two hands, no cards for the seat to move) is simulated as
+// it is. Numbers are truncated toward zero with saturation; a negative
+// budget counts as 0.
 #include "LandAIAsyncLua.h"
 
 #include <cmath>
@@ -53,14 +55,11 @@ public:
 };
 
 // The three hands of a move or bid request, read from (table, count) pairs
-// starting at `first`; a card already read for an earlier hand fails the
-// check at the table that repeats it.
-void readHands(lua_State* L, ArgCheck& check, int first, AIGameState& state, CardMask& seen) {
+// starting at `first`.
+void readHands(lua_State* L, int first, AIGameState& state) {
     for (int seat = 0; seat < 3; ++seat) {
         const int index = first + seat * 2;
         state.hands[seat] = luaTableToCardMask(L, index, intArg(L, index + 1));
-        if (state.hands[seat] & seen) check.fail(index, "cards not in another hand");
-        seen |= state.hands[seat];
     }
 }
 
@@ -91,11 +90,8 @@ int getCallScoreWinRate(lua_State* L) {
     check.within(3, 0, 2, "bid count 0 to 2").seat(4).handCount(6).handCount(8).handCount(10).bottomCount(12);
     if (!check.ok()) return check.raise();
     AIGameState state;
-    CardMask seen = 0;
-    readHands(L, check, 5, state, seen);
+    readHands(L, 5, state);
     state.bottom = luaTableToCardMask(L, 11, intArg(L, 12));
-    if (state.bottom & seen) check.fail(11, "cards not in another hand");
-    if (!check.ok()) return check.raise();
 
     state.bidCount = intArg(L, 3);
     state.firstCaller = intArg(L, 4);
@@ -117,11 +113,8 @@ int chooseBestOut(lua_State* L) {
     check.seat(3).seat(4).handCount(6).handCount(8).handCount(10);
     if (!check.ok()) return check.raise();
     AIGameState state;
-    CardMask seen = 0;
-    readHands(L, check, 5, state, seen);
+    readHands(L, 5, state);
     const int seat = intArg(L, 3);
-    if (!state.hands[seat]) check.fail(3, "seat holding cards");
-    if (!check.ok()) return check.raise();
 
     setMoveFields(L, state, 4, 13);
     state.status = outingStatus(seat);
@@ -135,11 +128,8 @@ int luaChooseBestFollow(lua_State* L) {
     check.seat(3).seat(4).handCount(6).handCount(8).handCount(10).handCount(12).seat(13);
     if (!check.ok()) return check.raise();
     AIGameState state;
-    CardMask seen = 0;
-    readHands(L, check, 5, state, seen);
+    readHands(L, 5, state);
     const int seat = intArg(L, 3);
-    if (!state.hands[seat]) check.fail(3, "seat holding cards");
-    if (!check.ok()) return check.raise();
 
     setMoveFields(L, state, 4, 16);
     state.lastMover = intArg(L, 13);

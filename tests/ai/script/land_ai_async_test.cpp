@@ -7,6 +7,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "CCLuaEngine.h"
 #include "CCScheduler.h"
@@ -123,16 +124,10 @@ TEST_F(LandAIAsyncTest, RefusedArgumentsRaiseTheBindingErrorAndPostNothing) {
          argumentError("getCallScoreWinRate", 4, "number", "seat 0 to 2")},
         {"getCallScoreWinRate(answer(1), 2, 0, 0, " + hands + ", {10,11,12,13}, 4, false, 0, 10)",
          argumentError("getCallScoreWinRate", 12, "number", "number of at most 3")},
-        {"getCallScoreWinRate(answer(1), 2, 0, 0, " + hands + ", {3}, 1, false, 0, 10)",
-         argumentError("getCallScoreWinRate", 11, "table", "cards not in another hand")},
         {"chooseBestOut(answer(1), 2, 0, 3, " + hands + ", false, 10, 14)",
          argumentError("chooseBestOut", 4, "number", "seat 0 to 2")},
         {"chooseBestOut(answer(1), 2, 0, 0, {}, 21, {}, 0, {}, 0, false, 10, 14)",
          argumentError("chooseBestOut", 6, "number", "number of at most 20")},
-        {"chooseBestOut(answer(1), 2, 0, 0, {3, 4}, 2, {4}, 1, {}, 0, false, 10, 14)",
-         argumentError("chooseBestOut", 7, "table", "cards not in another hand")},
-        {"chooseBestOut(answer(1), 2, 2, 0, {3}, 1, {4}, 1, {}, 0, false, 10, 14)",
-         argumentError("chooseBestOut", 3, "number", "seat holding cards")},
         {"chooseBestOut(answer(1), 2, 0, 0, 7, 1, {4}, 1, {}, 0, false, 10, 14)",
          argumentError("chooseBestOut", 5, "number", "table")},
         {"luaChooseBestFollow(answer(1), 2, 1, 0, " + hands + ", {3}, 1, 3, false, 10, 14)",
@@ -156,6 +151,35 @@ TEST_F(LandAIAsyncTest, AcceptedArgumentsReturnNothingAtOnce) {
     EXPECT_EQ(number("results"), 0);
     EXPECT_EQ(pendingAIRequestCount(), 3);
     tickUntilAnswers(3);
+}
+
+// Positions no real game reaches are simulated as they are, at every level
+// and with hidden or known hands: a card in two hands (or in a hand and the
+// bottom), and no cards for the seat to move. Each gets its one answer.
+TEST_F(LandAIAsyncTest, PositionsOutsideTheGameAreSimulatedUnchanged) {
+    const std::string shared = "{3,4,5,6,7}, 5, {5,6,7,259,260}, 5, {3,515,516}, 3";
+    const std::string emptySeat0 = "{}, 0, {259,260,261}, 3, {515,516}, 2";
+    std::vector<std::string> calls;
+    for (const char* level : {"0", "1", "2", "3"}) {
+        for (const char* known : {"false", "true"}) {
+            const std::string l = level, k = known;
+            calls.push_back("chooseBestOut(answer(0), " + l + ", 0, 1, " + shared + ", " + k + ", 3, 14)");
+            calls.push_back("chooseBestOut(answer(0), " + l + ", 0, 1, " + emptySeat0 + ", " + k + ", 3, 14)");
+            calls.push_back("luaChooseBestFollow(answer(0), " + l + ", 0, 1, " + emptySeat0 + ", {263}, 1, 2, " + k +
+                            ", 3, 14)");
+            calls.push_back("luaChooseBestFollow(answer(0), " + l + ", 1, 0, " + shared + ", {3}, 1, 0, " + k +
+                            ", 3, 14)");
+            calls.push_back("getCallScoreWinRate(answer(0), " + l + ", 1, 0, " + shared + ", {3, 4, 1025}, 3, " + k +
+                            ", 0, 3)");
+            calls.push_back("getCallScoreWinRate(answer(0), " + l + ", 0, 2, " + emptySeat0 + ", {}, 0, " + k +
+                            ", 1, 3)");
+        }
+    }
+    for (const std::string& call : calls) EXPECT_EQ(errorOf(call), "") << call;
+    tickUntilAnswers(static_cast<int>(calls.size()));
+    // A move answer for a seat without cards can only be a pass.
+    EXPECT_EQ(number("#answers[2][2]"), 0);
+    EXPECT_EQ(number("#answers[3][2]"), 0);
 }
 
 TEST_F(LandAIAsyncTest, CardTablesBothWays) {

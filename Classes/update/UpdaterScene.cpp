@@ -20,6 +20,7 @@
 #include "GameLog.h"
 #include "HeadlessRun.h"
 #include "LaunchParams.h"
+#include "ModuleName.h"
 #include "ModuleUpdater.h"
 #include "PlatformServices.h"
 #include "ScriptModuleReset.h"
@@ -43,26 +44,16 @@ const float kQueryTimeLimitSeconds = 10.0f;
 const float kHandOverDelaySeconds = 0.01f;
 const int kStatusLabelZOrder = 5;
 
-// "dist.config" beside the modules: the lobby binding always, the logon
-// server only when the launch parameters named none.
+// "dist.config" beside the modules, through the file utilities.
 void applyDistConfigForUpdate() {
     CCFileUtils* files = CCFileUtils::sharedFileUtils();
     if (!files->isFileExist(files->fullPathForFilename("dist.config"))) return;
     unsigned long size = 0;
     unsigned char* data = files->getFileData("dist.config", "rb", &size);
     if (data == nullptr) return;
-    rapidjson::Document document;
-    document.Parse(reinterpret_cast<const char*>(data), size);
+    const std::string text(reinterpret_cast<const char*>(data), size);
     delete[] data;
-    if (document.HasParseError() || !document.IsObject()) return;
-    LaunchParams& params = getLaunchParams();
-    const auto bind = document.FindMember("plazaBind");
-    if (bind != document.MemberEnd() && bind->value.IsString()) params.plazaBind = bind->value.GetString();
-    if (!params.logonAddr.empty()) return;
-    const auto addr = document.FindMember("logonAddr");
-    if (addr != document.MemberEnd() && addr->value.IsString()) params.logonAddr = addr->value.GetString();
-    const auto port = document.FindMember("logonPort");
-    if (port != document.MemberEnd() && port->value.IsInt()) params.logonPort = port->value.GetInt();
+    applyUpdateDistConfig(text, getLaunchParams());
 }
 
 ccColor3B textColour(int value) {
@@ -71,6 +62,28 @@ ccColor3B textColour(int value) {
 }
 
 }  // namespace
+
+bool applyUpdateDistConfig(const std::string& jsonText, LaunchParams& params) {
+    rapidjson::Document document;
+    document.Parse(jsonText.c_str(), jsonText.size());
+    if (document.HasParseError() || !document.IsObject()) return false;
+    // The lobby binding becomes a folder name, so it is held to the same
+    // plain-folder-name rule as the module switch's reading of this file.
+    const auto bind = document.FindMember("plazaBind");
+    if (bind != document.MemberEnd() && bind->value.IsString()) {
+        const std::string value(bind->value.GetString(), bind->value.GetStringLength());
+        if (isPlainFolderName(value))
+            params.plazaBind = value;
+        else
+            appLog("dist.config: ignored \"plazaBind\", not a plain folder name");
+    }
+    if (!params.logonAddr.empty()) return true;
+    const auto addr = document.FindMember("logonAddr");
+    if (addr != document.MemberEnd() && addr->value.IsString()) params.logonAddr = addr->value.GetString();
+    const auto port = document.FindMember("logonPort");
+    if (port != document.MemberEnd() && port->value.IsInt()) params.logonPort = port->value.GetInt();
+    return true;
+}
 
 std::string progressPercentText(float fraction) {
     const double percent = std::ceil(static_cast<double>(fraction) * 100.0);

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "CCLayerColor.h"
+#include "LaunchParams.h"
 #include "LoadingScreen.h"
 
 namespace cocos2d {
@@ -45,6 +47,13 @@ class UpdaterScene : public cocos2d::CCLayerColor {
 
     std::unique_ptr<Record> m_record;
 };
+
+// Applies a "dist.config" text for the update: the lobby binding
+// ("plazaBind", taken only as a plain folder name) always, the logon server
+// ("logonAddr", "logonPort") only when the record names none yet. A member
+// that is missing or of another type keeps its value. True when the text
+// parsed as an object.
+bool applyUpdateDistConfig(const std::string& jsonText, LaunchParams& params);
 
 // The progress percent as the scene prints it: the fraction times 100,
 // raised to the next whole number.

@@ -66,6 +66,37 @@ TEST(LoadingScreenConfig, ReadsEveryKeyAndCutsFractions) {
     EXPECT_FALSE(config.loadingBgScale);
 }
 
+// "dist.config" for the update: the lobby binding only as a plain folder
+// name, the logon server only when none was named yet.
+TEST(UpdaterSceneDistConfig, BindingIsAPlainFolderNameAndLogonServerOnlyWhenUnset) {
+    struct Case {
+        const char* text;
+        const char* logonAddrBefore;
+        const char* plazaBind;
+        const char* logonAddr;
+        int logonPort;
+    } cases[] = {
+        {R"({"plazaBind":"tlobby","logonAddr":"10.0.0.1","logonPort":7000})", "", "tlobby", "10.0.0.1", 7000},
+        {R"({"plazaBind":"tlobby","logonAddr":"10.0.0.1","logonPort":7000})", "named", "tlobby", "named", 9000},
+        {R"({"plazaBind":"../outside"})", "", "kept", "", 9000},
+        {R"({"plazaBind":"a/b"})", "", "kept", "", 9000},
+        {R"({"plazaBind":"a\\b"})", "", "kept", "", 9000},
+        {R"({"plazaBind":".."})", "", "kept", "", 9000},
+        {R"({"plazaBind":""})", "", "kept", "", 9000},
+        {R"({"plazaBind":7,"logonPort":"7000"})", "", "kept", "", 9000},
+        {"not json", "", "kept", "", 9000},
+    };
+    for (const Case& c : cases) {
+        LaunchParams params;
+        params.plazaBind = "kept";
+        params.logonAddr = c.logonAddrBefore;
+        applyUpdateDistConfig(c.text, params);
+        EXPECT_EQ(params.plazaBind, c.plazaBind) << c.text;
+        EXPECT_EQ(params.logonAddr, c.logonAddr) << c.text;
+        EXPECT_EQ(params.logonPort, c.logonPort) << c.text;
+    }
+}
+
 TEST(UpdaterScenePercent, RaisedToTheNextWholeNumber) {
     EXPECT_EQ(progressPercentText(0.371f), "38");
     EXPECT_EQ(progressPercentText(1.0f), "100");

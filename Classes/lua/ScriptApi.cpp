@@ -11,6 +11,7 @@
 
 int tolua_ScriptApi_open(lua_State* L);
 int tolua_Net_open(lua_State* L);
+int tolua_FishPath_open(lua_State* L);
 
 namespace {
 
@@ -32,6 +33,7 @@ int registerScriptApi(lua_State* L) {
   tolua_ScriptApi_open(L);
   registerNetScriptClasses(L);
   tolua_Net_open(L);
+  tolua_FishPath_open(L);
   // The card rules and the rule engine register plain C functions of their
   // own, so they can also be tested on a bare Lua state.
   registerCardRuleFunctions(L);

@@ -8,6 +8,7 @@
 #include "CPathConf.h"
 #include "ComplexPath2D.h"
 #include "SceneRuntime.h"
+#include "TestFiles.h"
 
 extern "C" {
 #include "lauxlib.h"
@@ -90,6 +91,17 @@ TEST(PathConf, MalformedEntriesAreSkippedWithALogLine) {
   CPathConf none(missing.L);
   EXPECT_EQ(none.size(), 0u);
   EXPECT_EQ(lua_gettop(missing.L), 0);
+}
+
+TEST(PathConf, ReadsAScriptFileInAStateOfItsOwn) {
+  ScratchFolder folder;
+  writeWholeFile(folder / "paths.lua", "g_paths = { [3] = {0, 0, 0} }");
+  writeWholeFile(folder / "broken.lua", "g_paths = {");
+  CPathConf conf;
+  EXPECT_FALSE(conf.loadFromFile(folder / "missing.lua"));
+  EXPECT_FALSE(conf.loadFromFile(folder / "broken.lua"));
+  ASSERT_TRUE(conf.loadFromFile(folder / "paths.lua"));
+  EXPECT_NE(conf.lookup(3), nullptr);
 }
 
 class PathBuilderTest : public ::testing::Test {

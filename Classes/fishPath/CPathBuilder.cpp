@@ -22,6 +22,8 @@ CPathBuilder* CPathBuilder::getInstance() {
   return s_instance;
 }
 
+CPathBuilder* CPathBuilder::existingInstance() { return s_instance; }
+
 void CPathBuilder::freeInstance() { delete s_instance; }
 
 CPathBuilder::CPathBuilder() : store(CPathConf::getInstance()) {}

@@ -13,6 +13,7 @@ class ComplexPath2D;
 class CPathBuilder {
  public:
   static CPathBuilder* getInstance();
+  static CPathBuilder* existingInstance();
   static void freeInstance();
 
   // Takes the store (reading g_paths when it does not exist yet).

@@ -6,6 +6,7 @@
 #include "CCFileUtils.h"
 #include "CCLuaEngine.h"
 #include "Vector2.h"
+#include "land/LuaArgChecks.h"
 
 extern "C" {
 #include "lauxlib.h"
@@ -70,7 +71,7 @@ void CPathConf::readPathsTable(lua_State* L) {
   if (lua_istable(L, paths)) {
     lua_pushnil(L);
     while (lua_next(L, paths) != 0) {
-      const int id = static_cast<int>(lua_tonumber(L, -2));
+      const int id = truncateToInt32(lua_tonumber(L, -2));
       if (lua_istable(L, -1)) {
         lists[id] = readNumberList(L, lua_gettop(L));
       } else {

@@ -64,6 +64,12 @@ void ComplexPath2D::getPoint(float u, Vector2& out) {
   currentSegment = static_cast<int>(idx);
 }
 
+void ComplexPath2D::releaseScriptReference() {
+  if (scriptReferenceReleased) return;
+  scriptReferenceReleased = true;
+  release();
+}
+
 void ComplexPath2D::passToSegments(int a, int b) {
   for (auto& segment : segments) segment->passToSegments(a, b);
 }

@@ -50,6 +50,11 @@ class ComplexPath2D : public cocos2d::CCObject, public Path2D {
   // Replaces the segments with those of the list (kept as a copy).
   void build(const std::vector<PathNode>& nodeList, const Vector2& start, bool buildTable);
 
+  // Drops the reference of the script that made the path (its delete or
+  // collector); a second call does nothing, so a repeated delete cannot
+  // take the reference a follower holds.
+  void releaseScriptReference();
+
   size_t segmentCount() const { return segments.size(); }
   const std::vector<float>& segmentStarts() const { return starts; }
   int currentSegmentIndex() const { return currentSegment; }
@@ -64,4 +69,5 @@ class ComplexPath2D : public cocos2d::CCObject, public Path2D {
   float total = 0.f;
   std::vector<PathNode> nodes;
   Vector2 start;
+  bool scriptReferenceReleased = false;
 };

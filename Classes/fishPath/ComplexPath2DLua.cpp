@@ -4,6 +4,7 @@
 
 #include "CCCommon.h"
 #include "ComplexPath2D.h"
+#include "land/LuaArgChecks.h"
 
 using namespace cocos2d;
 
@@ -38,7 +39,10 @@ bool readNode(lua_State* L, int list, int i, PathNode& node) {
   const int entry = lua_gettop(L);
   bool complete = lua_istable(L, entry);
   if (complete) {
-    node.type = static_cast<int>(rawNumberField(L, entry, "type"));
+    lua_pushstring(L, "type");
+    lua_rawget(L, entry);
+    node.type = truncateToInt32(lua_tonumber(L, -1));
+    lua_pop(L, 1);
     node.delta = rawNumberField(L, entry, "delta");
     complete = rawPointField(L, entry, "control1", node.control1) &&
                rawPointField(L, entry, "control2", node.control2) && rawPointField(L, entry, "anchor", node.anchor);

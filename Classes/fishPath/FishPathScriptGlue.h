@@ -19,7 +19,13 @@
 #include "PathController.h"
 #include "tolua_fix.h"
 
-inline void fishPathScriptDelete(ComplexPath2D* path) { path->release(); }
+inline void fishPathScriptDelete(ComplexPath2D* path) { path->releaseScriptReference(); }
+
+// Only the process-wide builder exists for scripts; a builder already
+// deleted is not deleted again.
+inline void fishPathScriptDelete(CPathBuilder* builder) {
+  if (builder == CPathBuilder::existingInstance()) delete builder;
+}
 
 inline void fishPathScriptDelete(CScheduleNode* node) {
   if (node == CScheduleNode::existingInstance()) CScheduleNode::freeInstance();

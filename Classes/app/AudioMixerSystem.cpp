@@ -22,12 +22,17 @@ void reportNoSound(const char* reason) {
     cocos2d::CCLog("%s", line.c_str());
 }
 
+bool s_created = false;
+
 }  // namespace
 
 AudioMixerSystem& AudioMixerSystem::shared() {
     static AudioMixerSystem system;
+    s_created = true;
     return system;
 }
+
+bool AudioMixerSystem::created() { return s_created; }
 
 AudioMixerSystem::AudioMixerSystem() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {

@@ -9,6 +9,9 @@ public:
     static const int kEffectChannels = 24;
 
     static AudioMixerSystem& shared();
+    // Whether shared() has been called: shutdown has nothing to close
+    // before that and must not open the device just to close it.
+    static bool created();
     bool isOpen() const { return m_open; }
 
     ~AudioMixerSystem();

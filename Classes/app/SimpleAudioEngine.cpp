@@ -76,6 +76,7 @@ SimpleAudioEngine* SimpleAudioEngine::sharedEngine() { return getInstance(); }
 SimpleAudioEngine::~SimpleAudioEngine() = default;
 
 void SimpleAudioEngine::end() {
+    if (!AudioMixerSystem::created()) return;
     music().close();
     effects().clear();
 }

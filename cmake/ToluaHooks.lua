@@ -11,7 +11,7 @@ _basic_ctype['luafunction'] = 'int'
 local engineObjectTypes = {
   'CCObject', 'CCNode', 'CCScene', 'CCLayer', 'CCLayerColor', 'CCLayerRGBA', 'CCNodeRGBA',
   'CCSprite', 'CCSpriteFrame', 'CCSpriteFrameCache', 'CCSpriteBatchNode',
-  'CCTexture2D', 'CCTextureCache', 'CCLabelTTF', 'CCImage',
+  'CCTexture2D', 'CCTextureCache', 'CCLabelTTF', 'CCLabelBMFont', 'CCLabelAtlas', 'CCImage',
   'CCMenu', 'CCMenuItem', 'CCMenuItemSprite', 'CCMenuItemImage', 'CCMenuItemLabel',
   'CCDirector', 'CCScheduler', 'CCActionManager', 'CCTouch', 'CCSet', 'CCArray', 'CCDictionary', 'CCString',
   'CCAction', 'CCFiniteTimeAction', 'CCActionInterval', 'CCActionInstant', 'CCSequence', 'CCSpawn',

@@ -23,22 +23,5 @@ void sendDeviceMsg(const std::string&) {}
 // ---- redrawRunningSceneFor: replaced when the script API's RedrawAction lands ----
 void redrawRunningSceneFor(float) {}
 
-// ---- SimpleAudioEngine: replaced when the audio back end lands ----
-namespace CocosDenshion {
-SimpleAudioEngine* SimpleAudioEngine::sharedEngine() {
-    static SimpleAudioEngine engine;
-    return &engine;
-}
-void SimpleAudioEngine::end() {}
-bool SimpleAudioEngine::isBackgroundMusicPlaying() {
-    return false;
-}
-void SimpleAudioEngine::pauseBackgroundMusic() {}
-void SimpleAudioEngine::resumeBackgroundMusic() {}
-void SimpleAudioEngine::stopBackgroundMusic(bool) {}
-void SimpleAudioEngine::stopAllEffects() {}
-void SimpleAudioEngine::clear() {}
-}  // namespace CocosDenshion
-
 // ---- purgeSharedAnimationCache: replaced when the animation cache lands ----
 void purgeSharedAnimationCache() {}

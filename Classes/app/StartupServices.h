@@ -9,6 +9,7 @@
 #include "LandAIAsyncLua.h"  // openLandAIAsync
 #include "ModuleSwitch.h"
 #include "PhysicsScriptPackage.h"  // tolua_physics_open
+#include "SimpleAudioEngine.h"
 #include "lua/DeviceOrientation.h"
 #include "lua/KeyStrokeDelivery.h"
 #include "lua/ScriptApi.h"
@@ -44,21 +45,6 @@ void sendDeviceMsg(const std::string& message);
 
 // Keeps frames drawn for a while on the running scene.
 void redrawRunningSceneFor(float seconds);
-
-// The audio engine's interface as start-up and the background handling use it.
-namespace CocosDenshion {
-class SimpleAudioEngine {
- public:
-    static SimpleAudioEngine* sharedEngine();
-    static void end();
-    bool isBackgroundMusicPlaying();
-    void pauseBackgroundMusic();
-    void resumeBackgroundMusic();
-    void stopBackgroundMusic(bool releaseData);
-    void stopAllEffects();
-    void clear();
-};
-}  // namespace CocosDenshion
 
 // What the module switch calls in the subsystems that are still stand-ins.
 // Drops the shared animation cache (a new one is made on next use).

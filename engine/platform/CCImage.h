@@ -62,7 +62,8 @@ public:
 
     // Renders UTF-8 text in white with coverage as alpha. Width or height 0
     // asks for the text's own extent in that direction. A negative size
-    // renders bold.
+    // renders bold. The alignment codes other than those below place the
+    // text at the top left. The font is resolved with getCachedFontName.
     bool initWithString(const char* text, int width = 0, int height = 0, ETextAlign alignMask = kAlignCenter,
                         const char* fontName = nullptr, int fontSize = 0);
     // The same with a fill colour and an optional stroke; colour components
@@ -92,6 +93,13 @@ protected:
     bool initWithDecoderHook(const unsigned char* data, size_t length);
     bool recogniseAndDecode(const unsigned char* data, size_t length);
     void resetPixels();
+    // Text rasterisation steps; horizontal and vertical are 0 near, 1 centre, 2 far.
+    bool renderPlainText(const char* text, int width, int height, int horizontal, int vertical, const char* family,
+                         double emSize, bool bold, const unsigned char fill[3]);
+    bool renderStrokedText(const char* text, int width, int height, int horizontal, int vertical,
+                           const char* family, double emSize, bool bold, const unsigned char fill[3],
+                           const unsigned char pen[3], float strokeSize);
+    void adoptTextPixels(unsigned char* pixels, int width, int height);
 
     unsigned short m_nWidth;
     unsigned short m_nHeight;

@@ -17,6 +17,8 @@ int tolua_CCTexture2D_open(lua_State* L);
 int tolua_CCSpriteFrame_open(lua_State* L);
 int tolua_CCSprite_open(lua_State* L);
 int tolua_CCLabelTTF_open(lua_State* L);
+int tolua_CCLabelBMFont_open(lua_State* L);
+int tolua_CCLabelAtlas_open(lua_State* L);
 int tolua_CCMenu_open(lua_State* L);
 int tolua_CCDirector_open(lua_State* L);
 int tolua_CCFileUtils_open(lua_State* L);
@@ -40,6 +42,8 @@ void registerEngineBindings(lua_State* L) {
   tolua_CCSpriteFrame_open(L);
   tolua_CCSprite_open(L);
   tolua_CCLabelTTF_open(L);
+  tolua_CCLabelBMFont_open(L);
+  tolua_CCLabelAtlas_open(L);
   tolua_CCMenu_open(L);
   tolua_CCDirector_open(L);
   tolua_CCFileUtils_open(L);

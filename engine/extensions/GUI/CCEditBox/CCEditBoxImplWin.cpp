@@ -3,6 +3,7 @@
 
 #include "CCDirector.h"
 #include "CCEGLView.h"
+#include "CCFontResolution.h"
 #include "CCLabelTTF.h"
 #include "CustomWin32InputBox.h"
 
@@ -15,10 +16,10 @@ const float kLabelLeft = 13;
 const float kLabelWidthInset = 14;
 const float kLabelHeightInset = 12;
 
-// The font family the text renderer would use, with its size offset.
+// The font family the text renderer uses, with its size offset.
 std::string fontFaceFor(const std::string& name, double* offset) {
     *offset = 0.0;
-    return name;
+    return getCachedFontName(name.c_str(), offset);
 }
 
 CCSize labelDimensions(const CCSize& box) {

@@ -32,6 +32,9 @@ public:
     // it could not be loaded. A key already cached calls back at once. The
     // target (may be null) is retained until the call.
     void addImageAsync(const char* path, CCObject* target, SEL_CallFuncO selector);
+    // The same for scripts (bound as addImageAsync): the Lua function gets the
+    // texture, or nil. Defined with the script handler that carries it.
+    void addImageAsyncLua(const char* path, int nHandler);
     // The main-thread step, scheduled every frame while loads are pending:
     // turns finished pictures into textures for about 16 ms, then waits for
     // the next frame.

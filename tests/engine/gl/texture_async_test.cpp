@@ -2,8 +2,8 @@
 // (under Xvfb): loads finish and the step unschedules itself, failures call
 // back with null, duplicate keys call every caller, a cached key answers at
 // once, the cache survives its textures and search paths changing (as a
-// module switch does) and its own purge mid-load, and the nearest filter
-// switch.
+// module switch does) and its own purge mid-load, loads asked for from Lua,
+// and the nearest filter switch.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include "CCDirector.h"
 #include "CCEGLView.h"
 #include "CCImage.h"
+#include "CCLuaEngine.h"
 #include "CCScheduler.h"
 #include "CCTexture2D.h"
 #include "CCTextureCache.h"
@@ -189,4 +190,37 @@ TEST_F(TextureAsyncTest, NearestFilterSwitchAppliesToTexturesMadeAfterIt) {
     ASSERT_TRUE(before && after);
     EXPECT_EQ(filterOf(before), GL_LINEAR);
     EXPECT_EQ(filterOf(after), GL_NEAREST);
+}
+
+TEST_F(TextureAsyncTest, ScriptsLoadAsynchronouslyWithAFunction) {
+    writePng(root_, "lua.png", 6);
+    CCLuaEngine* engine = CCLuaEngine::defaultEngine();
+    CCScriptEngineManager::sharedManager()->setScriptEngine(engine);
+    lua_State* L = engine->getLuaStack()->getLuaState();
+    ASSERT_EQ(luaL_dostring(L, R"(
+        answers = {}
+        local cache = CCTextureCache:sharedTextureCache()
+        for _, name in ipairs({"lua.png", "missing.png"}) do
+            cache:addImageAsync(name, function(texture)
+                answers[name] = texture and texture:getPixelsWide() or "nil"
+            end)
+        end)"),
+              0)
+        << lua_tostring(L, -1);
+    auto answer = [L](const char* name) {
+        lua_getglobal(L, "answers");
+        lua_getfield(L, -1, name);
+        std::string value = lua_isnil(L, -1) ? "" : lua_tostring(L, -1);
+        lua_pop(L, 2);
+        return value;
+    };
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((answer("lua.png").empty() || answer("missing.png").empty()) && std::chrono::steady_clock::now() < limit) {
+        scheduler()->update(1.0f / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(answer("lua.png"), "6");
+    EXPECT_EQ(answer("missing.png"), "nil");
+    CCPoolManager::sharedPoolManager()->pop();
+    CCScriptEngineManager::sharedManager()->removeScriptEngine();
 }

@@ -124,8 +124,9 @@ void benchTwoJpeg() {
         if (!image->initWithImageData(file.data(), static_cast<int>(file.size()))) std::printf("decode failed\n");
         image->release();
     });
-    Bytes colourPixels, alphaPixels;
     double direct = medianMilliseconds(7, [&] {
+        // Fresh buffers each time, as a decoder hands out new pixels.
+        Bytes colourPixels, alphaPixels;
         decodeDirectly(colour, colourPixels);
         decodeDirectly(alpha, alphaPixels);
     });

@@ -9,7 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libglew-dev libgl1-mesa-dri mesa-utils xvfb xauth libxtst-dev
   libluajit-5.1-dev libtolua++5.1-dev lua-cjson-dev
-  libpng-dev libjpeg-dev libtinyxml2-dev zlib1g-dev libminizip-dev rapidjson-dev
+  libpng-dev libjpeg-dev libtiff-dev libwebp-dev libgif-dev webp libtiff-tools libjpeg-turbo-progs libtinyxml2-dev zlib1g-dev libminizip-dev rapidjson-dev
   libpango1.0-dev libcairo2-dev libfontconfig-dev fonts-wqy-microhei
   libcrypto++-dev libcurl4-openssl-dev libsqlite3-dev
   libsdl2-mixer-dev libchipmunk-dev libpolyclipping-dev

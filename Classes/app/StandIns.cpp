@@ -11,12 +11,6 @@ int registerPlatformScriptApi(lua_State*) {
 // ---- installCrashHandler: replaced when crash handling lands ----
 void installCrashHandler() {}
 
-// ---- decodeGifImage: replaced when the GIF decoder lands ----
-unsigned char decodeGifImage(const unsigned char*, unsigned int, unsigned short*, unsigned short*, int*,
-                             unsigned char**, bool*, bool*) {
-    return 0;
-}
-
 // ---- sendDeviceMsg: replaced when the device-message functions land ----
 void sendDeviceMsg(const std::string&) {}
 

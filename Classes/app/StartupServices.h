@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "GifImageDecoder.h"
 #include "LandAIAsyncLua.h"  // openLandAIAsync
 #include "ModuleSwitch.h"
 #include "PhysicsScriptPackage.h"  // tolua_physics_open
@@ -34,11 +35,6 @@ int registerPlatformScriptApi(lua_State* L);
 
 // Crash reports: prepares the dump folder and installs the crash handler.
 void installCrashHandler();
-
-// The GIF decoder for the image loader's decoder hook.
-unsigned char decodeGifImage(const unsigned char* data, unsigned int length, unsigned short* width,
-                             unsigned short* height, int* bitsPerComponent, unsigned char** pixels, bool* hasAlpha,
-                             bool* premultiplied);
 
 // Device messages to the scripts ("enterbg", "enterfg", ...).
 void sendDeviceMsg(const std::string& message);

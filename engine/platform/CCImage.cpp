@@ -1,13 +1,15 @@
-// CCImage core: file reading through CCFileUtils, format recognition by
-// content, raw pixels and the decoder hook. The PNG, JPEG and text paths
-// live in their own files.
+// CCImage core: file reading through CCFileUtils (with effect descriptions),
+// format recognition by content, raw pixels and the decoder hook. Each
+// decoder and the text path live in their own files.
 #include "CCImage.h"
 
 #include <atomic>
 #include <cstring>
+#include <vector>
 
 #include "CCCommon.h"
 #include "CCFileUtils.h"
+#include "CCImageEffect.h"
 
 namespace cocos2d {
 
@@ -17,7 +19,17 @@ std::atomic<ImageDecoderHook> s_decoderHook{nullptr};
 
 const unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 
+bool startsWith(const unsigned char* data, size_t length, const char* text, size_t textLength) {
+    return length >= textLength && memcmp(data, text, textLength) == 0;
+}
+
 }  // namespace
+
+bool ccImageSizeAcceptable(unsigned long width, unsigned long height) {
+    return width > 0 && height > 0 && width <= static_cast<unsigned long>(kCCImageMaxSide) &&
+           height <= static_cast<unsigned long>(kCCImageMaxSide) &&
+           width * height <= static_cast<unsigned long>(kCCImageMaxPixels);
+}
 
 void setImageDecoderHook(ImageDecoderHook hook) { s_decoderHook.store(hook); }
 
@@ -39,19 +51,35 @@ void CCImage::resetPixels() {
 bool CCImage::initWithImageFile(const char* path, EImageFormat imageType) {
     if (!path) return false;
     std::string fullPath = CCFileUtils::sharedFileUtils()->fullPathForFilename(path);
-    return initWithImageFileThreadSafe(fullPath.c_str(), imageType);
+    return loadFile(fullPath.c_str(), imageType);
 }
 
 bool CCImage::initWithImageFileThreadSafe(const char* fullPath, EImageFormat imageType) {
+    if (!fullPath) return false;
+    return loadFile(fullPath, imageType);
+}
+
+bool CCImage::loadFile(const char* fullPath, EImageFormat imageType) {
+    std::string filePath(fullPath);
+    std::vector<std::string> effect;
+    bool hasEffect = parseImageEffect(filePath, effect);
     unsigned long size = 0;
-    unsigned char* data = CCFileUtils::sharedFileUtils()->getFileData(fullPath, "rb", &size);
+    unsigned char* data = CCFileUtils::sharedFileUtils()->getFileData(filePath.c_str(), "rb", &size);
     bool ok = false;
     if (data && size > 0 && size <= 0x7fffffffUL) {
         ok = initWithImageData(data, static_cast<int>(size), imageType);
     }
     delete[] data;
-    if (!ok) CCLog("cannot load image %s", fullPath ? fullPath : "");
-    return ok;
+    if (!ok) {
+        CCLog("cannot load image %s", filePath.c_str());
+        return false;
+    }
+    // Effects work on 8-bit components; the GIF decoder reports 32 and so
+    // never gets one.
+    if (hasEffect && m_nBitsPerComponent == 8) {
+        applyImageEffect(m_pData, m_nWidth, m_nHeight, m_bHasAlpha, m_bPreMulti, effect);
+    }
+    return true;
 }
 
 bool CCImage::initWithImageData(void* data, int dataLen, EImageFormat format, int width, int height,
@@ -63,18 +91,25 @@ bool CCImage::initWithImageData(void* data, int dataLen, EImageFormat format, in
     switch (format) {
         case kFmtPng: return initWithPngData(bytes, length);
         case kFmtJpg: return initWithJpgData(bytes, length);
-        case kFmtTiff:
-        case kFmtWebp:
-            CCLog("image format %d is not supported", static_cast<int>(format));
-            return false;
+        case kFmtTiff: return initWithTiffData(bytes, length);
+        case kFmtWebp: return initWithWebpData(bytes, length);
         case kFmtRawData: return initWithRawData(bytes, length, width, height, bitsPerComponent);
         default: return recogniseAndDecode(bytes, length);
     }
 }
 
+// The first test that matches decides: its decoder's answer is the result,
+// and no later format is tried when it fails.
 bool CCImage::recogniseAndDecode(const unsigned char* data, size_t length) {
     if (length > 8 && memcmp(data, kPngSignature, 8) == 0) return initWithPngData(data, length);
+    if (length > 2 && (startsWith(data, length, "II", 2) || startsWith(data, length, "MM", 2))) {
+        return initWithTiffData(data, length);
+    }
     if (length > 2 && data[0] == 0xFF && data[1] == 0xD8) return initWithJpgData(data, length);
+    if (length > 4 && startsWith(data, length, "QVPC", 4)) return _initWithDualJpgData(data, length);
+    if (length > 12 && startsWith(data, length, "RIFF", 4) && memcmp(data + 8, "WEBP", 4) == 0) {
+        return initWithWebpData(data, length);
+    }
     return initWithDecoderHook(data, length);
 }
 
@@ -99,8 +134,11 @@ bool CCImage::initWithRawData(const unsigned char* data, size_t length, int widt
 bool CCImage::initWithDecoderHook(const unsigned char* data, size_t length) {
     ImageDecoderHook hook = getImageDecoderHook();
     if (!hook || length > 0xffffffffUL) return false;
-    return hook(data, static_cast<uint32_t>(length), &m_nWidth, &m_nHeight, &m_nBitsPerComponent, &m_pData,
-                &m_bHasAlpha, &m_bPreMulti) != 0;
+    bool ok = hook(data, static_cast<uint32_t>(length), &m_nWidth, &m_nHeight, &m_nBitsPerComponent, &m_pData,
+                   &m_bHasAlpha, &m_bPreMulti) != 0;
+    // A hook that claims success without pixels would crash the texture
+    // upload later; take it as a failure here.
+    return ok && m_pData && m_nWidth > 0 && m_nHeight > 0;
 }
 
 }  // namespace cocos2d

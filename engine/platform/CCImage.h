@@ -1,12 +1,14 @@
 // Decoded pictures: rows of pixels, top row first, 4 bytes per pixel (RGBA)
 // with alpha or 3 (RGB) without. Files are read through CCFileUtils (so
 // decrypted and inflated), the format is chosen explicitly or recognised by
-// content; whatever no built-in decoder recognises goes to one replaceable
-// decoder hook. Text is rasterised here too (pango and cairo), as the
+// content (PNG, TIFF, JPEG, the two-JPEG "QVPC" picture, WebP); whatever no
+// built-in decoder recognises goes to one replaceable decoder hook. A file
+// path may also be an effect description (CCImageEffect.h). Text is rasterised here too (pango and cairo), as the
 // engine's label texture path expects. Every decoder treats its input as
 // hostile: a bad picture gives false and a log line, never a crash.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -53,12 +55,19 @@ public:
         kAlignTopLeft = 0x11,
     };
 
+    // Both read the file (or the base file of an effect description) and
+    // apply the effect to 8-bit pictures. The first resolves the path on the
+    // search paths; the second takes it as resolved, except for the inner
+    // paths of a description, and is what loader threads call.
     bool initWithImageFile(const char* path, EImageFormat imageType = kFmtPng);
     bool initWithImageFileThreadSafe(const char* fullPath, EImageFormat imageType = kFmtPng);
     // Formats 0-3 use that decoder; kFmtRawData takes the bytes as pixels of
     // the given size; any other value recognises the format by content.
     bool initWithImageData(void* data, int dataLen, EImageFormat format = kFmtUnKnown, int width = 0, int height = 0,
                            int bitsPerComponent = 8);
+    // The two-JPEG picture: "QVPC", the colour JPEG and the alpha JPEG, each
+    // after its little-endian 32-bit length. Premultiplied RGBA.
+    bool _initWithDualJpgData(const unsigned char* data, size_t length);
 
     // Renders UTF-8 text in white with coverage as alpha. Width or height 0
     // asks for the text's own extent in that direction. A negative size
@@ -89,6 +98,8 @@ public:
 protected:
     bool initWithPngData(const unsigned char* data, size_t length);
     bool initWithJpgData(const unsigned char* data, size_t length);
+    bool initWithTiffData(const unsigned char* data, size_t length);
+    bool initWithWebpData(const unsigned char* data, size_t length);
     bool initWithRawData(const unsigned char* data, size_t length, int width, int height, int bitsPerComponent);
     bool initWithDecoderHook(const unsigned char* data, size_t length);
     bool recogniseAndDecode(const unsigned char* data, size_t length);
@@ -100,6 +111,7 @@ protected:
                            const char* family, double emSize, bool bold, const unsigned char fill[3],
                            const unsigned char pen[3], float strokeSize);
     void adoptTextPixels(unsigned char* pixels, int width, int height);
+    bool loadFile(const char* fullPath, EImageFormat imageType);
 
     unsigned short m_nWidth;
     unsigned short m_nHeight;
@@ -117,5 +129,8 @@ private:
 // hostile header cannot ask for gigabytes.
 const int kCCImageMaxSide = 16384;
 const long kCCImageMaxPixels = 64L * 1024 * 1024;
+
+// Whether a decoder may allocate a picture of this size (both sides > 0).
+bool ccImageSizeAcceptable(unsigned long width, unsigned long height);
 
 }  // namespace cocos2d

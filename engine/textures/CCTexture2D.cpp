@@ -1,6 +1,7 @@
 // CCTexture2D: pixel conversion, upload and the simple draw helpers.
 #include "CCTexture2D.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -17,6 +18,7 @@ namespace cocos2d {
 namespace {
 
 CCTexture2DPixelFormat s_defaultAlphaPixelFormat = kCCTexture2DPixelFormat_Default;
+std::atomic<bool> s_nearestFilter{false};
 
 struct GLFormat {
     GLint internalFormat;
@@ -85,6 +87,10 @@ std::vector<unsigned char> convertPixels(const unsigned char* in, size_t count, 
 
 }  // namespace
 
+bool ccSetNearestFilter(bool on) { return s_nearestFilter.exchange(on); }
+
+bool ccIsNearestFilter() { return s_nearestFilter.load(); }
+
 CCTexture2D::CCTexture2D()
     : m_ePixelFormat(kCCTexture2DPixelFormat_Default),
       m_uPixelsWide(0),
@@ -126,8 +132,9 @@ bool CCTexture2D::initWithData(const void* data, CCTexture2DPixelFormat pixelFor
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glGenTextures(1, &m_uName);
     ccGLBindTexture2D(m_uName);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint filter = ccIsNearestFilter() ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexImage2D(GL_TEXTURE_2D, 0, glFormat.internalFormat, static_cast<GLsizei>(pixelsWide),

@@ -2,7 +2,8 @@
 // Pictures are uploaded at their own size (OpenGL 2.1 takes any size), so
 // the texture coordinates of the whole picture run from 0 to 1. Pixel data
 // is converted to the requested pixel format on upload. Textures from pixel
-// data are sampled linearly with clamped edges.
+// data are sampled linearly (or nearest-neighbour while the process-wide
+// switch below is on) with clamped edges.
 #pragma once
 
 #include <GL/glew.h>
@@ -100,5 +101,11 @@ private:
     bool m_bHasMipmaps;
     CCGLProgram* m_pShaderProgram;
 };
+
+// Textures made from pixel data afterwards are sampled nearest-neighbour
+// while the switch is on, linearly otherwise; a texture keeps the filter it
+// was made with. Off at start. Returns the previous value.
+bool ccSetNearestFilter(bool on);
+bool ccIsNearestFilter();
 
 }  // namespace cocos2d

@@ -1,14 +1,20 @@
-// CCTextureCache: synchronous loading through CCImage (which reads through
-// the file utilities, so encrypted and compressed files load too).
+// CCTextureCache: loading through CCImage (which reads through the file
+// utilities, so encrypted and compressed files load too, and applies effect
+// descriptions), synchronously or on the loader threads.
 #include "CCTextureCache.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "CCCommon.h"
+#include "CCDirector.h"
 #include "CCFileUtils.h"
 #include "CCImage.h"
+#include "CCImageEffect.h"
+#include "CCScheduler.h"
 #include "CCTexture2D.h"
+#include "CCTextureLoaderThreads.h"
 
 namespace cocos2d {
 
@@ -16,21 +22,34 @@ namespace {
 
 CCTextureCache* s_sharedTextureCache = nullptr;
 
-const char kEffectPrefix[] = "/*<EFFECT>*/";
+// A main-thread step may run past this budget by the one picture it is
+// turning into a texture when the budget runs out.
+const std::chrono::milliseconds kAsyncFrameBudget(16);
 
 bool isEffectDescription(const std::string& path) {
-    size_t prefix = sizeof(kEffectPrefix) - 1;
-    return path.size() > prefix && path.compare(0, prefix, kEffectPrefix) == 0;
+    size_t prefix = strlen(kImageEffectPrefix);
+    return path.size() > prefix && path.compare(0, prefix, kImageEffectPrefix) == 0;
 }
 
-// The decoder recognises PNG and JPEG by content; the extension only names
-// the formats that cannot be recognised that way.
+// The decoder recognises PNG and JPEG by content; the extension, searched
+// anywhere in the lower-cased key, only names the formats that cannot be
+// recognised that way.
 CCImage::EImageFormat formatForKey(const std::string& key) {
     std::string lower(key);
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (lower.find(".tif") != std::string::npos) return CCImage::kFmtTiff;
-    if (lower.find(".webp") != std::string::npos) return CCImage::kFmtWebp;
+    auto has = [&lower](const char* text) { return lower.find(text) != std::string::npos; };
+    if (has(".png") || has(".jpg") || has(".jpeg")) return CCImage::kFmtUnKnown;
+    if (has(".tif")) return CCImage::kFmtTiff;
+    if (has(".webp")) return CCImage::kFmtWebp;
     return CCImage::kFmtUnKnown;
+}
+
+CCTexture2D* makeTexture(CCImage* image, const std::string& key) {
+    CCTexture2D* texture = new CCTexture2D();
+    if (texture->initWithImage(image)) return texture;
+    CCLog("cannot make a texture of %s", key.c_str());
+    texture->release();
+    return nullptr;
 }
 
 }  // namespace
@@ -40,10 +59,39 @@ CCTextureCache* CCTextureCache::sharedTextureCache() {
     return s_sharedTextureCache;
 }
 
-void CCTextureCache::purgeSharedTextureCache() { CC_SAFE_RELEASE_NULL(s_sharedTextureCache); }
+void CCTextureCache::purgeSharedTextureCache() {
+    // The scheduler holds the cache while loads are pending; stopping them
+    // first lets the cache (and its loader threads) go now, before the file
+    // utilities the threads read through are purged.
+    if (s_sharedTextureCache) s_sharedTextureCache->stopAsyncLoading();
+    CC_SAFE_RELEASE_NULL(s_sharedTextureCache);
+}
+
+CCTextureCache::CCTextureCache() = default;
 
 CCTextureCache::~CCTextureCache() {
+    // Whatever was still loading is dropped without a callback.
+    m_loader.reset();
     for (auto& entry : m_textures) entry.second->release();
+}
+
+void CCTextureCache::stopAsyncLoading() {
+    if (m_asyncPending > 0) {
+        CCDirector::sharedDirector()->getScheduler()->unscheduleSelector(
+            schedule_selector(CCTextureCache::addImageAsyncCallBack), this);
+    }
+    m_asyncPending = 0;
+    m_loader.reset();
+}
+
+void CCTextureCache::storeTexture(const std::string& key, CCTexture2D* texture) {
+    auto found = m_textures.find(key);
+    if (found != m_textures.end()) {
+        if (found->second != texture) found->second->release();
+        found->second = texture;
+    } else {
+        m_textures[key] = texture;
+    }
 }
 
 std::string CCTextureCache::keyForPath(const char* path) {
@@ -61,17 +109,70 @@ CCTexture2D* CCTextureCache::addImage(const char* path) {
     CCImage* image = new CCImage();
     CCTexture2D* texture = nullptr;
     if (image->initWithImageFile(key.c_str(), formatForKey(key))) {
-        texture = new CCTexture2D();
-        if (texture->initWithImage(image)) {
-            m_textures[key] = texture;  // the cache keeps the creator's reference
-        } else {
-            CCLog("cannot make a texture of %s", key.c_str());
-            texture->release();
-            texture = nullptr;
-        }
+        texture = makeTexture(image, key);
+        if (texture) m_textures[key] = texture;  // the cache keeps the creator's reference
     }
     image->release();
     return texture;
+}
+
+void CCTextureCache::addImageAsync(const char* path, CCObject* target, SEL_CallFuncO selector) {
+    // Unlike addImage, a path found nowhere is still tried: the loader
+    // answers it with null.
+    std::string key = path ? keyForPath(path) : "";
+    auto cached = m_textures.find(key);
+    if (cached != m_textures.end()) {
+        if (target && selector) (target->*selector)(cached->second);
+        return;
+    }
+    if (!m_loader) m_loader.reset(new CCTextureLoaderThreads());
+    CCScheduler* scheduler = CCDirector::sharedDirector()->getScheduler();
+    // Checked on the scheduler rather than on the count alone, so that a
+    // step unscheduled by someone else is scheduled again.
+    if (!scheduler->isScheduledForTarget(schedule_selector(CCTextureCache::addImageAsyncCallBack), this)) {
+        scheduler->scheduleSelector(schedule_selector(CCTextureCache::addImageAsyncCallBack), this, 0, false);
+    }
+    ++m_asyncPending;
+    CC_SAFE_RETAIN(target);
+    AsyncStruct* request = new AsyncStruct();
+    request->filename = key;
+    request->target = target;
+    request->selector = selector;
+    m_loader->push(request);
+}
+
+void CCTextureCache::addImageAsyncCallBack(float) {
+    const auto start = std::chrono::steady_clock::now();
+    // Keeps the cache alive should a callback purge it.
+    retain();
+    while (m_loader) {
+        ImageInfo* result = m_loader->popResult();
+        if (!result) break;
+        AsyncStruct* request = result->asyncStruct;
+        CCTexture2D* texture = nullptr;
+        if (result->image) {
+            texture = makeTexture(result->image, request->filename);
+            if (texture) {
+                storeTexture(request->filename, texture);
+                // The dictionary keeps it; this reference lasts the frame so
+                // the callback may rely on it.
+                texture->retain();
+                texture->autorelease();
+            }
+        }
+        if (request->target && request->selector) (request->target->*request->selector)(texture);
+        CC_SAFE_RELEASE(request->target);
+        CC_SAFE_RELEASE(result->image);
+        delete request;
+        delete result;
+
+        if (m_asyncPending > 0 && --m_asyncPending == 0) {
+            CCDirector::sharedDirector()->getScheduler()->unscheduleSelector(
+                schedule_selector(CCTextureCache::addImageAsyncCallBack), this);
+        }
+        if (std::chrono::steady_clock::now() - start > kAsyncFrameBudget) break;
+    }
+    release();
 }
 
 CCTexture2D* CCTextureCache::addUIImage(CCImage* image, const char* key) {

@@ -1,0 +1,124 @@
+// The loader threads of the texture cache. A thread holds at most one of the
+// two queue mutexes at a time and never while reading or decoding.
+#include "CCTextureLoaderThreads.h"
+
+#include <exception>
+
+#include "CCCommon.h"
+
+namespace cocos2d {
+
+CCTextureLoaderThreads::CCTextureLoaderThreads() {
+    int started = 0;
+    try {
+        for (; started < kLoaderCount; ++started) {
+            m_slots[started].thread = std::thread(&CCTextureLoaderThreads::loadImageThread, this, started);
+        }
+    } catch (const std::system_error& error) {
+        // Fewer threads still serve every request; none at all is logged,
+        // and the requests then wait in the queue until the loader goes away.
+        CCLog("texture loader: started %d of %d threads (%s)", started, kLoaderCount, error.what());
+    }
+}
+
+CCTextureLoaderThreads::~CCTextureLoaderThreads() {
+    m_quit.store(true);
+    wakeAll();
+    for (Slot& slot : m_slots) {
+        if (slot.thread.joinable()) slot.thread.join();
+    }
+    for (AsyncStruct* request : m_requests) {
+        CC_SAFE_RELEASE(request->target);
+        delete request;
+    }
+    for (ImageInfo* result : m_results) {
+        CC_SAFE_RELEASE(result->asyncStruct->target);
+        CC_SAFE_RELEASE(result->image);
+        delete result->asyncStruct;
+        delete result;
+    }
+}
+
+void CCTextureLoaderThreads::push(AsyncStruct* request) {
+    {
+        std::lock_guard<std::mutex> lock(m_requestMutex);
+        m_requests.push_back(request);
+    }
+    wakeAll();
+}
+
+ImageInfo* CCTextureLoaderThreads::popResult() {
+    std::lock_guard<std::mutex> lock(m_resultMutex);
+    if (m_results.empty()) return nullptr;
+    ImageInfo* result = m_results.front();
+    m_results.pop_front();
+    return result;
+}
+
+CCImage::EImageFormat CCTextureLoaderThreads::formatForKey(const std::string& key) {
+    auto has = [&key](const char* text) { return key.find(text) != std::string::npos; };
+    if (has(".jpg") || has(".jpeg") || has(".png") || has(".PNG")) return CCImage::kFmtUnKnown;
+    if (has(".tiff") || has(".TIFF")) return CCImage::kFmtTiff;
+    if (has(".webp") || has(".WEBP")) return CCImage::kFmtWebp;
+    return CCImage::kFmtUnKnown;
+}
+
+void CCTextureLoaderThreads::wakeAll() {
+    for (Slot& slot : m_slots) {
+        std::lock_guard<std::mutex> lock(slot.mutex);
+        slot.woken = true;
+        slot.wake.notify_one();
+    }
+}
+
+AsyncStruct* CCTextureLoaderThreads::takeRequest() {
+    std::lock_guard<std::mutex> lock(m_requestMutex);
+    if (m_requests.empty()) return nullptr;
+    AsyncStruct* request = m_requests.front();
+    m_requests.pop_front();
+    return request;
+}
+
+void CCTextureLoaderThreads::waitForWork(Slot& slot) {
+    std::unique_lock<std::mutex> lock(slot.mutex);
+    slot.wake.wait(lock, [&slot] { return slot.woken; });
+    slot.woken = false;
+}
+
+CCImage* CCTextureLoaderThreads::loadImage(const std::string& key, CCImage::EImageFormat format) {
+    CCImage* image = new (std::nothrow) CCImage();
+    if (!image) return nullptr;
+    bool ok = false;
+    try {
+        ok = image->initWithImageFileThreadSafe(key.c_str(), format);
+    } catch (const std::exception& error) {
+        CCLog("texture loader: %s: %s", key.c_str(), error.what());
+    }
+    if (ok) return image;
+    image->release();
+    return nullptr;
+}
+
+void CCTextureLoaderThreads::loadImageThread(int slotIndex) {
+    Slot& slot = m_slots[slotIndex];
+    for (;;) {
+        // Once the loader is going away no further request is started: its
+        // result could no longer be delivered.
+        if (m_quit.load()) return;
+        AsyncStruct* request = takeRequest();
+        if (!request) {
+            waitForWork(slot);
+            continue;
+        }
+        CCImage::EImageFormat format = formatForKey(request->filename);
+        CCImage* image = loadImage(request->filename, format);
+        ImageInfo* result = new ImageInfo();
+        result->asyncStruct = request;
+        result->image = image;
+        result->imageType = format;
+        std::lock_guard<std::mutex> lock(m_resultMutex);
+        m_results.push_back(result);
+    }
+}
+
+}  // namespace cocos2d

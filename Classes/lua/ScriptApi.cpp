@@ -10,6 +10,7 @@
 #include "net/socket/NetScriptRegistration.h"
 
 int tolua_ScriptApi_open(lua_State* L);
+int tolua_ScriptText_open(lua_State* L);
 int tolua_Net_open(lua_State* L);
 
 namespace {
@@ -30,6 +31,7 @@ int registerScriptApi(lua_State* L) {
   tolua_open(L);
   for (const char* type : kDeclaredTypes) tolua_usertype(L, type);
   tolua_ScriptApi_open(L);
+  tolua_ScriptText_open(L);
   registerNetScriptClasses(L);
   tolua_Net_open(L);
   // The card rules and the rule engine register plain C functions of their

@@ -119,6 +119,14 @@ void CRijndael::makeKey(const char* key, const char* chain, int keyLength, int b
     m_iROUNDS = (kc > bc ? kc : bc) + 6;
     std::memcpy(m_chain0, chain, blockSize);
     std::memcpy(m_chain, chain, blockSize);
+    int shift[4];
+    rowShifts(bc, shift);
+    for (int row = 1; row < 4; ++row) {
+        for (int j = 0; j < bc; ++j) {
+            m_shiftFrom[row - 1][j] = uint8_t((j + shift[row]) % bc);
+            m_unshiftFrom[row - 1][j] = uint8_t((j + bc - shift[row]) % bc);
+        }
+    }
 
     const int totalWords = bc * (m_iROUNDS + 1);
     uint32_t w[(MAX_ROUNDS + 1) * MAX_BC];
@@ -169,21 +177,21 @@ void CRijndael::checkUse(size_t length) const {
 void CRijndael::encryptBlock(const uint8_t* in, uint8_t* out) const {
     const Tables& t = tables();
     const int bc = m_blockSize / 4;
-    int shift[4];
-    rowShifts(bc, shift);
+    const uint8_t* from1 = m_shiftFrom[0];
+    const uint8_t* from2 = m_shiftFrom[1];
+    const uint8_t* from3 = m_shiftFrom[2];
     uint32_t s[MAX_BC], next[MAX_BC];
     for (int j = 0; j < bc; ++j) s[j] = loadWord(in + 4 * j) ^ m_Ke[0][j];
     for (int r = 1; r < m_iROUNDS; ++r) {
         for (int j = 0; j < bc; ++j) {
-            next[j] = t.T[0][s[j] >> 24] ^ t.T[1][(s[(j + shift[1]) % bc] >> 16) & 255] ^
-                      t.T[2][(s[(j + shift[2]) % bc] >> 8) & 255] ^ t.T[3][s[(j + shift[3]) % bc] & 255] ^
-                      m_Ke[r][j];
+            next[j] = t.T[0][s[j] >> 24] ^ t.T[1][(s[from1[j]] >> 16) & 255] ^ t.T[2][(s[from2[j]] >> 8) & 255] ^
+                      t.T[3][s[from3[j]] & 255] ^ m_Ke[r][j];
         }
         std::memcpy(s, next, sizeof(uint32_t) * bc);
     }
     for (int j = 0; j < bc; ++j) {
-        const uint32_t w = Tables::word(t.S[s[j] >> 24], t.S[(s[(j + shift[1]) % bc] >> 16) & 255],
-                                        t.S[(s[(j + shift[2]) % bc] >> 8) & 255], t.S[s[(j + shift[3]) % bc] & 255]);
+        const uint32_t w = Tables::word(t.S[s[j] >> 24], t.S[(s[from1[j]] >> 16) & 255], t.S[(s[from2[j]] >> 8) & 255],
+                                        t.S[s[from3[j]] & 255]);
         storeWord(w ^ m_Ke[m_iROUNDS][j], out + 4 * j);
     }
 }
@@ -191,22 +199,21 @@ void CRijndael::encryptBlock(const uint8_t* in, uint8_t* out) const {
 void CRijndael::decryptBlock(const uint8_t* in, uint8_t* out) const {
     const Tables& t = tables();
     const int bc = m_blockSize / 4;
-    int shift[4];
-    rowShifts(bc, shift);
+    const uint8_t* from1 = m_unshiftFrom[0];
+    const uint8_t* from2 = m_unshiftFrom[1];
+    const uint8_t* from3 = m_unshiftFrom[2];
     uint32_t s[MAX_BC], next[MAX_BC];
     for (int j = 0; j < bc; ++j) s[j] = loadWord(in + 4 * j) ^ m_Kd[0][j];
     for (int r = 1; r < m_iROUNDS; ++r) {
         for (int j = 0; j < bc; ++j) {
-            next[j] = t.U[0][s[j] >> 24] ^ t.U[1][(s[(j + bc - shift[1]) % bc] >> 16) & 255] ^
-                      t.U[2][(s[(j + bc - shift[2]) % bc] >> 8) & 255] ^
-                      t.U[3][s[(j + bc - shift[3]) % bc] & 255] ^ m_Kd[r][j];
+            next[j] = t.U[0][s[j] >> 24] ^ t.U[1][(s[from1[j]] >> 16) & 255] ^ t.U[2][(s[from2[j]] >> 8) & 255] ^
+                      t.U[3][s[from3[j]] & 255] ^ m_Kd[r][j];
         }
         std::memcpy(s, next, sizeof(uint32_t) * bc);
     }
     for (int j = 0; j < bc; ++j) {
-        const uint32_t w =
-            Tables::word(t.Si[s[j] >> 24], t.Si[(s[(j + bc - shift[1]) % bc] >> 16) & 255],
-                         t.Si[(s[(j + bc - shift[2]) % bc] >> 8) & 255], t.Si[s[(j + bc - shift[3]) % bc] & 255]);
+        const uint32_t w = Tables::word(t.Si[s[j] >> 24], t.Si[(s[from1[j]] >> 16) & 255],
+                                        t.Si[(s[from2[j]] >> 8) & 255], t.Si[s[from3[j]] & 255]);
         storeWord(w ^ m_Kd[m_iROUNDS][j], out + 4 * j);
     }
 }

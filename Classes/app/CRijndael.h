@@ -49,4 +49,8 @@ private:
     int m_iROUNDS = 0;
     uint8_t m_chain0[MAX_BLOCK_SIZE] = {};
     uint8_t m_chain[MAX_BLOCK_SIZE] = {};
+    // Source column of rows 1-3 for each column after ShiftRows and after
+    // InvShiftRows, fixed by the block size when the key is made.
+    uint8_t m_shiftFrom[3][MAX_BC] = {};
+    uint8_t m_unshiftFrom[3][MAX_BC] = {};
 };

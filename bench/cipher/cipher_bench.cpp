@@ -1,32 +1,42 @@
 // CRijndael in CBC mode on 1 MB against Crypto++'s AES-CBC on the same data
 // (both with a 128-bit key), checked to give the same bytes; then the MD5
 // text of 100 MB against md5sum reading the same bytes from a file.
-// Prints the times and their ratios.
+// Prints CPU times (the child md5sum included) and their ratios.
 // Usage: cipher_bench [rounds of the 1 MB encryption, default 50]
 #include <cryptopp/aes.h>
 #include <cryptopp/modes.h>
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include "CRijndael.h"
 #include "Md5Hex.h"
 
 namespace {
 
+// CPU seconds of this process and of its finished children, so that the
+// figures hold on a machine busy with other work.
+double cpuSeconds() {
+    rusage self{}, children{};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(self.ru_utime) + seconds(self.ru_stime) + seconds(children.ru_utime) + seconds(children.ru_stime);
+}
+
 double secondsOf(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = cpuSeconds();
     work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return cpuSeconds() - start;
 }
 
 std::vector<char> patterned(size_t size) {

@@ -10,6 +10,7 @@
 #include "net/socket/NetScriptRegistration.h"
 
 int tolua_ScriptApi_open(lua_State* L);
+int tolua_ScriptText_open(lua_State* L);
 int tolua_Net_open(lua_State* L);
 int tolua_FishPath_open(lua_State* L);
 
@@ -31,6 +32,7 @@ int registerScriptApi(lua_State* L) {
   tolua_open(L);
   for (const char* type : kDeclaredTypes) tolua_usertype(L, type);
   tolua_ScriptApi_open(L);
+  tolua_ScriptText_open(L);
   registerNetScriptClasses(L);
   tolua_Net_open(L);
   tolua_FishPath_open(L);

@@ -20,11 +20,26 @@ const char* kFileName = "UserDefault.xml";
 CCUserDefault* s_sharedUserDefault = nullptr;
 std::string s_filePath;
 
+// Writes the whole document to a temporary file beside the store and renames
+// it into place, so a failed or interrupted write leaves the old store whole.
+bool saveStore(tinyxml2::XMLDocument& doc, const std::string& path) {
+    const std::string temporary = path + ".tmp";
+    if (doc.SaveFile(temporary.c_str()) != tinyxml2::XML_SUCCESS) {
+        remove(temporary.c_str());
+        return false;
+    }
+    if (rename(temporary.c_str(), path.c_str()) != 0) {
+        remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
 bool createEmptyStore(const std::string& path) {
     tinyxml2::XMLDocument doc;
     doc.InsertEndChild(doc.NewDeclaration());
     doc.InsertEndChild(doc.NewElement(kRootName));
-    return doc.SaveFile(path.c_str()) == tinyxml2::XML_SUCCESS;
+    return saveStore(doc, path);
 }
 
 // Loads the store, creating it when missing and deleting it when it has no
@@ -47,6 +62,62 @@ bool isNameStart(unsigned char c) {
 
 bool isNameChar(unsigned char c) {
     return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
+bool isPlainText(const char* key) {
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(key); *p; ++p) {
+        if (*p < 0x20) return false;
+    }
+    return true;
+}
+
+std::string hexOf(const char* key) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(key); *p; ++p) {
+        text.push_back(kDigits[*p >> 4]);
+        text.push_back(kDigits[*p & 15]);
+    }
+    return text;
+}
+
+// A key that is not an XML name lives in an entry element that carries it in
+// an attribute: as it is, or in hexadecimal when it holds control characters
+// (which an attribute would not keep). Elements named after a key never carry
+// these attributes, so the two forms cannot be confused.
+const char* kEntryName = "userDefaultEntry";
+const char* kKeyAttribute = "key";
+const char* kHexKeyAttribute = "hexKey";
+
+bool isNamedElement(const tinyxml2::XMLElement* node) {
+    return !node->Attribute(kKeyAttribute) && !node->Attribute(kHexKeyAttribute);
+}
+
+tinyxml2::XMLElement* findKeyElement(tinyxml2::XMLElement* root, const char* key) {
+    if (CCUserDefault::isValidKey(key)) {
+        for (tinyxml2::XMLElement* node = root->FirstChildElement(key); node; node = node->NextSiblingElement(key)) {
+            if (isNamedElement(node)) return node;
+        }
+        return nullptr;
+    }
+    const bool plain = isPlainText(key);
+    const std::string hex = plain ? std::string() : hexOf(key);
+    for (tinyxml2::XMLElement* node = root->FirstChildElement(kEntryName); node;
+         node = node->NextSiblingElement(kEntryName)) {
+        const char* stored = node->Attribute(plain ? kKeyAttribute : kHexKeyAttribute);
+        if (stored && (plain ? key : hex.c_str()) == std::string(stored)) return node;
+    }
+    return nullptr;
+}
+
+tinyxml2::XMLElement* addKeyElement(tinyxml2::XMLElement* root, const char* key) {
+    if (CCUserDefault::isValidKey(key)) return root->InsertNewChildElement(key);
+    tinyxml2::XMLElement* node = root->InsertNewChildElement(kEntryName);
+    if (isPlainText(key))
+        node->SetAttribute(kKeyAttribute, key);
+    else
+        node->SetAttribute(kHexKeyAttribute, hexOf(key).c_str());
+    return node;
 }
 
 }  // namespace
@@ -83,11 +154,11 @@ bool CCUserDefault::isValidKey(const char* key) {
 }
 
 bool CCUserDefault::readValue(const char* key, std::string* value) {
-    if (!isValidKey(key)) return false;
+    if (!key) return false;
     tinyxml2::XMLDocument doc;
     tinyxml2::XMLElement* root = openStore(doc);
     if (!root) return false;
-    tinyxml2::XMLElement* node = root->FirstChildElement(key);
+    tinyxml2::XMLElement* node = findKeyElement(root, key);
     if (!node) return false;
     const char* text = node->GetText();
     *value = text ? text : "";
@@ -95,17 +166,14 @@ bool CCUserDefault::readValue(const char* key, std::string* value) {
 }
 
 void CCUserDefault::writeValue(const char* key, const std::string& value) {
-    if (!isValidKey(key)) {
-        CCLog("user default key \"%s\" is not a valid name; value not stored", key ? key : "");
-        return;
-    }
+    if (!key) return;
     tinyxml2::XMLDocument doc;
     tinyxml2::XMLElement* root = openStore(doc);
     if (!root) return;  // the damaged store was removed; this value is not kept
-    tinyxml2::XMLElement* node = root->FirstChildElement(key);
-    if (!node) node = root->InsertNewChildElement(key);
+    tinyxml2::XMLElement* node = findKeyElement(root, key);
+    if (!node) node = addKeyElement(root, key);
     node->SetText(value.c_str());
-    if (doc.SaveFile(getXMLFilePath().c_str()) != tinyxml2::XML_SUCCESS) {
+    if (!saveStore(doc, getXMLFilePath())) {
         CCLog("cannot write user default store %s", getXMLFilePath().c_str());
     }
 }

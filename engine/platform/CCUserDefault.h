@@ -2,9 +2,11 @@
 // writable folder, root element "userDefaultRoot", one child element per key
 // holding the value as text. Every setter writes the file back at once.
 // A file without a root element is deleted on the next access, so a damaged
-// store starts over empty instead of failing forever. Keys must be valid XML
-// element names; other keys are refused (a broken name would make the whole
-// file unreadable and lose every stored value).
+// store starts over empty instead of failing forever. A key that is a valid
+// XML element name is that element's name; any other key (one that starts
+// with a digit, say) is kept in an attribute of an entry element, so every
+// key round-trips without putting the rest of the file at risk. The file is
+// written through a temporary file renamed into place.
 #pragma once
 
 #include <string>

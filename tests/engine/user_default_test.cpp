@@ -1,6 +1,9 @@
 // CCUserDefault: typed round trip through the file, the damaged-store rule
-// and refusal of keys that would break the XML.
+// and keys that are not XML names.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "CCUserDefault.h"
 #include "TempResourceRoot.h"
@@ -39,14 +42,26 @@ TEST(UserDefault, StoreWithoutRootIsDeletedAndStartsOver) {
     EXPECT_EQ(ud->getIntegerForKey("k", 5), 6);
 }
 
-TEST(UserDefault, InvalidKeysAreRefusedWithoutHarm) {
+TEST(UserDefault, KeysThatAreNotXmlNamesRoundTripBesideNamedKeys) {
     TempResourceRoot root;
     CCUserDefault* ud = CCUserDefault::sharedUserDefault();
-    ud->setIntegerForKey("kept", 1);
-    for (const char* key : {"", "1abc", "a b", "a<b", "a/b"}) {
-        ud->setIntegerForKey(key, 9);
-        EXPECT_EQ(ud->getIntegerForKey(key, 3), 3) << key;
-    }
+    // Named keys, among them the entry element's own name, beside keys that
+    // no element could be named after.
+    const std::vector<std::string> keys = {"kept", "userDefaultEntry", "", "1abc", "5F2A", "a b", "a<b>&\"'",
+                                           "a/b", "line\nbreak\r", "tab\tkey", "\x01"};
+    for (size_t i = 0; i < keys.size(); ++i) ud->setStringForKey(keys[i].c_str(), "value " + std::to_string(i));
+    ud->setStringForKey("1abc", "value 3 again");  // overwriting keeps one entry
     ud->setIntegerForKey(nullptr, 9);
-    EXPECT_EQ(ud->getIntegerForKey("kept"), 1);
+    CCUserDefault::purgeSharedUserDefault();
+
+    ud = CCUserDefault::sharedUserDefault();
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const std::string expected = keys[i] == "1abc" ? "value 3 again" : "value " + std::to_string(i);
+        EXPECT_EQ(ud->getStringForKey(keys[i].c_str()), expected) << keys[i];
+    }
+    std::ifstream file(root.path() + "/data/VeldraGame/UserDefault.xml");
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("<kept>value 0</kept>"), std::string::npos) << text;
+    EXPECT_EQ(text.find("1abc", text.find("1abc") + 1), std::string::npos) << text;
+    EXPECT_FALSE(std::filesystem::exists(root.path() + "/data/VeldraGame/UserDefault.xml.tmp"));
 }

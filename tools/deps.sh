@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git python3 zip unzip openssl curl
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libglew-dev libgl1-mesa-dri mesa-utils xvfb xauth libxtst-dev
+  libsdl2-dev libglew-dev libgl1-mesa-dri mesa-utils xvfb xauth libx11-dev libxtst-dev
   libluajit-5.1-dev libtolua++5.1-dev lua-cjson-dev
   libpng-dev libjpeg-dev libtiff-dev libwebp-dev libgif-dev webp libtiff-tools libjpeg-turbo-progs libtinyxml2-dev zlib1g-dev libminizip-dev rapidjson-dev
   libpango1.0-dev libcairo2-dev libfontconfig-dev fonts-wqy-microhei

@@ -3,11 +3,6 @@
 // section here in the same commit.
 #include "StartupServices.h"
 
-// ---- registerPlatformScriptApi: replaced when the window and platform API lands ----
-int registerPlatformScriptApi(lua_State*) {
-    return 1;
-}
-
 // ---- installCrashHandler: replaced when crash handling lands ----
 void installCrashHandler() {}
 

@@ -13,6 +13,7 @@
 #include "SimpleAudioEngine.h"
 #include "lua/DeviceOrientation.h"
 #include "lua/KeyStrokeDelivery.h"
+#include "lua/PlatformScriptApi.h"
 #include "lua/ScriptApi.h"
 #include "net/CCHTTPRequest.h"
 #include "net/socket/LuaClientSocket.h"
@@ -28,10 +29,6 @@ class CCScene;
 // Script engine: creates the Lua engine, makes it the engine's script engine
 // and returns its Lua state (null while there is no script runtime).
 lua_State* createScriptEngine();
-
-// Registrations on the one Lua state, in start-up order (the module switch
-// repeats the same sequence through registerNativeApis).
-int registerPlatformScriptApi(lua_State* L);
 
 // Crash reports: prepares the dump folder and installs the crash handler.
 void installCrashHandler();

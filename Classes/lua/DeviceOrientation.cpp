@@ -7,21 +7,21 @@ namespace {
 
 int s_requestedOrientation = -1;
 
-LuaHandlerSlot& orientationSlot() {
+}  // namespace
+
+LuaHandlerSlot& orientationHandlerSlot() {
   static LuaHandlerSlot* slot = new LuaHandlerSlot();  // outlives the Lua engine at exit
   return *slot;
 }
 
-}  // namespace
-
 bool setDeviceOrientationLua(int orientation, LUA_FUNCTION handler) {
   s_requestedOrientation = orientation;
-  orientationSlot().set(handler);
+  orientationHandlerSlot().set(handler);
   return true;
 }
 
 int requestedDeviceOrientation() { return s_requestedOrientation; }
 
 void clearOrientationCallback() {
-  if (s_requestedOrientation != -1) orientationSlot().set(0);
+  if (s_requestedOrientation != -1) orientationHandlerSlot().set(0);
 }

@@ -12,5 +12,8 @@ enum { ORIENTATION_LANDSCAPE = 0, ORIENTATION_PORTRAIT = 1 };
 bool setDeviceOrientationLua(int orientation, LUA_FUNCTION handler);
 // -1 until the first request.
 int requestedDeviceOrientation();
+// The slot that keeps the orientation handler.
+class LuaHandlerSlot;
+LuaHandlerSlot& orientationHandlerSlot();
 // Releases the kept handler when an orientation was requested.
 void clearOrientationCallback();

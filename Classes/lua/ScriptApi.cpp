@@ -13,6 +13,7 @@ int tolua_ScriptApi_open(lua_State* L);
 int tolua_ScriptText_open(lua_State* L);
 int tolua_Net_open(lua_State* L);
 int tolua_FishPath_open(lua_State* L);
+int tolua_Cooperation_open(lua_State* L);
 
 namespace {
 
@@ -33,6 +34,7 @@ int registerScriptApi(lua_State* L) {
   for (const char* type : kDeclaredTypes) tolua_usertype(L, type);
   tolua_ScriptApi_open(L);
   tolua_ScriptText_open(L);
+  tolua_Cooperation_open(L);
   registerNetScriptClasses(L);
   tolua_Net_open(L);
   tolua_FishPath_open(L);

@@ -1,8 +1,9 @@
 // The full application package: AppInstaller asks the logon server for an
 // application's package record (main command 17, sub command 2) and hands
 // the download to AppUpdater, which streams the package into the update
-// folder and then asks the platform to install it. This platform has no
-// installer, so a finished download is reported as a failure there.
+// folder and then asks the platform to install it: here a package is a
+// program, started once its MD5 matches the record (a package fetched by URL
+// alone has no record and is taken only over https).
 #pragma once
 
 #include <cstdint>
@@ -70,7 +71,7 @@ class AppUpdater {
 
     void report(int code, void* data);
     // Runs the install step for a stored package: code 3, then the platform's
-    // installer; without one, code 2 instead of ending the program.
+    // installer and the end of the program; code 2 when the installer fails.
     void install(const std::string& path);
 
     AppProgressCallback callback = nullptr;

@@ -2,18 +2,60 @@
 // path on another platform replaces only this file.
 #include "PlatformServices.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
 #include "CCDirector.h"
 #include "CCFrameGate.h"
 #include "GameLog.h"
 #include "StartupServices.h"
+#include "UpdateFolders.h"
+#include "lua/ChildSpawn.h"
 
 const char* getPlatformName() {
     return "win32";
 }
 
+namespace {
+
+// The package's real folder must be the update folder's: no other file of
+// the machine becomes executable through this call.
+bool liesInUpdateFolder(const std::string& path) {
+    char* real = realpath(path.c_str(), nullptr);
+    char* folder = realpath(getUpdateFolder().c_str(), nullptr);
+    bool inside = false;
+    if (real != nullptr && folder != nullptr) {
+        const std::string file(real);
+        const size_t slash = file.rfind('/');
+        inside = slash != std::string::npos && file.substr(0, slash) == folder;
+    }
+    std::free(real);
+    std::free(folder);
+    return inside;
+}
+
+}  // namespace
+
 bool installApp(const std::string& packagePath) {
-    appLog("installApp: no package installer on this platform; " + packagePath + " was not installed");
-    return false;
+    struct stat info;
+    if (stat(packagePath.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || !liesInUpdateFolder(packagePath)) {
+        appLog("installApp: " + packagePath + " is not a package of the update folder");
+        return false;
+    }
+    if (chmod(packagePath.c_str(), (info.st_mode & 07777) | S_IRWXU) != 0) {
+        appLog("installApp: cannot make " + packagePath + " executable: " + std::strerror(errno));
+        return false;
+    }
+    const pid_t pid = spawnChild({packagePath});
+    if (pid < 0) {
+        appLog("installApp: cannot start " + packagePath + ": " + std::strerror(errno));
+        return false;
+    }
+    reapWhenDone(pid);
+    return true;
 }
 
 namespace {

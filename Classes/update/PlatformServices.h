@@ -8,7 +8,9 @@
 // "win32": the scripts and the servers see the Windows client's name.
 const char* getPlatformName();
 
-// No package installer exists on this platform: logs that and answers false.
+// An application package here is a program. Only a regular file lying in
+// the update folder is taken: it is made executable and started with its
+// own path as the only argument. Answers whether it was started.
 bool installApp(const std::string& packagePath);
 
 // End the program as the scripts' quit does: frame skipping off, the device

@@ -10,6 +10,7 @@
 #include "CCDirector.h"
 #include "CCFrameGate.h"
 #include "CCGLFramebufferFunctions.h"
+#include "CCHotKeyGrabs.h"
 #include "CCKeypadDispatcher.h"
 #include "CCMessageBox.h"
 #include "CCVirtualKeys.h"
@@ -288,6 +289,11 @@ void CCEGLView::setKeyboardFocus(CCKeyboardFocus* focus) {
     }
 }
 
+void CCEGLView::onSystemEvent(const SDL_Event& event) {
+    unsigned int id = 0, modifiers = 0, virtualKey = 0;
+    if (hotKeyFromEvent(event, &id, &modifiers, &virtualKey)) dispatchHotKey(id, modifiers, virtualKey);
+}
+
 bool CCEGLView::handleEvent(const SDL_Event& event) {
     if (m_eventFilter && m_eventFilter(event)) return event.type != SDL_QUIT;
     switch (event.type) {
@@ -301,6 +307,7 @@ bool CCEGLView::handleEvent(const SDL_Event& event) {
             // Without a focused field there is nothing in the game to type into.
             if (m_pKeyboardFocus) m_pKeyboardFocus->onFocusText(event.text.text);
             break;
+        case SDL_SYSWMEVENT: onSystemEvent(event); break;
         case SDL_WINDOWEVENT:
             if (m_pWindow && event.window.windowID == SDL_GetWindowID(m_pWindow)) {
                 if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {

@@ -105,6 +105,7 @@ protected:
     // A press outside the focused field ends its editing first.
     void takeFocusAwayFor(float x, float y);
     bool isInViewPort(float x, float y) const;
+    void onSystemEvent(const SDL_Event& event);
 
     SDL_Window* m_pWindow;
     SDL_GLContext m_context;

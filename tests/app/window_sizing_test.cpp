@@ -48,6 +48,10 @@ TEST(WindowSizingTest, FitsTheSizeToTheUsableScreen) {
         {{3000, 3000}, {1000, 2000}, {0, 0}, {1000, 1000}},
         {{1901, 100}, {1920, 1080}, {20, 0}, {1900, 99}},      // truncating integer arithmetic
         {{800, 600}, {800, 600}, {0, 0}, {800, 600}},
+        {{4000, 3000}, {1920, 1080}, {16, 39}, {1388, 1041}},  // both cuts, one after the other
+        {{800, 600}, {0, 0}, {16, 39}, {800, 600}},            // no area known: left as asked
+        {{0, 600}, {10, 10}, {16, 39}, {0, 600}},              // area smaller than the frame, zero width
+        {{800, 0}, {1920, 1080}, {16, 39}, {800, 0}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(fitFrameSizeToScreen(c.requested, c.available, c.overhead), c.expected)

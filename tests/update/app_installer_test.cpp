@@ -1,17 +1,22 @@
 // The application package installer: the package query's payload (byte
 // layout, and exactly what reaches the loopback logon server), the download
 // from the loopback file server, the MD5 shortcut that uses a stored package
-// without a download, and a missing package. This platform has no package
-// installer, so a complete package ends in a failure report, not a quit.
+// without a download, and a missing package. A package is a program: once
+// its MD5 matches it is started and the program quits; one that differs
+// from its record, or comes by plain http without a record, never runs.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "AppInstaller.h"
+#include "CCFrameGate.h"
+#include "PlatformServices.h"
 #include "GameLog.h"
 #include "LaunchParams.h"
 #include "ModuleUpdater.h"
@@ -77,10 +82,15 @@ class AppInstallerTest : public ::testing::Test {
         setUpdateFolder(scratch / "VeldraUpdate");
         mkdir((scratch / "VeldraUpdate").c_str(), 0755);
         reports().clear();
+        cocos2d::s_bFrameSkipping = true;
     }
+    void TearDown() override { cocos2d::s_bFrameSkipping = true; }
+
+    // Quitting as the scripts do turns frame skipping off first.
+    bool quitAsked() const { return !cocos2d::s_bFrameSkipping; }
 
     // Serves a manifest naming the package, then asks for the application.
-    void installThroughLogon(int filePort, const std::string& md5) {
+    void installThroughLogon(int filePort, const std::string& md5, int finalCode = kModuleUpdateFailed) {
         const std::string manifest = scratch / "manifest.json";
         writeWholeFile(manifest, "{\"UpdateAddress\":\"http://127.0.0.1:" + std::to_string(filePort) +
                                      "/\",\"SimpleVersion\":{\"apkinfo\":{\"version\":\"9\",\"md5\":\"" + md5 +
@@ -93,33 +103,74 @@ class AppInstallerTest : public ::testing::Test {
         getLaunchParams().logonAddr = "127.0.0.1";
         getLaunchParams().logonPort = logon.port();
         AppInstaller::downloadAndInstall("tinygame", record, nullptr);
-        EXPECT_TRUE(tickUntil([] { return !reports().empty() && reports().back().code == kModuleUpdateFailed; }));
+        EXPECT_TRUE(tickUntil([&] { return !reports().empty() && reports().back().code == finalCode; }));
         EXPECT_EQ(logon.waitForExit(5000), 0) << "the query payload differed";
     }
 
+    // Waits for the started package to write its marker (its own path).
+    bool packageRan() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (readWholeFile(marker()) == scratch / "VeldraUpdate/tinygame.apk\n") return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    std::string marker() const { return scratch / "marker"; }
+
     ScratchFolder scratch;
-    const std::string package = std::string("PK package bytes \0\1\2", 21);
+    const std::string package = "#!/bin/sh\necho \"$0\" > '" + marker() + "'\n";
 };
 
-TEST_F(AppInstallerTest, DownloadsThePackageAndReportsThatNothingInstallsIt) {
+TEST_F(AppInstallerTest, DownloadedPackageIsStartedAndTheProgramQuits) {
     writeWholeFile(scratch / "server/AppFiles/tinygame.9_u7.zip", package);
     ScriptPeer files("tests/update/peer/file_server.py", {"--root", scratch / "server"});
     ASSERT_TRUE(files.started());
-    installThroughLogon(files.port(), md5HexOfBytes(package.data(), package.size()));
-    ASSERT_EQ(reports().size(), 2u);
+    installThroughLogon(files.port(), md5HexOfBytes(package.data(), package.size()), kPackageComplete);
+    ASSERT_EQ(reports().size(), 1u);
     EXPECT_EQ(reports()[0].code, kPackageComplete);
-    EXPECT_FALSE(reports()[1].hasText);
-    EXPECT_EQ(readWholeFile(scratch / "VeldraUpdate/tinygame.apk"), package);
+    EXPECT_TRUE(quitAsked());
+    EXPECT_TRUE(packageRan());
 }
 
 TEST_F(AppInstallerTest, StoredPackageWithTheSameMd5IsUsedWithoutADownload) {
     writeWholeFile(scratch / "VeldraUpdate/tinygame.apk", package);
     ScriptPeer files("tests/update/peer/file_server.py", {"--root", scratch / "server"});  // serves nothing
     ASSERT_TRUE(files.started());
-    installThroughLogon(files.port(), upper(md5HexOfBytes(package.data(), package.size())));
-    ASSERT_EQ(reports().size(), 2u);
-    EXPECT_EQ(reports()[0].code, kPackageComplete);
-    EXPECT_EQ(reports()[1].code, kModuleUpdateFailed);
+    installThroughLogon(files.port(), upper(md5HexOfBytes(package.data(), package.size())), kPackageComplete);
+    ASSERT_EQ(reports().size(), 1u);
+    EXPECT_TRUE(quitAsked());
+    EXPECT_TRUE(packageRan());
+}
+
+TEST_F(AppInstallerTest, PackageThatDiffersFromItsRecordNeverRuns) {
+    writeWholeFile(scratch / "server/AppFiles/tinygame.9_u7.zip", package + "# altered\n");
+    ScriptPeer files("tests/update/peer/file_server.py", {"--root", scratch / "server"});
+    ASSERT_TRUE(files.started());
+    installThroughLogon(files.port(), md5HexOfBytes(package.data(), package.size()));
+    ASSERT_EQ(reports().size(), 1u);
+    EXPECT_EQ(reports()[0].text, "下载安装包文件失败。");
+    EXPECT_FALSE(fileExists(scratch / "VeldraUpdate/tinygame.apk"));
+    EXPECT_FALSE(quitAsked());
+}
+
+TEST_F(AppInstallerTest, PackageByPlainHttpUrlWithoutARecordIsRefused) {
+    AppUpdater::downloadAppFromURL("http://127.0.0.1:9/app.bin", record, nullptr);
+    ASSERT_EQ(reports().size(), 1u);
+    EXPECT_EQ(reports()[0].text, "下载安装包文件失败。");
+    EXPECT_FALSE(quitAsked());
+}
+
+TEST_F(AppInstallerTest, InstallTakesOnlyFilesOfTheUpdateFolder) {
+    writeWholeFile(scratch / "elsewhere.apk", package);
+    EXPECT_FALSE(installApp(scratch / "elsewhere.apk"));
+    EXPECT_FALSE(installApp(scratch / "VeldraUpdate/../elsewhere.apk"));
+    EXPECT_FALSE(installApp(scratch / "VeldraUpdate/missing.apk"));
+    EXPECT_FALSE(installApp(scratch / "VeldraUpdate"));
+    struct stat info;
+    ASSERT_EQ(stat((scratch / "elsewhere.apk").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0111, 0u);  // not made executable
 }
 
 TEST_F(AppInstallerTest, MissingPackageEmptiesTheUpdateFolder) {

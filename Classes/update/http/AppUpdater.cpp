@@ -33,9 +33,11 @@ bool fileSizeAbove0(const std::string& path) {
 
 class AppUpdater::AppDownloadRequest : public CCHTTPRequest, public CCHTTPRequestDelegate {
  public:
-    static AppDownloadRequest* create(const std::string& url, int32_t expectedSize, const std::string& savePath) {
+    static AppDownloadRequest* create(const std::string& url, int32_t expectedSize, const std::string& savePath,
+                                      const std::string& md5 = std::string()) {
         AppDownloadRequest* request = new AppDownloadRequest();
         request->m_url = url;
+        request->m_md5 = md5;
         request->m_expectedSize.store(expectedSize);
         if (!request->openFile(savePath)) {
             request->release();
@@ -66,6 +68,14 @@ class AppUpdater::AppDownloadRequest : public CCHTTPRequest, public CCHTTPReques
         closeFile();
         const int status = getResponseStatusCode();
         if (status == 200 && !m_saveFailed.load()) {
+            if (!m_md5.empty() && lowerCase(md5HexOfFile(m_savePath)) != lowerCase(m_md5)) {
+                // A package is a program: one that differs from its record never runs.
+                std::remove(m_savePath.c_str());
+                appLog("Unable to verify " + m_url + "; its MD5 differs from the package record");
+                static const char kText[] = "下载安装包文件失败。";
+                AppUpdater::getInstance().report(kModuleUpdateFailed, const_cast<char*>(kText));
+                return;
+            }
             appLog("Installing app " + m_savePath + " ...");
             AppUpdater::getInstance().install(m_savePath);
             return;
@@ -128,6 +138,7 @@ class AppUpdater::AppDownloadRequest : public CCHTTPRequest, public CCHTTPReques
     }
 
     std::string m_url;
+    std::string m_md5;
     std::atomic<int32_t> m_expectedSize{0};
     std::string m_savePath;
     FILE* m_file = nullptr;
@@ -150,7 +161,14 @@ void AppUpdater::downloadApp(const std::string& url, int32_t expectedSize, const
             return;
         }
     }
-    AppDownloadRequest* request = AppDownloadRequest::create(url, expectedSize, path);
+    if (md5.empty() && url.compare(0, 8, "https://") != 0) {
+        // Without a digest only a verified TLS peer vouches for the program.
+        appLog("Unable to download " + url + "; a package without an MD5 is taken only over https");
+        static const char kText[] = "下载安装包文件失败。";
+        getInstance().report(kModuleUpdateFailed, const_cast<char*>(kText));
+        return;
+    }
+    AppDownloadRequest* request = AppDownloadRequest::create(url, expectedSize, path, md5);
     if (request != nullptr) request->start();
     ModuleProgress progress{nullptr, 0.0f};
     getInstance().report(kModuleProgress, &progress);

@@ -1,0 +1,108 @@
+// Registry values in their SQLite store: missing keys and values, nested
+// keys made on write, names with quotes, letter case, a 40 KB value read
+// back whole, roots that are not predefined, and two processes writing at
+// the same time without losing a value.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "RegistryStore.h"
+#include "TestFiles.h"
+
+namespace {
+
+const uint32_t kCurrentUser = 0x80000001u;
+const uint32_t kLocalMachine = 0x80000002u;
+
+class RegistryStoreTest : public ::testing::Test {
+ protected:
+  ScratchFolder scratch;
+  std::string database() { return scratch / "registry.db"; }
+};
+
+TEST_F(RegistryStoreTest, ReadsBackWhatWasWritten) {
+  RegistryStore store(database());
+  const std::string big(40 * 1024, 'v');
+  struct Write {
+    uint32_t root;
+    const char* path;
+    const char* name;
+    std::string value;
+  } writes[] = {
+      {kCurrentUser, "Software\\Veldra\\Game", "user", "alice"},
+      {kCurrentUser, "Software\\Veldra", "it's \"quoted\"; DROP TABLE reg_values;--", "q"},
+      {kCurrentUser, "Software\\Veldra\\Big", "blob", big},
+      {kLocalMachine, "Software\\Veldra\\Game", "user", "machine"},
+      {kCurrentUser, "Software\\Veldra\\Game", "", "default value"},
+  };
+  for (const Write& w : writes) ASSERT_TRUE(store.write(w.root, w.path, w.name, w.value)) << w.name;
+
+  struct Read {
+    uint32_t root;
+    const char* path;
+    const char* name;
+    bool found;
+    std::string value;
+  } reads[] = {
+      {kCurrentUser, "Software\\Veldra\\Game", "user", true, "alice"},
+      {kCurrentUser, "SOFTWARE\\veldra\\GAME", "USER", true, "alice"},  // letter case does not matter
+      {kCurrentUser, "Software\\Veldra\\Game\\", "user", true, "alice"},
+      {kLocalMachine, "Software\\Veldra\\Game", "user", true, "machine"},
+      {kCurrentUser, "Software\\Veldra", "it's \"quoted\"; DROP TABLE reg_values;--", true, "q"},
+      {kCurrentUser, "Software\\Veldra\\Big", "blob", true, big},
+      {kCurrentUser, "Software\\Veldra\\Game", "", true, "default value"},
+      {kCurrentUser, "Software\\Veldra\\Game", "missing", false, ""},
+      {kCurrentUser, "Software\\Nowhere", "user", false, ""},
+      {kCurrentUser, "Software\\\\Veldra\\Game", "user", false, ""},  // an empty key name
+      {0x12345678u, "Software\\Veldra\\Game", "user", false, ""},     // not a predefined root
+  };
+  for (const Read& r : reads) {
+    SCOPED_TRACE(std::string(r.path) + " " + r.name);
+    std::string value;
+    EXPECT_EQ(store.read(r.root, r.path, r.name, value), r.found);
+    if (r.found) {
+      EXPECT_EQ(value, r.value);
+    }
+  }
+  EXPECT_FALSE(store.write(0x12345678u, "Software", "x", "y"));
+
+  ASSERT_TRUE(store.write(kCurrentUser, "software\\veldra\\game", "User", "bob"));  // replaces, whatever the case
+  std::string value;
+  ASSERT_TRUE(store.read(kCurrentUser, "Software\\Veldra\\Game", "user", value));
+  EXPECT_EQ(value, "bob");
+}
+
+TEST_F(RegistryStoreTest, TwoWritingProcessesLoseNothing) {
+  const int kValues = 150;
+  pid_t writers[2];
+  for (int w = 0; w < 2; ++w) {
+    writers[w] = fork();
+    ASSERT_GE(writers[w], 0);
+    if (writers[w] == 0) {
+      RegistryStore store(database());
+      bool ok = true;
+      for (int i = 0; i < kValues; ++i)
+        ok = store.write(kCurrentUser, "Software\\Writer" + std::to_string(w), "v" + std::to_string(i),
+                         std::to_string(i * 7)) && ok;
+      _exit(ok ? 0 : 1);
+    }
+  }
+  for (pid_t writer : writers) {
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  RegistryStore store(database());
+  for (int w = 0; w < 2; ++w) {
+    for (int i = 0; i < kValues; ++i) {
+      std::string value;
+      ASSERT_TRUE(store.read(kCurrentUser, "Software\\Writer" + std::to_string(w), "v" + std::to_string(i), value));
+      EXPECT_EQ(value, std::to_string(i * 7));
+    }
+  }
+}
+
+}  // namespace

@@ -81,6 +81,9 @@ public:
     GLfloat getMaxT() const { return m_fMaxT; }
     void setMaxT(GLfloat maxT) { m_fMaxT = maxT; }
     bool hasPremultipliedAlpha() const { return m_bHasPremultipliedAlpha; }
+    // For pixel data whose colours are already multiplied by their alpha:
+    // sprites then blend it as such.
+    void setHasPremultipliedAlpha(bool premultiplied) { m_bHasPremultipliedAlpha = premultiplied; }
     bool hasMipmaps() const { return m_bHasMipmaps; }
     CCGLProgram* getShaderProgram() const { return m_pShaderProgram; }
     void setShaderProgram(CCGLProgram* program);

@@ -1,0 +1,17 @@
+// What the generated bindings of the sprite and view classes need beyond
+// tolua++'s own code. Included by those generated units only.
+//
+// A script's delete of a scene-graph object detaches it from its parent
+// instead of freeing it: the autorelease pool, the parent or a script's
+// retain may still hold it, and freeing it under them would leave them
+// dangling. It goes away when its last holder lets go.
+#pragma once
+
+#include "CCNode.h"
+#include "SpecialSprite.h"
+#include "tolua_fix.h"
+
+inline void swfScriptDelete(cocos2d::CCNode* node) { node->removeFromParentAndCleanup(true); }
+
+#undef Mtolua_delete
+#define Mtolua_delete(EXP) swfScriptDelete(EXP)

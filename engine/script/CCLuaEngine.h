@@ -35,6 +35,8 @@ class CCLuaEngine : public CCScriptEngineProtocol {
   int executeLayerKeypadEvent(CCLayer* pLayer, int eventType) override;
   int executeEvent(int nHandler, const char* pEventName, CCObject* pEventSource = nullptr,
                    const char* pEventSourceClassName = nullptr) override;
+  bool executeFunctionWithResults(int nHandler, const std::vector<CCScriptArg>& args, int maxResults,
+                                  CCScriptResults* results) override;
   bool handleAssert(const char* msg) override;
 
  private:

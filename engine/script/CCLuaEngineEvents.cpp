@@ -133,4 +133,32 @@ int CCLuaEngine::executeLayerKeypadEvent(CCLayer* pLayer, int eventType) {
   return m_stack->executeFunctionByHandler(entry->getHandler(), 1);
 }
 
+bool CCLuaEngine::executeFunctionWithResults(int nHandler, const std::vector<CCScriptArg>& args, int maxResults,
+                                             CCScriptResults* results) {
+  if (!nHandler) return false;
+  LuaStackHeight height(m_stack);
+  lua_State* L = m_stack->getLuaState();
+  for (const CCScriptArg& arg : args) {
+    if (arg.pTypeName)
+      m_stack->pushCCObject(arg.pObject, arg.pTypeName);
+    else
+      lua_pushnumber(L, arg.dNumber);
+  }
+  if (!m_stack->callFunctionByHandler(nHandler, static_cast<int>(args.size()), maxResults)) return false;
+  if (!results) return true;
+  for (int i = maxResults; i >= 1; --i) {
+    const int index = -i;
+    if (lua_type(L, index) == LUA_TNUMBER) {
+      results->numbers.push_back(lua_tonumber(L, index));
+    } else if (results->pObjectType && !results->pObject && lua_isuserdata(L, index)) {
+      tolua_Error err;
+      if (tolua_isusertype(L, index, results->pObjectType, 0, &err)) {
+        void* typed = tolua_tousertype(L, index, nullptr);
+        results->pObject = typed && results->pCast ? results->pCast(typed) : nullptr;
+      }
+    }
+  }
+  return true;
+}
+
 }  // namespace cocos2d

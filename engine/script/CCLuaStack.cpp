@@ -189,6 +189,27 @@ int CCLuaStack::executeFunction(int numArgs) {
   return result;
 }
 
+bool CCLuaStack::callFunctionByHandler(int nHandler, int numArgs, int numResults) {
+  if (!pushFunctionByHandler(nHandler)) {
+    lua_pop(m_state, numArgs);
+    return false;
+  }
+  if (numArgs > 0) lua_insert(m_state, -(numArgs + 1));
+  int handlerIndex = 0;
+  lua_getglobal(m_state, kTraceback);
+  if (lua_isfunction(m_state, -1)) {
+    lua_insert(m_state, -(numArgs + 2));
+    handlerIndex = lua_gettop(m_state) - numArgs - 1;
+  } else {
+    lua_pop(m_state, 1);
+  }
+  if (lua_pcall(m_state, numArgs, numResults, handlerIndex) != 0) {
+    if (!handlerIndex) CCLog("[LUA ERROR] %s", lua_tostring(m_state, -1) ? lua_tostring(m_state, -1) : "");
+    return false;
+  }
+  return true;
+}
+
 int CCLuaStack::executeFunctionByHandler(int nHandler, int numArgs) {
   if (!pushFunctionByHandler(nHandler)) {
     lua_pop(m_state, numArgs);

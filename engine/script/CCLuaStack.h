@@ -51,6 +51,9 @@ class CCLuaStack : public CCObject {
   int executeFunction(int numArgs);
   // Calls the stored function with the numArgs values on top of the stack.
   int executeFunctionByHandler(int nHandler, int numArgs);
+  // The same, keeping numResults results on top of the stack (true) or
+  // reporting the error (false). The caller restores the stack height.
+  bool callFunctionByHandler(int nHandler, int numArgs, int numResults);
 
   // Reports an error text like a script error (to __G__TRACKBACK__ or the log).
   void reportError(const char* message);

@@ -4,6 +4,8 @@
 // for script callbacks. Engine classes call scripts only through this file.
 #pragma once
 
+#include <vector>
+
 #include "CCObject.h"
 
 namespace cocos2d {
@@ -94,6 +96,28 @@ class CCTouchScriptHandlerEntry : public CCScriptHandlerEntry {
   bool m_bSwallowsTouches = false;
 };
 
+// One argument of a script call: an engine object, pushed as the script type
+// named, or (with no object) a number.
+struct CCScriptArg {
+  CCObject* pObject;
+  const char* pTypeName;
+  double dNumber;
+
+  static CCScriptArg object(CCObject* obj, const char* typeName) { return {obj, typeName, 0}; }
+  static CCScriptArg number(double value) { return {nullptr, nullptr, value}; }
+};
+
+// What a script function answered. Numbers are collected in order; a result
+// that is an engine object of the expected script type (or a type derived
+// from it) becomes pObject, converted from the binding's typed pointer by
+// pCast. A function that raised an error answers nothing.
+struct CCScriptResults {
+  const char* pObjectType = nullptr;
+  CCObject* (*pCast)(void* typedPointer) = nullptr;
+  std::vector<double> numbers;
+  CCObject* pObject = nullptr;
+};
+
 // What a script engine provides to the engine. Event numbers are those of
 // the enums above and of the touch and keypad dispatchers; results are the
 // handler's answer as an integer (a boolean gives 1 or 0).
@@ -125,6 +149,12 @@ class CCScriptEngineProtocol {
   virtual int executeEvent(int nHandler, const char* pEventName, CCObject* pEventSource = nullptr,
                            const char* pEventSourceClassName = nullptr) {
     return 0;
+  }
+  // Calls a stored script function with the arguments and reads up to
+  // maxResults of its results; false when it could not be called or failed.
+  virtual bool executeFunctionWithResults(int nHandler, const std::vector<CCScriptArg>& args, int maxResults,
+                                          CCScriptResults* results) {
+    return false;
   }
   // An engine assertion failed inside a script call; true when handled.
   virtual bool handleAssert(const char* msg) { return false; }

@@ -2,6 +2,8 @@
 // EngineBindings.h.
 #include "EngineBindings.h"
 
+#include "EngineBindingAdditions.h"
+
 int tolua_CCObject_open(lua_State* L);
 int tolua_CCGeometry_open(lua_State* L);
 int tolua_ccTypes_open(lua_State* L);
@@ -25,6 +27,8 @@ int tolua_CCFileUtils_open(lua_State* L);
 int tolua_CCUserDefault_open(lua_State* L);
 int tolua_CCScale9Sprite_open(lua_State* L);
 int tolua_CCEditBox_open(lua_State* L);
+int tolua_CCScrollView_open(lua_State* L);
+int tolua_CCTableView_open(lua_State* L);
 
 void registerEngineBindings(lua_State* L) {
   tolua_CCObject_open(L);
@@ -50,4 +54,7 @@ void registerEngineBindings(lua_State* L) {
   tolua_CCUserDefault_open(L);
   tolua_CCScale9Sprite_open(L);
   tolua_CCEditBox_open(L);
+  tolua_CCScrollView_open(L);
+  tolua_CCTableView_open(L);
+  registerEngineBindingAdditions(L);
 }

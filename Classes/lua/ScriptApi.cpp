@@ -15,6 +15,7 @@ int tolua_Net_open(lua_State* L);
 int tolua_FishPath_open(lua_State* L);
 int tolua_Cooperation_open(lua_State* L);
 int tolua_SpecialSprite_open(lua_State* L);
+int tolua_PageScrollView_open(lua_State* L);
 
 namespace {
 
@@ -39,6 +40,7 @@ int registerScriptApi(lua_State* L) {
   registerNetScriptClasses(L);
   tolua_Net_open(L);
   tolua_FishPath_open(L);
+  tolua_PageScrollView_open(L);
   tolua_SpecialSprite_open(L);
   // The card rules and the rule engine register plain C functions of their
   // own, so they can also be tested on a bare Lua state.

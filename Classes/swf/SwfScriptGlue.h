@@ -8,10 +8,17 @@
 #pragma once
 
 #include "CCNode.h"
+#include "PageScrollView.h"
 #include "SpecialSprite.h"
 #include "tolua_fix.h"
 
-inline void swfScriptDelete(cocos2d::CCNode* node) { node->removeFromParentAndCleanup(true); }
+inline void swfScriptDelete(SpecialSprite* sprite) { sprite->removeFromParentAndCleanup(true); }
+
+// Values the bindings hand to the collector (sizes and the like).
+template <class T>
+void swfScriptDelete(T* object) {
+  delete object;
+}
 
 #undef Mtolua_delete
 #define Mtolua_delete(EXP) swfScriptDelete(EXP)

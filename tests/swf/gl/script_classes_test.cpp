@@ -3,7 +3,8 @@
 // program's API and platform package, in a window under Xvfb. The scripts
 // get three helpers: texturePixel(texture, x, y) reads r, g, b, a of a
 // texture's pixel (row 0 is the first uploaded), logLines() returns the
-// engine log since the last call, and frame(dt) runs the scheduler.
+// engine log since the last call, and frame(dt) runs the scheduler; the
+// global stage is a running node to add views to.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
@@ -16,6 +17,7 @@
 #include "CCDirector.h"
 #include "CCEGLView.h"
 #include "CCLuaEngine.h"
+#include "CCNode.h"
 #include "CCScheduler.h"
 #include "CCTexture2D.h"
 #include "PlatformScriptApi.h"
@@ -77,14 +79,22 @@ class ScriptClassesTest : public ::testing::TestWithParam<const char*> {
     lua_register(L, "texturePixel", texturePixel);
     lua_register(L, "logLines", logLines);
     lua_register(L, "frame", frame);
+    stage_ = CCNode::create();
+    stage_->retain();
+    stage_->onEnter();
+    toluafix_pushccobject(L, stage_, "CCNode");
+    lua_setglobal(L, "stage");
   }
   void TearDown() override {
+    stage_->onExit();
+    stage_->release();
     CCScriptEngineManager::sharedManager()->removeScriptEngine();
     CCPoolManager::sharedPoolManager()->pop();
     CCSetLogSink(nullptr);
     g_log.clear();
   }
   lua_State* L = nullptr;
+  CCNode* stage_ = nullptr;
 };
 
 TEST_P(ScriptClassesTest, RunsToItsEnd) {
@@ -95,7 +105,7 @@ TEST_P(ScriptClassesTest, RunsToItsEnd) {
   if (luaL_dofile(L, script.c_str()) != 0) FAIL() << lua_tostring(L, -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, ScriptClassesTest, ::testing::Values("word_art.lua", "special_sprite.lua"),
+INSTANTIATE_TEST_SUITE_P(Scripts, ScriptClassesTest, ::testing::Values("word_art.lua", "special_sprite.lua", "page_scroll_view.lua"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            std::string name = info.param;
                            return name.substr(0, name.find('.'));

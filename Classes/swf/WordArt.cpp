@@ -190,7 +190,8 @@ void WordArt::Impl::drawPicture(const WordArtPath& textPath) {
     canvas.setColour(shadowColour);
     cairo_fill(cr);
   }
-  if (strokePen) {
+  // Only the centre and outer types draw; the inner one never gets here.
+  if (strokePen && (strokeType == StrokeTypeCenter || strokeType == StrokeTypeOuter)) {
     canvas.setPath(textPath);
     // A pen of width 0 or less draws the thinnest line.
     const float width = strokePen->width > 0 ? std::min(strokePen->width, float(kLargestSide)) : 1.0f;

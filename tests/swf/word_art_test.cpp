@@ -160,6 +160,10 @@ TEST_F(WordArtTest, StrokeShowsOutsideTheGlyphByType) {
     EXPECT_EQ(picture().pixel(c.lastStrokeColumn, 30), kBlue) << c.type;
     EXPECT_EQ(picture().pixel(c.lastStrokeColumn + 1, 30), 0u) << c.type;
   }
+  // Types other than the three draw no stroke at all.
+  art.setStroke(3, 3, kBlue);
+  EXPECT_EQ(picture().pixel(14, 30), kRed);
+  EXPECT_EQ(picture().pixel(15, 30), 0u);
 }
 
 TEST_F(WordArtTest, InnerStrokeIsRefusedAndKeepsTheLastPicture) {

@@ -5,12 +5,26 @@
 //
 // Bytes after the alpha JPEG are ignored. Lengths are checked in 64 bits so
 // that a huge Lc or La cannot wrap past the end of the data.
+//
+// Both JPEGs are decoded together, a few rows at a time: the colour rows
+// straight into the picture's RGBA buffer (libjpeg fills the fourth byte
+// with 255), the alpha rows into a small row buffer, merged into the colour
+// rows just written while those are still in the cache. No whole-picture
+// temporary is allocated, touched or read back, which on large pictures
+// costs more than the merge itself.
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
+#include <memory>
 #include <new>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "CCCommon.h"
 #include "CCImage.h"
+#include "CCJpegDecoder.h"
 
 namespace cocos2d {
 
@@ -21,16 +35,103 @@ uint32_t readLittleEndian32(const unsigned char* p) {
            static_cast<uint32_t>(p[3]) << 24;
 }
 
-// A decoded JPEG held only for the length of this decoder.
-struct TemporaryImage {
-    CCImage* image = new CCImage();
-    ~TemporaryImage() { image->release(); }
-};
-
 bool refuseAlpha(uint64_t alphaLength, uint64_t total) {
     CCLog("two-JPEG picture: alpha length %llu does not fit in %llu bytes",
           static_cast<unsigned long long>(alphaLength), static_cast<unsigned long long>(total));
     return false;
+}
+
+// value x alpha / 255, truncated, for value and alpha in 0..255, without a
+// division: exact over that whole range.
+inline unsigned char scaleByAlpha(unsigned value, unsigned alpha) {
+    return static_cast<unsigned char>(value * alpha * 0x8081u >> 23);
+}
+
+// Merges a grey alpha row into RGBA pixels four at a time, with the same
+// arithmetic as scaleByAlpha; answers how many pixels it did (the rest are
+// left to the scalar loop, which gives the same bytes). All four bytes are scaled: the fourth is 255
+// from the colour decoder and so becomes the alpha itself. SSE2 is part of
+// every x86-64 processor.
+unsigned mergeGreyRowVector(unsigned char* rgba, const unsigned char* alpha, unsigned width) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    // x / 255 truncated is (x * 0x8081) >> 23 for every product x of two bytes.
+    const __m128i reciprocal = _mm_set1_epi16(static_cast<short>(0x8081));
+    auto scale = [&](__m128i pixels, __m128i spread) {
+        const __m128i low = _mm_mullo_epi16(_mm_unpacklo_epi8(pixels, zero), _mm_unpacklo_epi8(spread, zero));
+        const __m128i high = _mm_mullo_epi16(_mm_unpackhi_epi8(pixels, zero), _mm_unpackhi_epi8(spread, zero));
+        return _mm_packus_epi16(_mm_srli_epi16(_mm_mulhi_epu16(low, reciprocal), 7),
+                                _mm_srli_epi16(_mm_mulhi_epu16(high, reciprocal), 7));
+    };
+    unsigned x = 0;
+    for (; x + 8 <= width; x += 8) {
+        __m128i* at = reinterpret_cast<__m128i*>(rgba + static_cast<size_t>(x) * 4);
+        // Each alpha byte spread over its pixel's four bytes.
+        __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(alpha + x));
+        eight = _mm_unpacklo_epi8(eight, eight);
+        const __m128i first = _mm_unpacklo_epi16(eight, eight);
+        const __m128i second = _mm_unpackhi_epi16(eight, eight);
+        _mm_storeu_si128(at, scale(_mm_loadu_si128(at), first));
+        _mm_storeu_si128(at + 1, scale(_mm_loadu_si128(at + 1), second));
+    }
+    return x;
+#else
+    (void)rgba;
+    (void)alpha;
+    (void)width;
+    return 0;
+#endif
+}
+
+// Merges alpha rows into the RGBA rows of the same picture rows. A grey
+// alpha file is decoded as grey (its grey level is what green would be),
+// any other as RGB, of which green is the alpha.
+class AlphaRows {
+public:
+    AlphaRows(unsigned width, int components) : m_width(width), m_step(static_cast<size_t>(components)) {
+        m_rows.resize(static_cast<size_t>(width) * m_step * JpegDecoder::kRowsPerRead);
+    }
+    JSAMPROW row(unsigned index) { return m_rows.data() + static_cast<size_t>(index) * m_width * m_step; }
+    void merge(unsigned index, unsigned char* rgbaRow) {
+        if (m_step == 1) {
+            mergeRow<1, 0>(row(index), rgbaRow);
+        } else {
+            mergeRow<3, 1>(row(index), rgbaRow);
+        }
+    }
+
+private:
+    template <size_t kStep, size_t kGreen>
+    void mergeRow(const unsigned char* alphaRow, unsigned char* p) {
+        const unsigned char* alpha = alphaRow + kGreen;
+        unsigned x = 0;
+        if (kStep == 1) x = mergeGreyRowVector(p, alpha, m_width);
+        for (p += static_cast<size_t>(x) * 4; x < m_width; ++x, p += 4) {
+            const unsigned a = alpha[x * kStep];
+            p[0] = scaleByAlpha(p[0], a);
+            p[1] = scaleByAlpha(p[1], a);
+            p[2] = scaleByAlpha(p[2], a);
+            p[3] = static_cast<unsigned char>(a);
+        }
+    }
+
+    unsigned m_width;
+    size_t m_step;
+    std::vector<unsigned char> m_rows;
+};
+
+// Opens and starts the alpha JPEG of a colour picture of the given size;
+// false (with a log line where the reason is the file's) when it cannot
+// serve as its alpha.
+bool startAlpha(JpegDecoder& alpha, const unsigned char* data, size_t length, unsigned width, unsigned height,
+                int& components) {
+    if (!alpha.open(data, length)) return false;
+    if (alpha.width() != width || alpha.height() != height) {
+        CCLog("two-JPEG picture: alpha is %ux%u, colour %ux%u", alpha.width(), alpha.height(), width, height);
+        return false;
+    }
+    components = alpha.start(alpha.fileColourSpace() == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_RGB);
+    return components == 1 || components == 3;
 }
 
 }  // namespace
@@ -44,61 +145,61 @@ bool CCImage::_initWithDualJpgData(const unsigned char* data, size_t length) {
               static_cast<unsigned long long>(colourLength), static_cast<unsigned long long>(total));
         return false;
     }
-    TemporaryImage colour;
-    // colourLength fits in an int: it is below total, which initWithImageData
-    // took as an int.
-    if (!colour.image->initWithImageData(const_cast<unsigned char*>(data + 8), static_cast<int>(colourLength),
-                                         kFmtJpg) ||
-        colour.image->getWidth() == 0 || colour.image->getHeight() == 0) {
-        return false;
-    }
-    const size_t width = colour.image->getWidth();
-    const size_t height = colour.image->getHeight();
-    const size_t pixelCount = width * height;
-
-    unsigned char* pixels = new (std::nothrow) unsigned char[pixelCount * 4];
+    JpegDecoder colour;
+    if (!colour.open(data + 8, static_cast<size_t>(colourLength)) || colour.start(JCS_EXT_RGBA) != 4) return false;
+    const unsigned width = colour.width();
+    const unsigned height = colour.height();
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    std::unique_ptr<unsigned char[]> pixels(new (std::nothrow) unsigned char[rowBytes * height]);
     if (!pixels) return false;
+
+    // The alpha's lengths are checked before any decoding; a bad alpha part
+    // still lets the colour picture decode, and the picture then fails
+    // holding it.
+    bool alphaGood = true;
+    uint64_t alphaLength = 0;
+    if (colourLength + 12 > total) {
+        alphaGood = refuseAlpha(0, total);
+    } else {
+        alphaLength = readLittleEndian32(data + 8 + colourLength);
+        if (alphaLength == 0 || alphaLength + colourLength + 12 > total) alphaGood = refuseAlpha(alphaLength, total);
+    }
+    JpegDecoder alpha;
+    int alphaComponents = 0;
+    if (alphaGood) {
+        alphaGood = startAlpha(alpha, data + 12 + colourLength, static_cast<size_t>(alphaLength), width, height,
+                               alphaComponents);
+    }
+    std::unique_ptr<AlphaRows> alphaRows(alphaGood ? new AlphaRows(width, alphaComponents) : nullptr);
+
+    while (!colour.done()) {
+        JSAMPROW rows[JpegDecoder::kRowsPerRead];
+        const unsigned first = colour.nextRow();
+        const unsigned wanted = std::min(JpegDecoder::kRowsPerRead, height - first);
+        for (unsigned i = 0; i < wanted; ++i) rows[i] = pixels.get() + rowBytes * (first + i);
+        const unsigned got = colour.readRows(rows, wanted);
+        if (got == 0) return false;
+        // The alpha rows of the colour rows just decoded.
+        while (alphaGood && alpha.nextRow() < first + got) {
+            const unsigned alphaFirst = alpha.nextRow();
+            const unsigned alphaWanted = std::min(JpegDecoder::kRowsPerRead, first + got - alphaFirst);
+            for (unsigned i = 0; i < alphaWanted; ++i) rows[i] = alphaRows->row(i);
+            const unsigned alphaGot = alpha.readRows(rows, alphaWanted);
+            alphaGood = alphaGot > 0;
+            for (unsigned i = 0; i < alphaGot; ++i) alphaRows->merge(i, pixels.get() + rowBytes * (alphaFirst + i));
+        }
+    }
+    if (!colour.finish()) return false;
+
     resetPixels();
-    m_pData = pixels;
+    m_pData = pixels.release();
     m_nBitsPerComponent = 8;
     m_nWidth = static_cast<unsigned short>(width);
     m_nHeight = static_cast<unsigned short>(height);
     m_bHasAlpha = true;
     m_bPreMulti = true;
-
-    const unsigned char* colourPixels = colour.image->getData();
-    const size_t colourStep = colour.image->hasAlpha() ? 4 : 3;
-    for (size_t i = 0; i < pixelCount; ++i) {
-        memcpy(pixels + i * 4, colourPixels + i * colourStep, 3);
-        pixels[i * 4 + 3] = 255;
-    }
-
-    // The pixel buffer belongs to the image from here on: a later failure
-    // leaves it there, freed with the image.
-    if (colourLength + 12 > total) return refuseAlpha(0, total);
-    const uint64_t alphaLength = readLittleEndian32(data + 8 + colourLength);
-    if (alphaLength == 0 || alphaLength + colourLength + 12 > total) return refuseAlpha(alphaLength, total);
-    TemporaryImage alpha;
-    if (!alpha.image->initWithImageData(const_cast<unsigned char*>(data + 12 + colourLength),
-                                        static_cast<int>(alphaLength), kFmtJpg)) {
-        return false;
-    }
-    if (alpha.image->getWidth() != width || alpha.image->getHeight() != height) {
-        CCLog("two-JPEG picture: alpha is %ux%u, colour %zux%zu", alpha.image->getWidth(), alpha.image->getHeight(),
-              width, height);
-        return false;
-    }
-    const unsigned char* alphaPixels = alpha.image->getData();
-    const size_t alphaStep = alpha.image->hasAlpha() ? 4 : 3;
-    for (size_t i = 0; i < pixelCount; ++i) {
-        unsigned char* p = pixels + i * 4;
-        const unsigned a = alphaPixels[i * alphaStep + 1];  // green: a grey picture's level
-        p[0] = static_cast<unsigned char>(p[0] * a / 255);
-        p[1] = static_cast<unsigned char>(p[1] * a / 255);
-        p[2] = static_cast<unsigned char>(p[2] * a / 255);
-        p[3] = static_cast<unsigned char>(a);
-    }
-    return true;
+    // A failed alpha part leaves the pixels with the image, freed with it.
+    return alphaGood && alpha.finish();
 }
 
 }  // namespace cocos2d

@@ -1,16 +1,20 @@
 // JPEG through libjpeg, from memory and to a file. Decoded pictures are 8-bit
 // RGB (greyscale is converted); libjpeg's fatal errors jump back here instead
 // of ending the process.
+#include <algorithm>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include <jpeglib.h>
 
 #include "CCCommon.h"
 #include "CCImage.h"
+#include "CCJpegDecoder.h"
 
 namespace cocos2d {
 
@@ -33,50 +37,70 @@ void ignoreJpegMessage(j_common_ptr, int) {}
 
 }  // namespace
 
-bool CCImage::initWithJpgData(const unsigned char* data, size_t length) {
+JpegDecoder::JpegDecoder() {
+    m_info.err = jpeg_std_error(&m_errors.base);
+    m_errors.base.error_exit = onError;
+    m_errors.base.emit_message = ignoreJpegMessage;
+    jpeg_create_decompress(&m_info);
+}
+
+JpegDecoder::~JpegDecoder() { jpeg_destroy_decompress(&m_info); }
+
+void JpegDecoder::onError(j_common_ptr info) {
+    ErrorJump* errors = reinterpret_cast<ErrorJump*>(info->err);
+    char message[JMSG_LENGTH_MAX];
+    info->err->format_message(info, message);
+    CCLog("JPEG decoder: %s", message);
+    longjmp(errors->jump, 1);
+}
+
+bool JpegDecoder::open(const unsigned char* data, size_t length) {
     if (length < 2 || length > 0xffffffffUL) return false;
-    jpeg_decompress_struct info;
-    JpegErrorManager errors;
-    info.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = onJpegError;
-    errors.base.emit_message = ignoreJpegMessage;
-    unsigned char* volatile pixels = nullptr;
-    if (setjmp(errors.jump)) {
-        delete[] pixels;
-        jpeg_destroy_decompress(&info);
+    if (setjmp(m_errors.jump)) return false;
+    jpeg_mem_src(&m_info, const_cast<unsigned char*>(data), static_cast<unsigned long>(length));
+    jpeg_read_header(&m_info, TRUE);
+    if (!ccImageSizeAcceptable(m_info.image_width, m_info.image_height)) {
+        CCLog("JPEG decoder: picture size %ux%u refused", m_info.image_width, m_info.image_height);
         return false;
     }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, const_cast<unsigned char*>(data), static_cast<unsigned long>(length));
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_RGB;
-    if (info.image_width == 0 || info.image_height == 0 || info.image_width > static_cast<unsigned>(kCCImageMaxSide) ||
-        info.image_height > static_cast<unsigned>(kCCImageMaxSide) ||
-        static_cast<long>(info.image_width) * static_cast<long>(info.image_height) > kCCImageMaxPixels) {
-        CCLog("JPEG decoder: picture size %ux%u refused", info.image_width, info.image_height);
-        jpeg_destroy_decompress(&info);
-        return false;
+    return true;
+}
+
+int JpegDecoder::start(J_COLOR_SPACE outputSpace) {
+    if (setjmp(m_errors.jump)) return 0;
+    m_info.out_color_space = outputSpace;
+    jpeg_start_decompress(&m_info);
+    return m_info.output_components;
+}
+
+unsigned JpegDecoder::readRows(JSAMPROW* rows, unsigned count) {
+    if (setjmp(m_errors.jump)) return 0;
+    return jpeg_read_scanlines(&m_info, rows, count);
+}
+
+bool JpegDecoder::finish() {
+    if (setjmp(m_errors.jump)) return false;
+    jpeg_finish_decompress(&m_info);
+    return true;
+}
+
+bool CCImage::initWithJpgData(const unsigned char* data, size_t length) {
+    JpegDecoder decoder;
+    if (!decoder.open(data, length) || decoder.start(JCS_RGB) != 3) return false;
+    const size_t rowBytes = static_cast<size_t>(decoder.width()) * 3;
+    std::unique_ptr<unsigned char[]> pixels(new (std::nothrow) unsigned char[rowBytes * decoder.height()]);
+    if (!pixels) return false;
+    while (!decoder.done()) {
+        JSAMPROW rows[JpegDecoder::kRowsPerRead];
+        const unsigned first = decoder.nextRow();
+        const unsigned wanted = std::min(JpegDecoder::kRowsPerRead, decoder.height() - first);
+        for (unsigned i = 0; i < wanted; ++i) rows[i] = pixels.get() + rowBytes * (first + i);
+        if (decoder.readRows(rows, wanted) == 0) return false;
     }
-    jpeg_start_decompress(&info);
-    if (info.output_components != 3) {
-        jpeg_destroy_decompress(&info);
-        return false;
-    }
-    size_t rowBytes = static_cast<size_t>(info.output_width) * 3;
-    pixels = new (std::nothrow) unsigned char[rowBytes * info.output_height];
-    if (!pixels) {
-        jpeg_destroy_decompress(&info);
-        return false;
-    }
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = pixels + rowBytes * info.output_scanline;
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    m_nWidth = static_cast<unsigned short>(info.output_width);
-    m_nHeight = static_cast<unsigned short>(info.output_height);
-    jpeg_destroy_decompress(&info);
-    m_pData = pixels;
+    if (!decoder.finish()) return false;
+    m_nWidth = static_cast<unsigned short>(decoder.width());
+    m_nHeight = static_cast<unsigned short>(decoder.height());
+    m_pData = pixels.release();
     m_nBitsPerComponent = 8;
     m_bHasAlpha = false;
     m_bPreMulti = false;

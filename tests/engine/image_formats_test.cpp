@@ -100,29 +100,45 @@ TEST(ImageFormats, DecodesEveryFormatByContentAndByName) {
 }
 
 TEST(ImageFormats, TwoJpegPictureTakesItsAlphaFromTheSecondPicture) {
+    // Every pixel is colour x alpha-green / 255 of the two JPEGs decoded on
+    // their own, truncated: with a grey alpha picture (the usual file), a
+    // colour one (only its green counts) and a grey colour picture.
+    struct Case {
+        const char* name;
+        const char* colour;
+        const char* alpha;
+    } cases[] = {
+        {"grey alpha", "colour.jpg", "alpha.jpg"},
+        {"colour alpha", "colour.jpg", "colour.jpg"},
+        {"grey colour", "alpha.jpg", "colour.jpg"},
+    };
+    for (const Case& c : cases) {
+        Bytes colourFile = fixture(c.colour);
+        Bytes alphaFile = fixture(c.alpha);
+        Bytes file = concat({text("QVPC"), littleEndian32(static_cast<uint32_t>(colourFile.size())), colourFile,
+                             littleEndian32(static_cast<uint32_t>(alphaFile.size())), alphaFile});
+        ImageRef image, colour, alpha;
+        ASSERT_TRUE(image->initWithImageData(file.data(), static_cast<int>(file.size()))) << c.name;
+        ASSERT_EQ(image->getWidth(), 16) << c.name;
+        ASSERT_EQ(image->getHeight(), 8) << c.name;
+        EXPECT_TRUE(image->hasAlpha()) << c.name;
+        EXPECT_TRUE(image->isPremultipliedAlpha()) << c.name;
+        ASSERT_TRUE(colour->initWithImageData(colourFile.data(), static_cast<int>(colourFile.size()), CCImage::kFmtJpg));
+        ASSERT_TRUE(alpha->initWithImageData(alphaFile.data(), static_cast<int>(alphaFile.size()), CCImage::kFmtJpg));
+        for (int i = 0; i < 16 * 8; ++i) {
+            const unsigned a = alpha->getData()[i * 3 + 1];
+            for (int k = 0; k < 3; ++k) {
+                ASSERT_EQ(image->getData()[i * 4 + k], colour->getData()[i * 3 + k] * a / 255)
+                    << c.name << " pixel " << i;
+            }
+            ASSERT_EQ(image->getData()[i * 4 + 3], a) << c.name << " pixel " << i;
+        }
+    }
+
+    // The fixture file: colour (200, 100, 50) under alpha 128 in the top half.
     Bytes file = fixture("two_jpeg.qvpc");
     ImageRef image;
     ASSERT_TRUE(image->initWithImageData(file.data(), static_cast<int>(file.size())));
-    ASSERT_EQ(image->getWidth(), 16);
-    ASSERT_EQ(image->getHeight(), 8);
-    EXPECT_TRUE(image->hasAlpha());
-    EXPECT_TRUE(image->isPremultipliedAlpha());
-
-    // Every pixel is colour x alpha-green / 255 of the two JPEGs decoded on
-    // their own, truncated.
-    Bytes colourFile = fixture("colour.jpg");
-    Bytes alphaFile = fixture("alpha.jpg");
-    ImageRef colour, alpha;
-    ASSERT_TRUE(colour->initWithImageData(colourFile.data(), static_cast<int>(colourFile.size()), CCImage::kFmtJpg));
-    ASSERT_TRUE(alpha->initWithImageData(alphaFile.data(), static_cast<int>(alphaFile.size()), CCImage::kFmtJpg));
-    for (int i = 0; i < 16 * 8; ++i) {
-        const unsigned a = alpha->getData()[i * 3 + 1];
-        for (int k = 0; k < 3; ++k) {
-            ASSERT_EQ(image->getData()[i * 4 + k], colour->getData()[i * 3 + k] * a / 255) << "pixel " << i;
-        }
-        ASSERT_EQ(image->getData()[i * 4 + 3], a) << "pixel " << i;
-    }
-    // The fixture's colour (200, 100, 50) under alpha 128 in the top half.
     EXPECT_NEAR(image->getData()[0], 100, 2);
     EXPECT_NEAR(image->getData()[1], 50, 2);
     EXPECT_NEAR(image->getData()[2], 25, 2);

@@ -4,9 +4,30 @@
 
 #include <exception>
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include "CCCommon.h"
 
 namespace cocos2d {
+
+namespace {
+
+// Decoding is background work: four loaders at full speed would otherwise
+// take the cores the main thread needs to finish its frame on time. A lower
+// priority only orders who runs first when cores are short; with idle cores
+// the loaders run as fast as before.
+void lowerLoaderPriority() {
+#if defined(__linux__)
+    const int kLoaderNiceness = 10;
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kLoaderNiceness);
+#endif
+}
+
+}  // namespace
 
 CCTextureLoaderThreads::CCTextureLoaderThreads() {
     int started = 0;
@@ -101,6 +122,7 @@ CCImage* CCTextureLoaderThreads::loadImage(const std::string& key, CCImage::EIma
 
 void CCTextureLoaderThreads::loadImageThread(int slotIndex) {
     Slot& slot = m_slots[slotIndex];
+    lowerLoaderPriority();
     for (;;) {
         // Once the loader is going away no further request is started: its
         // result could no longer be delivered.

@@ -159,9 +159,16 @@ class BenchWatcher : public CCObject {
         printPhase("skipping on, 1 ms sleep loop", sleeping);
         printPhase("skipping off, event wait (drawing)", drawing);
         std::printf("%-34s %8s %8.2f %8.2f\n", "bare 60 Hz sleep loop (the floor)", "", 60.0, g_floorCpuPercent);
-        std::printf("idle cpu / 1 ms sleep loop cpu: %.3f; idle cpu / drawing cpu: %.3f\n",
+        std::printf("idle cpu / 1 ms sleep loop cpu: %.3f; idle cpu / drawing cpu: %.3f; idle cpu / bare loop cpu: "
+                    "%.3f\n",
                     sleeping.cpuPercent > 0 ? idle.cpuPercent / sleeping.cpuPercent : 0.0,
-                    drawing.cpuPercent > 0 ? idle.cpuPercent / drawing.cpuPercent : 0.0);
+                    drawing.cpuPercent > 0 ? idle.cpuPercent / drawing.cpuPercent : 0.0,
+                    g_floorCpuPercent > 0 ? idle.cpuPercent / g_floorCpuPercent : 0.0);
+        // CPU per pass: what one idle pass costs against one wake-up of the
+        // bare loop, which no loop running 60 passes a second can go below.
+        std::printf("cpu per pass: idle %.0f us; bare 60 Hz sleep loop %.0f us per wake-up\n",
+                    idle.passesPerSecond > 0 ? idle.cpuPercent * 1e4 / idle.passesPerSecond : 0.0,
+                    g_floorCpuPercent * 1e4 / 60.0);
         const bool met = idle.cpuPercent <= 1.0 && idle.framesPerSecond <= 1.0 && idle.lateP99Ms <= 1.0;
         std::printf("goal (idle): <= 1 %% of one core, <= 1 frame drawn/s, frames start within 1 ms of due "
                     "(p99): %s\n", met ? "met" : "NOT met");

@@ -1,7 +1,7 @@
 // The run loop on SDL. Every waiting event is handled before a pass runs, so
 // input is never starved by drawing. Between frames the loop blocks on the
-// window system's events until shortly before the next frame is due, so an
-// idle program wakes a few times per frame, not once per millisecond.
+// window system's events until the next frame is due (CCWindowEventWait), so
+// an idle program wakes once per frame, not once per millisecond.
 // Passes run on the main thread only: the SDL timer thread merely posts an
 // event, and only when more than 100 ms went by without an interval-driven
 // frame; the main thread then runs the fallback pass (SDL keeps delivering
@@ -22,6 +22,7 @@
 #include "CCFrameClock.h"
 #include "CCFrameGate.h"
 #include "CCRunLoopTiming.h"
+#include "CCWindowEventWait.h"
 
 namespace cocos2d {
 
@@ -89,6 +90,7 @@ Uint32 postTimerEvent(Uint32, void*) {
   std::memset(&event, 0, sizeof(event));
   event.type = s_timerEventType;
   SDL_PushEvent(&event);
+  CCWindowEventWait::shared().wake();
   return s_timerPeriodMs;
 }
 
@@ -117,6 +119,7 @@ void CCApplication::postQuitMessage(int exitCode) {
   event.type = s_quitEventType;
   event.user.code = exitCode;
   SDL_PushEvent(&event);
+  CCWindowEventWait::shared().wake();
 }
 
 void CCApplication::setAnimationInterval(double interval) {
@@ -139,6 +142,13 @@ TargetPlatform CCApplication::getTargetPlatform() {
 
 void CCApplication::idleUntilNextPass(int64_t ticks) {
   const uint64_t frequency = SDL_GetPerformanceFrequency();
+  CCWindowEventWait& windowWait = CCWindowEventWait::shared();
+  if (windowWait.attached() && frequency > 0) {
+    const uint64_t whole = static_cast<uint64_t>(ticks);
+    windowWait.wait(static_cast<int64_t>(whole / frequency * 1000000000ULL +
+                                         whole % frequency * 1000000000ULL / frequency));
+    return;
+  }
   const int64_t until = static_cast<int64_t>(SDL_GetPerformanceCounter()) + ticks;
   CCIdleWait wait = chooseIdleWait(ticks, frequency);
   if (wait.eventWaitMs > 0) {
@@ -201,6 +211,7 @@ int CCApplication::run() {
       // made current until the next swap, and would present the first real
       // frame (possibly the only one, with frame skipping) at the old size.
       SDL_GL_SwapWindow(window);
+      CCWindowEventWait::shared().attach(window);
     }
   }
   SDL_InitSubSystem(SDL_INIT_TIMER);
@@ -249,6 +260,7 @@ int CCApplication::run() {
     }
   }
   SDL_RemoveTimer(timer);
+  CCWindowEventWait::shared().detach();
   return exitCode;
 }
 

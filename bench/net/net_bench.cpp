@@ -309,8 +309,9 @@ void throughput(int count, uint16_t payloadSize) {
     printFigures("decipher alone", decipher);
     const double rawRate = raw.wireBytes / raw.seconds;
     const double ratio = (socket.wireBytes / socket.seconds) / rawRate;
-    std::printf("  ratio to raw loopback: %.2f (goal 0.5; deciphering alone reaches %.2f)%s\n", ratio,
-                (decipher.wireBytes / decipher.seconds) / rawRate, socket.packets == count ? "" : "  (INCOMPLETE)");
+    std::printf("  ratio to raw loopback: %.2f (goal 0.5: %s; deciphering alone reaches %.2f)%s\n", ratio,
+                ratio >= 0.5 ? "met" : "NOT met", (decipher.wireBytes / decipher.seconds) / rawRate,
+                socket.packets == count ? "" : "  (INCOMPLETE)");
     // Bytes per CPU second of the receiving side: the socket's threads
     // (receive, decipher, queue) and the dispatching thread together,
     // against the plain receive loop's one thread (best of 3).

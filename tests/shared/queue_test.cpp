@@ -51,6 +51,29 @@ TEST(DataStorage, GrowsByTenRecordsOrByHalfItsSize) {
     EXPECT_EQ(popText(large), std::string(996, 'x'));
 }
 
+TEST(DataStorage, ReservedCapacityIsUsedBeforeGrowingAndOnlyAnEmptyStoreTakesIt) {
+    // Large enough for the huge-page path, small enough for a quick fill.
+    const uint32_t reserved = 3u * 1024 * 1024;
+    CDataStorage storage;
+    ASSERT_TRUE(storage.Reserve(reserved));
+    EXPECT_EQ(storage.BufferSize(), reserved);
+    const std::string record(2043, 'r');  // with a digit and its head: 2048 bytes
+    const uint32_t fitting = reserved / 2048;
+    for (uint32_t i = 0; i < fitting; ++i) {
+        push(storage, record + std::to_string(i % 10));
+    }
+    EXPECT_EQ(storage.BufferSize(), reserved);
+    push(storage, "one more");  // grows by half, as any store does
+    EXPECT_EQ(storage.BufferSize(), reserved + reserved / 2);
+    EXPECT_FALSE(storage.Reserve(8 * reserved));  // not empty: unchanged
+    EXPECT_EQ(storage.BufferSize(), reserved + reserved / 2);
+    for (uint32_t i = 0; i < fitting; ++i) {
+        ASSERT_EQ(popText(storage).back(), static_cast<char>('0' + i % 10)) << i;
+    }
+    EXPECT_EQ(popText(storage), "one more");
+    EXPECT_TRUE(storage.IsEmpty());
+}
+
 TEST(DataStorage, WrapsToTheStartWithoutGrowingAndKeepsOrder) {
     CDataStorage storage;
     push(storage, "r0-");  // 7 bytes; capacity 70

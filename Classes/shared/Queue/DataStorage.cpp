@@ -5,17 +5,52 @@
 #include "Queue/DataStorage.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <utility>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace {
+
+// A queue that falls behind a fast sender grows to many megabytes, and
+// every fresh page costs a fault when it is first written: on a virtual
+// machine that costs more than the bytes themselves. Buffers from a quarter
+// of a huge page on are asked for in whole huge pages where the system
+// offers them (one fault per 2 MB instead of 512).
+constexpr size_t kHugePage = 2u * 1024 * 1024;
+constexpr size_t kHugePageFrom = kHugePage / 4;
+
+uint8_t* allocateBuffer(uint32_t size) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (size >= kHugePageFrom) {
+        const size_t rounded = (static_cast<size_t>(size) + kHugePage - 1) / kHugePage * kHugePage;
+        void* buffer = std::aligned_alloc(kHugePage, rounded);
+        if (buffer != nullptr) {
+            madvise(buffer, rounded, MADV_HUGEPAGE);
+        }
+        return static_cast<uint8_t*>(buffer);
+    }
+#endif
+    return static_cast<uint8_t*>(std::malloc(size));
+}
+
+void freeBuffer(uint8_t* buffer) {
+    std::free(buffer);
+}
+
+}  // namespace
+
 CDataStorage::~CDataStorage() {
-    delete[] m_pDataStorageBuffer;
+    freeBuffer(m_pDataStorageBuffer);
 }
 
 bool CDataStorage::Grow(uint32_t recordSize) {
     const uint32_t newSize = m_BufferSize + std::max(10 * recordSize, m_BufferSize / 2);
-    uint8_t* grown = new (std::nothrow) uint8_t[newSize];
+    uint8_t* grown = allocateBuffer(newSize);
     if (grown == nullptr) {
         return false;
     }
@@ -29,7 +64,7 @@ bool CDataStorage::Grow(uint32_t recordSize) {
             copied += m_InsertPos;
         }
     }
-    delete[] m_pDataStorageBuffer;
+    freeBuffer(m_pDataStorageBuffer);
     m_pDataStorageBuffer = grown;
     m_DataQueryPos = 0;
     m_InsertPos = m_TerminalPos = copied;
@@ -113,6 +148,21 @@ bool CDataStorage::TakeRecord(tagDataHead& head, const uint8_t*& data) {
     return true;
 }
 
+bool CDataStorage::Reserve(uint32_t capacity) {
+    if (!IsEmpty() || capacity <= m_BufferSize) {
+        return IsEmpty();
+    }
+    uint8_t* buffer = allocateBuffer(capacity);
+    if (buffer == nullptr) {
+        return false;
+    }
+    freeBuffer(m_pDataStorageBuffer);
+    m_pDataStorageBuffer = buffer;
+    m_BufferSize = capacity;
+    m_DataSize = m_InsertPos = m_TerminalPos = m_DataQueryPos = 0;
+    return true;
+}
+
 void CDataStorage::Swap(CDataStorage& other) {
     std::swap(m_DataSize, other.m_DataSize);
     std::swap(m_BufferSize, other.m_BufferSize);
@@ -130,7 +180,7 @@ void CDataStorage::Clear(bool freeMemory) {
     m_DataQueryPos = 0;
     m_DataPacketCount = 0;
     if (freeMemory) {
-        delete[] m_pDataStorageBuffer;
+        freeBuffer(m_pDataStorageBuffer);
         m_pDataStorageBuffer = nullptr;
         m_BufferSize = 0;
     }

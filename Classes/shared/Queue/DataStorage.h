@@ -29,6 +29,11 @@ public:
     // store and stays valid until the next push, swap or clear.
     bool TakeRecord(tagDataHead& head, const uint8_t*& data);
     void Clear(bool freeMemory);
+    // Gives an empty store at least this capacity up front, so a queue
+    // expected to carry bursts does not climb there through many small
+    // growths (each a fresh buffer and a copy). False when the store is not
+    // empty or the memory cannot be had; the store is then unchanged.
+    bool Reserve(uint32_t capacity);
     // Exchanges the whole contents (records and buffer) with another store.
     void Swap(CDataStorage& other);
     bool IsEmpty() const { return m_DataPacketCount == 0; }

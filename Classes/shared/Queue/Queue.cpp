@@ -37,3 +37,8 @@ void CQueue::Clear() {
     CMutexHandle handle(m_mutex);
     m_storage.Clear(true);
 }
+
+bool CQueue::Reserve(uint32_t capacity) {
+    CMutexHandle handle(m_mutex);
+    return m_storage.Reserve(capacity);
+}

@@ -27,6 +27,8 @@ public:
     void TakeAll(CDataStorage& into);
     // Drops every record and frees the memory.
     void Clear();
+    // See CDataStorage::Reserve.
+    bool Reserve(uint32_t capacity);
 
 private:
     RecursiveMutex m_mutex;

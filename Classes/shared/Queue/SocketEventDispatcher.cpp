@@ -18,6 +18,7 @@ namespace {
 
 constexpr uint16_t kDispatchBufferSize = 10240;
 constexpr int kMinimumBudgetMs = 16;
+constexpr uint32_t kReservedQueueBytes = 2u * 1024 * 1024;
 
 std::atomic<bool>& oneEventPerFrameSwitch() {
     static std::atomic<bool> value{false};
@@ -29,7 +30,13 @@ std::atomic<bool>& oneEventPerFrameSwitch() {
 SocketEventDispatcher::SocketEventDispatcher()
     : SocketEventDispatcher(&SocketEventDispatcher::monotonicMilliseconds) {}
 
-SocketEventDispatcher::SocketEventDispatcher(MillisecondClock clock) : m_clock(std::move(clock)) {}
+SocketEventDispatcher::SocketEventDispatcher(MillisecondClock clock) : m_clock(std::move(clock)) {
+    // Both halves of the hand-over (the queue and the batch taken out of it
+    // trade buffers) start at a size that carries a burst of some hundred
+    // large packets; untouched, the reservation costs no memory.
+    m_queue.Reserve(kReservedQueueBytes);
+    m_taken.Reserve(kReservedQueueBytes);
+}
 
 double SocketEventDispatcher::monotonicMilliseconds() {
     using namespace std::chrono;

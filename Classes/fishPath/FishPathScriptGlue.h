@@ -12,10 +12,12 @@
 #include <type_traits>
 
 #include "CPathBuilder.h"
+#include "CCPhysicsBody.h"
 #include "CScheduleNode.h"
 #include "ComplexPath2D.h"
 #include "DirectionBezierBy.h"
 #include "NodeBinder.h"
+#include "ObjController.h"
 #include "PathController.h"
 #include "tolua_fix.h"
 

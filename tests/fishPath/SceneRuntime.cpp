@@ -8,6 +8,8 @@
 #include "CCScheduler.h"
 #include "CScheduleNode.h"
 #include "NodeBinder.h"
+#include "ObjController.h"
+#include "PhysicsScriptPackage.h"
 #include "PathController.h"
 #include "CPathBuilder.h"
 #include "ScriptApi.h"
@@ -71,6 +73,8 @@ SceneRuntime::SceneRuntime() {
   captureLog();
   CCScriptEngineManager::sharedManager()->setScriptEngine(CCLuaEngine::defaultEngine());
   lua_State* L = state();
+  // As start-up does: the physics package first, then the program's API.
+  tolua_physics_open(L);
   registerScriptApi(L);
   lua_register(L, "frame", frameLua);
   lua_register(L, "takeLog", takeLogLua);
@@ -87,6 +91,7 @@ SceneRuntime::SceneRuntime() {
 SceneRuntime::~SceneRuntime() {
   PathController::clear();
   NodeBinder::clear();
+  ObjController::clear();
   CScheduleNode::freeInstance();
   CPathBuilder::freeInstance();
   CCPoolManager::sharedPoolManager()->pop();

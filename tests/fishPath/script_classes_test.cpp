@@ -22,7 +22,7 @@ TEST_P(ScriptClassesTest, RunsToItsEnd) {
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptClassesTest,
                          ::testing::Values("path_classes.lua", "path_controller.lua", "node_binder.lua",
-                                           "timers.lua"),
+                                           "obj_controller.lua", "timers.lua"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            std::string name = info.param;
                            return name.substr(0, name.find('.'));

@@ -55,9 +55,9 @@ public:
     virtual bool isFrameDisplayed(CCSpriteFrame* frame);
     virtual CCSpriteFrame* displayFrame();
 
-    void setFlipX(bool flipX);
+    virtual void setFlipX(bool flipX);
     bool isFlipX() const { return m_bFlipX; }
-    void setFlipY(bool flipY);
+    virtual void setFlipY(bool flipY);
     bool isFlipY() const { return m_bFlipY; }
 
     void setColor(const ccColor3B& color3) override;

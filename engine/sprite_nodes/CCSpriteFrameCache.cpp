@@ -107,6 +107,11 @@ CCSpriteFrameCache::~CCSpriteFrameCache() {
     for (auto& entry : m_frames) entry.second->release();
 }
 
+bool CCSpriteFrameCache::init() {
+    removeSpriteFrames();
+    return true;
+}
+
 bool CCSpriteFrameCache::addSpriteFramesFromSheet(const std::string& fullPath, CCTexture2D* texture,
                                                   const char* textureFileName, std::set<std::string>* names) {
     unsigned long size = 0;

@@ -1,6 +1,8 @@
 // Named sprite frames. Frames are added one by one or from a sprite-sheet
 // property list (the texture packer formats 0 to 3); frame names may have
 // aliases. The list of loaded sheet files prevents loading a sheet twice.
+// Besides the shared instance, subclasses may make caches of their own
+// (constructor, then init).
 #pragma once
 
 #include <map>
@@ -20,6 +22,8 @@ public:
     static void purgeSharedSpriteFrameCache();
 
     virtual ~CCSpriteFrameCache();
+    // Starts empty: no frames, aliases or loaded sheets.
+    bool init();
 
     // Loads the sheet's frames; the texture is the sheet's "textureFileName"
     // metadata, or the sheet's name with ".png" in place of its extension.
@@ -39,8 +43,10 @@ public:
     // The frame of that name or alias; null when there is none.
     CCSpriteFrame* spriteFrameByName(const char* name);
 
-private:
+protected:
     CCSpriteFrameCache() = default;
+
+private:
     // Parses the sheet; answers false when it cannot be read as a sheet.
     bool addSpriteFramesFromSheet(const std::string& fullPath, CCTexture2D* texture, const char* textureFileName,
                                   std::set<std::string>* names);

@@ -105,6 +105,7 @@ void SWFAnimation::update(float dt) {
   if (!(dt > 0.f)) dt = 0.f;
   float pending = impl->elapsed + dt;
   // The frame callback may remove, release or stop this animation.
+  const bool wasOn = impl->updateOn;
   retain();
   int advanced = 0;
   while (interval <= pending) {
@@ -122,7 +123,7 @@ void SWFAnimation::update(float dt) {
       release();
       return;
     }
-    if (!impl->updateOn) break;
+    if (wasOn && !impl->updateOn) break;
   }
   impl->elapsed = pending;
   release();

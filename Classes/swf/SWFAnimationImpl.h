@@ -90,6 +90,10 @@ class SWFAnimation::Impl::SpriteInstance : public cocos2d::CCSprite {
   // when that is a sprite), found once when it is made.
   const SWFData::Sprite* timeline = nullptr;
 
+  // The instance this one is a child of; null when its parent is not an
+  // instance (the root's is the animation) or it has none.
+  SpriteInstance* parentInstance() const;
+
  private:
   explicit SpriteInstance(Impl* impl);
 
@@ -103,4 +107,9 @@ class SWFAnimation::Impl::SpriteInstance : public cocos2d::CCSprite {
   void takeLookFrom(const SpriteInstance* parent);
   void applyColorTransform(const SWFData::ColorTransform& cx);
   void applyBlendMode(uint8_t mode);
+
+  // Set when this instance was added to an instance; checked against the
+  // engine's parent before use, so a removal that bypassed removeChild
+  // cannot leave it pointing anywhere.
+  SpriteInstance* m_parentInstance = nullptr;
 };

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-float twipsToPixels(int32_t value) { return static_cast<float>(value / 20.0); }
-
 SWFData::Shape::Shape(uint32_t kind, const Rect& bounds, uint16_t bitmapId)
     : Character(kind, static_cast<uint16_t>(static_cast<uint32_t>(bounds.xMax) - static_cast<uint32_t>(bounds.xMin)),
                 static_cast<uint16_t>(static_cast<uint32_t>(bounds.yMax) - static_cast<uint32_t>(bounds.yMin))),

@@ -14,7 +14,7 @@
 #include <vector>
 
 // Twips to pixels: value / 20, computed in double and stored as a float.
-float twipsToPixels(int32_t value);
+inline float twipsToPixels(int32_t value) { return static_cast<float>(value / 20.0); }
 
 class SWFData {
  public:

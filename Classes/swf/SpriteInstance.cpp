@@ -62,14 +62,20 @@ SpriteInstance* SpriteInstance::createBitmap(Impl* impl, CCSpriteFrame* frame) {
 }
 
 void SpriteInstance::addChild(CCNode* child, int zOrder, int tag) {
-  if (SpriteInstance* instance = dynamic_cast<SpriteInstance*>(child)) {
-    children[static_cast<uint16_t>(zOrder)] = instance;
-  }
+  SpriteInstance* instance = dynamic_cast<SpriteInstance*>(child);
+  if (instance) children[static_cast<uint16_t>(zOrder)] = instance;
   CCSprite::addChild(child, zOrder, tag);
+  if (instance && instance->getParent() == this) instance->m_parentInstance = this;
+}
+
+SpriteInstance* SpriteInstance::parentInstance() const {
+  CCNode* parent = m_pParent;
+  return parent != nullptr && parent == static_cast<CCNode*>(m_parentInstance) ? m_parentInstance : nullptr;
 }
 
 void SpriteInstance::removeChild(CCNode* child, bool cleanup) {
   if (SpriteInstance* instance = dynamic_cast<SpriteInstance*>(child)) {
+    if (instance->m_parentInstance == this) instance->m_parentInstance = nullptr;
     // Its depth is its z order, unless someone reordered it.
     auto atDepth = children.find(static_cast<uint16_t>(instance->getZOrder()));
     if (atDepth != children.end() && atDepth->second == instance) {
@@ -229,9 +235,7 @@ void SpriteInstance::takeLookFrom(const SpriteInstance* parent) {
 // deeper than the nesting limit, nor beyond the per-advance budget.
 bool SpriteInstance::mayNestSprite(uint16_t id) {
   int nesting = 0;
-  for (CCNode* node = this; node != nullptr; node = node->getParent()) {
-    const SpriteInstance* instance = dynamic_cast<const SpriteInstance*>(node);
-    if (instance == nullptr) break;
+  for (const SpriteInstance* instance = this; instance != nullptr; instance = instance->parentInstance()) {
     if (!instance->isRoot && instance->kind == SWFData::kSprite && instance->characterId == id) return false;
     ++nesting;
   }
@@ -300,17 +304,16 @@ void SpriteInstance::layout() {
                        {twipsToPixels(bounds.xMin), twipsToPixels(bounds.yMax)},
                        {twipsToPixels(bounds.xMax), twipsToPixels(bounds.yMax)}};
   shownColor = baseColor;
-  CCNode* node = this;
-  while (node != nullptr) {
-    SpriteInstance* instance = dynamic_cast<SpriteInstance*>(node);
-    if (instance == nullptr) break;
+  const SpriteInstance* top = this;
+  for (const SpriteInstance* instance = this; instance != nullptr; instance = instance->parentInstance()) {
     if (instance->hasMatrix) mapThrough(instance->matrix, corners);
     if (instance->hasColorTransform) applyColorTransform(instance->colorTransform);
     if (instance->blendMode != 0) applyBlendMode(instance->blendMode);
-    node = node->getParent();
+    top = instance;
   }
-  // The animation's own node: turn y up against its height.
-  if (node != nullptr) {
+  // The first node above that is not an instance (the animation itself):
+  // turn y up against its height.
+  if (CCNode* node = top->m_pParent) {
     const float height = node->getContentSize().height;
     for (Corner& corner : corners) corner.y = height - corner.y;
   }

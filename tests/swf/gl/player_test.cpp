@@ -320,6 +320,13 @@ std::vector<Case> cases() {
                     r.animation = nullptr;
                   },
                   "cb 1/5\n"});
+  list.push_back({"an update called on an animation that is not scheduled still catches up every pending frame",
+                  animationFile(10, Frames(5)),
+                  [](Playback& r) {
+                    r.animation->update(0);
+                    r.animation->update(0.3f);
+                  },
+                  "cb 1/5\ncb 2/5\ncb 3/5\n"});
   list.push_back({"no time passes while an ancestor is hidden",
                   animationFile(10, Frames(5)),
                   [](Playback& r) {

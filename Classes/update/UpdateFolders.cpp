@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <vector>
 
 #include "ExeDirectory.h"
 #include "FolderCreation.h"
@@ -39,10 +40,14 @@ bool writeAll(int fd, const char* data, size_t size) {
     return true;
 }
 
+const char kTemporaryMark[] = ".part";
+const size_t kTemporaryMarkLength = sizeof(kTemporaryMark) - 1;
+const size_t kTemporaryUniqueLength = 6;  // mkstemp's XXXXXX
+
 // A unique temporary name beside the target, in the same folder so the
 // rename stays on one file system.
 int openTemporaryBeside(const std::string& target, std::string& tempPath) {
-    tempPath = target + ".partXXXXXX";
+    tempPath = target + kTemporaryMark + std::string(kTemporaryUniqueLength, 'X');
     std::string buffer = tempPath;
     const int fd = mkstemp(&buffer[0]);
     tempPath = buffer;
@@ -136,6 +141,29 @@ bool copyFileCreatingFolders(const std::string& source, const std::string& targe
     }
     close(in);
     return finishTemporary(out, tempPath, target, ok);
+}
+
+int removeLeftoverTemporaries(const std::string& folder, const std::set<std::string>& names) {
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return 0;
+    std::vector<std::string> leftovers;
+    const size_t suffixLength = kTemporaryMarkLength + kTemporaryUniqueLength;
+    while (dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() <= suffixLength) continue;
+        const size_t mark = name.size() - suffixLength;
+        if (name.compare(mark, kTemporaryMarkLength, kTemporaryMark) != 0) continue;
+        if (names.count(name.substr(0, mark)) == 0) continue;
+        leftovers.push_back(folder + "/" + name);
+    }
+    closedir(dir);
+    int removed = 0;
+    for (const std::string& path : leftovers) {
+        struct stat info;
+        // Only plain files: a link or folder of that name is none of ours.
+        if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && unlink(path.c_str()) == 0) ++removed;
+    }
+    return removed;
 }
 
 bool removeFolderContents(const std::string& path, bool keepRoot) {

@@ -5,6 +5,7 @@
 // shell use.
 #pragma once
 
+#include <set>
 #include <string>
 
 // The process's current directory.
@@ -24,6 +25,11 @@ bool copyFileCreatingFolders(const std::string& source, const std::string& targe
 
 // Writes the bytes to the file through a temporary file and a rename.
 bool writeFileAtomically(const std::string& path, const std::string& bytes);
+
+// Deletes the temporary files that a process ended in the middle of one of
+// the writes above left in the folder: only those of the given file names
+// (name + ".part" + six characters). Answers how many were deleted.
+int removeLeftoverTemporaries(const std::string& folder, const std::set<std::string>& names);
 
 // Deletes every file and subfolder of the folder, and the folder itself
 // unless keepRoot. Symbolic links are removed, never followed. False for an

@@ -11,6 +11,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CCFileUtils.h"
@@ -287,6 +288,26 @@ TEST(UpdateFolders, RemoveFolderContents) {
     EXPECT_EQ(readWholeFile(scratch / "outside/keep.txt"), "keep");  // the link was not followed
     EXPECT_TRUE(removeFolderContents(scratch / "tree", false));
     EXPECT_FALSE(fileExists(scratch / "tree"));
+}
+
+// What a killed copy leaves beside "a.lua" goes; everything else stays.
+TEST(UpdateFolders, RemoveLeftoverTemporariesTakesOnlyUnfinishedCopiesOfTheNamedFiles) {
+    ScratchFolder scratch;
+    const std::string folder = scratch / "m";
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"a.lua.partQ7xZ1k", true},   // unfinished copy of a named file
+        {"a.lua", false},             // the file itself
+        {"b.lua.partQ7xZ1k", false},  // a file not named
+        {"a.lua.partQ7x", false},     // not the temporary form
+        {"a.lua.part", false},
+        {"a.luaXpartQ7xZ1k", false},
+    };
+    for (const auto& c : cases) writeWholeFile(folder + "/" + c.first, "x");
+    ASSERT_EQ(mkdir((folder + "/a.lua.partDIR123").c_str(), 0755), 0);  // a folder is never ours
+    EXPECT_EQ(removeLeftoverTemporaries(folder, {"a.lua"}), 1);
+    for (const auto& c : cases) EXPECT_EQ(fileExists(folder + "/" + c.first), !c.second) << c.first;
+    EXPECT_TRUE(fileExists(folder + "/a.lua.partDIR123"));
+    EXPECT_EQ(removeLeftoverTemporaries(scratch / "missing", {"a.lua"}), 0);
 }
 
 }  // namespace

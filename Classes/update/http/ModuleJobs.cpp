@@ -7,6 +7,8 @@
 // there; then they are copied into the working folder in path order with the
 // version file last, so a copy that fails leaves the module marked out of
 // date and the next run fetches it again.
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,21 @@ std::string versionFileOf(const std::string& module) {
 
 int32_t countOf(const std::map<std::string, FileEntry>& files) {
     return static_cast<int32_t>(files.size());
+}
+
+// A process killed while it copied a file into place leaves that file's
+// temporary copy beside it; the next install of the file clears it away.
+void removeLeftoversOfInstall(const std::vector<std::string>& installed) {
+    std::map<std::string, std::set<std::string>> namesByFolder;
+    for (const std::string& path : installed) {
+        const std::string target = getWorkingFolder() + "/" + path;
+        const size_t slash = target.rfind('/');
+        namesByFolder[target.substr(0, slash)].insert(target.substr(slash + 1));
+    }
+    for (const auto& folder : namesByFolder) {
+        const int removed = removeLeftoverTemporaries(folder.first, folder.second);
+        if (removed > 0) appLog("Removed " + std::to_string(removed) + " unfinished copies in " + folder.first);
+    }
 }
 
 bool isHttps(const std::string& url) {
@@ -110,6 +127,7 @@ void Updater::Impl::continueJob(ModuleJob& job) {
             }
         }
         if (copied) {
+            removeLeftoversOfInstall(order);
             ModuleJobCallback callback = job.callback;
             void* context = job.context;
             jobs.erase(job.id);

@@ -1,0 +1,220 @@
+// The module updater killed anywhere: a 200-file update from the loopback
+// file server is installed by a separate program that is killed with SIGKILL
+// at points spread over a whole run (denser near its end), and right as the
+// files are moved into place. After every kill each file of the module must hold
+// exactly its old or its new bytes, and the next run must complete the
+// update.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "UpdateTestSupport.h"
+#include "net/Md5Digest.h"
+
+extern char** environ;
+
+namespace {
+
+const char kModule[] = "tkill";
+const int kFileCount = 200;
+
+struct ModuleVersion {
+    std::string version;
+    std::map<std::string, std::string> files;  // path inside the module -> bytes
+};
+
+// Sizes vary from a few bytes to about 60 KiB, and the two versions differ
+// in size as well as content, so a torn file cannot pass for either.
+ModuleVersion makeVersion(const std::string& version, unsigned seed) {
+    ModuleVersion made{version, {}};
+    std::mt19937 random(seed);
+    for (int i = 0; i < kFileCount; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/%s/f%03d.lua", i % 3 == 0 ? "pic" : (i % 3 == 1 ? "plaza" : "sub/deep"), i);
+        const size_t size = 8 + random() % 60000;
+        std::string bytes = "-- version " + version + " of " + name + "\n";
+        while (bytes.size() < size) bytes += static_cast<char>('a' + random() % 26);
+        made.files[name] = bytes;
+    }
+    return made;
+}
+
+std::string versionFileText(const ModuleVersion& module) {
+    std::map<std::string, std::vector<std::string>> groups;
+    for (const auto& file : module.files) {
+        const size_t slash = file.first.rfind('/');
+        groups[file.first.substr(0, slash + 1)].push_back(
+            "[\"" + file.first.substr(slash + 1) + "\",\"" + std::to_string(file.second.size()) + "\",\"" +
+            md5HexOfBytes(file.second.data(), file.second.size()) + "\"]");
+    }
+    std::string text = "{\"version\":\"" + module.version + "\",\"allfiles\":[";
+    bool first = true;
+    for (const auto& group : groups) {
+        text += std::string(first ? "" : ",") + "{\"path\":\"" + group.first + "\",\"files\":[";
+        for (size_t i = 0; i < group.second.size(); ++i) text += (i ? "," : "") + group.second[i];
+        text += "]}";
+        first = false;
+    }
+    return text + "]}";
+}
+
+void writeModule(const std::string& root, const ModuleVersion& module) {
+    for (const auto& file : module.files) writeWholeFile(root + "/" + kModule + file.first, file.second);
+    writeWholeFile(root + "/" + kModule + "/" + kModule + "_version.json", versionFileText(module));
+}
+
+class UpdateKillTest : public ::testing::Test {
+ protected:
+    void SetUp() override {
+        writeModule(server, newVersion);
+        peer.reset(new ScriptPeer("tests/update/peer/file_server.py", {"--root", server}));
+    }
+
+    // The installed module back at the old version; nothing downloaded yet.
+    void resetToOldVersion() {
+        std::filesystem::remove_all(working);
+        std::filesystem::remove_all(updates);
+        std::filesystem::create_directories(updates);
+        writeModule(working, oldVersion);
+    }
+
+    pid_t startRunner() {
+        std::vector<std::string> arguments = {MODULE_UPDATE_RUNNER_PATH, working, updates,
+                                              std::to_string(peer->port()), kModule, newVersion.version};
+        std::vector<char*> raw;
+        for (std::string& argument : arguments) raw.push_back(&argument[0]);
+        raw.push_back(nullptr);
+        pid_t pid = -1;
+        EXPECT_EQ(posix_spawn(&pid, raw[0], nullptr, nullptr, raw.data(), environ), 0);
+        return pid;
+    }
+
+    static int waitForExitCode(pid_t pid) {
+        int status = 0;
+        if (waitpid(pid, &status, 0) != pid) return -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    // Each listed file holds its old or its new bytes, and the version file
+    // names the new version only when every file is new. Answers how many
+    // files are new.
+    // A kill in the middle of a copy leaves that copy's temporary file beside
+    // its target until the next completed run clears it away.
+    int checkNeverTorn(const std::string& when, bool afterCompletedRun = true) {
+        int newFiles = 0;
+        for (const auto& file : newVersion.files) {
+            const std::string bytes = readWholeFile(working + "/" + kModule + file.first);
+            const bool isNew = bytes == file.second;
+            const bool isOld = bytes == oldVersion.files.at(file.first);
+            EXPECT_TRUE(isNew || isOld) << file.first << " is torn " << when << " (" << bytes.size() << " bytes)";
+            newFiles += isNew ? 1 : 0;
+        }
+        const std::string versionFile = readWholeFile(working + "/" + kModule + "/" + kModule + "_version.json");
+        const bool versionIsNew = versionFile == versionFileText(newVersion);
+        EXPECT_TRUE(versionIsNew || versionFile == versionFileText(oldVersion)) << "version file torn " << when;
+        if (versionIsNew) EXPECT_EQ(newFiles, kFileCount) << "new version file before every new file " << when;
+        // Nothing but the module's own files is left in its folder.
+        if (!afterCompletedRun) return newFiles;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(working + "/" + kModule)) {
+            if (!entry.is_regular_file()) continue;
+            const std::string relative = entry.path().string().substr(working.size() + 1 + sizeof(kModule) - 1);
+            const bool known = newVersion.files.count(relative) != 0 ||
+                               relative == std::string("/") + kModule + "_version.json";
+            EXPECT_TRUE(known) << "stray file " << entry.path() << " " << when;
+        }
+        return newFiles;
+    }
+
+    // Whether any file of the module already has its new size (stat only,
+    // cheap enough to poll).
+    bool anyFileIsNew() const {
+        for (const auto& file : newVersion.files) {
+            struct stat info;
+            const std::string path = working + "/" + kModule + file.first;
+            if (stat(path.c_str(), &info) == 0 && static_cast<size_t>(info.st_size) == file.second.size() &&
+                file.second.size() != oldVersion.files.at(file.first).size())
+                return true;
+        }
+        return false;
+    }
+
+    ScratchFolder scratch;
+    const std::string working = scratch / "work";
+    const std::string updates = scratch / "VeldraUpdate";
+    const std::string server = scratch / "server";
+    const ModuleVersion oldVersion = makeVersion("1", 1);
+    const ModuleVersion newVersion = makeVersion("2", 2);
+    std::unique_ptr<ScriptPeer> peer;
+};
+
+TEST_F(UpdateKillTest, EveryFileIsOldOrNewAfterAKillAndTheNextRunCompletes) {
+    ASSERT_TRUE(peer->started());
+
+    // One run undisturbed, to learn how long a whole update takes here.
+    resetToOldVersion();
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(waitForExitCode(startRunner()), 0);
+    const double wholeRunMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    ASSERT_EQ(checkNeverTorn("after an undisturbed run"), kFileCount);
+
+    // Kill points over the whole run, and more of them in its last fifth.
+    std::vector<double> fractions;
+    for (int i = 1; i <= 20; ++i) fractions.push_back(i / 21.0);
+    for (int i = 1; i <= 8; ++i) fractions.push_back(0.8 + i * 0.025);
+    std::mt19937 random(29);
+    std::uniform_real_distribution<double> jitter(-0.02, 0.02);
+
+    int killedRunning = 0;
+    int killedMidway = 0;
+    auto killAndCheck = [&](pid_t pid, const std::string& when) {
+        const bool killed = kill(pid, SIGKILL) == 0;
+        const int code = waitForExitCode(pid);
+        const int newFiles = checkNeverTorn("after a kill " + when, false);
+        if (killed && code == 128 + SIGKILL) {
+            ++killedRunning;
+            if (newFiles > 0 && newFiles < kFileCount) ++killedMidway;
+        }
+        ASSERT_EQ(waitForExitCode(startRunner()), 0) << "the run after a kill " << when << " did not complete";
+        EXPECT_EQ(checkNeverTorn("after the run that followed a kill " + when), kFileCount);
+    };
+    for (double fraction : fractions) {
+        resetToOldVersion();
+        const int delayMs = static_cast<int>(std::max(1.0, wholeRunMs * (fraction + jitter(random))));
+        const pid_t pid = startRunner();
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        killAndCheck(pid, "at " + std::to_string(delayMs) + " ms");
+    }
+    // The files move into place in one short burst at the end; these kills
+    // aim at it, a little later each time after the first new file appears.
+    for (int extraMs : {0, 1, 2, 4, 8}) {
+        resetToOldVersion();
+        const pid_t pid = startRunner();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!anyFileIsNew() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(extraMs));
+        killAndCheck(pid, std::to_string(extraMs) + " ms after the first file moved into place");
+    }
+    EXPECT_GE(killedRunning, 20);
+    // At least one kill landed while the files were being moved into place.
+    EXPECT_GE(killedMidway, 1);
+}
+
+}  // namespace

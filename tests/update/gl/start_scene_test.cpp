@@ -46,10 +46,12 @@ pid_t startProgram(const std::string& folder, const std::string& launch, const s
     return child;
 }
 
-bool waitForFile(const std::string& path, int seconds) {
+// Waits for the file to hold `content`: the script creates it before it
+// writes, so its mere presence is not yet the whole text.
+bool waitForFileContent(const std::string& path, const std::string& content, int seconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (fileExists(path)) return true;
+        if (fileExists(path) && readWholeFile(path) == content) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
@@ -86,7 +88,7 @@ TEST(UpdateStartScene, UpdatesTheLaunchedModuleThenRunsItsScripts) {
                                "\"logonPort\":" + std::to_string(logon.port()) + "}";
     const pid_t child = startProgram(work, launch, scratch / "data");
     ASSERT_GT(child, 0);
-    const bool ran = waitForFile(work + "/marker.txt", 30);
+    const bool ran = waitForFileContent(work + "/marker.txt", "updated module ran", 30);
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);

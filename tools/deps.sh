@@ -13,6 +13,7 @@ PACKAGES=(
   libpango1.0-dev libcairo2-dev libfontconfig-dev fonts-wqy-microhei
   libcrypto++-dev libcurl4-openssl-dev libsqlite3-dev
   libsdl2-mixer-dev libchipmunk-dev libpolyclipping-dev
+  libqrencode-dev zbar-tools
 )
 
 missing=()

@@ -9,6 +9,7 @@
 #include "CCActionInstant.h"
 #include "CCActionInterval.h"
 #include "CCActionManager.h"
+#include "CCAnimationCache.h"
 #include "CCDirector.h"
 #include "CCEGLView.h"
 #include "CCFileUtils.h"
@@ -107,7 +108,7 @@ void purgeModuleResources(CCDirector* director) {
   audio->stopBackgroundMusic(true);
   audio->stopAllEffects();
   audio->clear();
-  purgeSharedAnimationCache();
+  CCAnimationCache::purgeSharedAnimationCache();
   CCFileUtils::sharedFileUtils()->purgeCachedEntries();
   unscheduleAllScriptFunctions(director->getScheduler());
   if (CCActionManager* actions = director->getActionManager()) actions->removeAllActions();

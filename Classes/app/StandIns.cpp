@@ -12,5 +12,3 @@ void sendDeviceMsg(const std::string&) {}
 // ---- redrawRunningSceneFor: replaced when the script API's RedrawAction lands ----
 void redrawRunningSceneFor(float) {}
 
-// ---- purgeSharedAnimationCache: replaced when the animation cache lands ----
-void purgeSharedAnimationCache() {}

@@ -39,6 +39,3 @@ void sendDeviceMsg(const std::string& message);
 // Keeps frames drawn for a while on the running scene.
 void redrawRunningSceneFor(float seconds);
 
-// What the module switch calls in the subsystems that are still stand-ins.
-// Drops the shared animation cache (a new one is made on next use).
-void purgeSharedAnimationCache();

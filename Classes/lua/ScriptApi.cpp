@@ -4,6 +4,7 @@
 // argument tests and error texts.
 #include "ScriptApi.h"
 
+#include "ScriptScreenshots.h"
 #include "tolua_fix.h"
 #include "land/LandLuaFunctions.h"
 #include "land/RuleEngineLua.h"
@@ -15,6 +16,7 @@ int tolua_Net_open(lua_State* L);
 int tolua_FishPath_open(lua_State* L);
 int tolua_SWF_open(lua_State* L);
 int tolua_Cooperation_open(lua_State* L);
+int tolua_ScriptGraphics_open(lua_State* L);
 int tolua_SpecialSprite_open(lua_State* L);
 int tolua_PageScrollView_open(lua_State* L);
 
@@ -38,6 +40,9 @@ int registerScriptApi(lua_State* L) {
   tolua_ScriptApi_open(L);
   tolua_ScriptText_open(L);
   tolua_Cooperation_open(L);
+  tolua_ScriptGraphics_open(L);
+  // Two results (the path and whether it was written): bound by hand.
+  lua_register(L, "saveScreenshot", saveScreenshotLua);
   registerNetScriptClasses(L);
   tolua_Net_open(L);
   tolua_FishPath_open(L);

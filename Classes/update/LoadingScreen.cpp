@@ -1,6 +1,7 @@
 // "module.config" is read with rapidjson; every key falls back to the value
 // already in the record, so a module states only what differs. The gray
-// picture uses a shader program of its own, cached under "GrayShaderCPP".
+// picture uses a shader program of its own, cached under "GrayShaderCPP" and
+// rebuilt with the scripts' programs when the GL context comes back.
 #include "LoadingScreen.h"
 
 #include <rapidjson/document.h>
@@ -10,10 +11,9 @@
 
 #include "CCDirector.h"
 #include "CCFileUtils.h"
-#include "CCGLProgram.h"
 #include "CCLayerColor.h"
-#include "CCShaderCache.h"
 #include "CCSprite.h"
+#include "ScriptShaderPrograms.h"
 #include "ccShaders.h"
 
 using namespace cocos2d;
@@ -62,25 +62,6 @@ void readInt(const rapidjson::Value& object, const char* key, int& field) {
     const double value = member->value.GetDouble();
     if (value != value) return;
     field = static_cast<int>(std::max(-2147483648.0, std::min(2147483647.0, value)));
-}
-
-// The gray program from the shader cache, built and cached on first use.
-CCGLProgram* grayProgram() {
-    CCShaderCache* cache = CCShaderCache::sharedShaderCache();
-    if (CCGLProgram* program = cache->programForKey(kGrayProgramKey)) return program;
-    CCGLProgram* program = new CCGLProgram();
-    if (!program->initWithVertexShaderByteArray(ccPositionTextureColor_vert, kGrayFragmentShader)) {
-        program->release();
-        return nullptr;
-    }
-    program->addAttribute(kCCAttributeNamePosition, kCCVertexAttrib_Position);
-    program->addAttribute(kCCAttributeNameColor, kCCVertexAttrib_Color);
-    program->addAttribute(kCCAttributeNameTexCoord, kCCVertexAttrib_TexCoords);
-    program->link();
-    program->updateUniforms();
-    cache->addProgram(program, kGrayProgramKey);
-    program->release();
-    return program;
 }
 
 ccColor4B backgroundColour(int value) {
@@ -171,7 +152,7 @@ void showLoadingScreen(CCLayer* layer, const LoadingScreenConfig& config) {
                 }
             }
             if (config.loadingPicGray) {
-                if (CCGLProgram* program = grayProgram()) picture->setShaderProgram(program);
+                setCCGLProgram(picture, kGrayProgramKey, ccPositionTextureColor_vert, kGrayFragmentShader);
             }
             layer->addChild(picture);
         }

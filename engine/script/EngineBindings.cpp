@@ -29,6 +29,9 @@ int tolua_CCScale9Sprite_open(lua_State* L);
 int tolua_CCEditBox_open(lua_State* L);
 int tolua_CCScrollView_open(lua_State* L);
 int tolua_CCTableView_open(lua_State* L);
+int tolua_CCImage_open(lua_State* L);
+int tolua_CCRenderTexture_open(lua_State* L);
+int tolua_CCAnimation_open(lua_State* L);
 
 void registerEngineBindings(lua_State* L) {
   tolua_CCObject_open(L);
@@ -56,5 +59,8 @@ void registerEngineBindings(lua_State* L) {
   tolua_CCEditBox_open(L);
   tolua_CCScrollView_open(L);
   tolua_CCTableView_open(L);
+  tolua_CCImage_open(L);
+  tolua_CCRenderTexture_open(L);
+  tolua_CCAnimation_open(L);
   registerEngineBindingAdditions(L);
 }

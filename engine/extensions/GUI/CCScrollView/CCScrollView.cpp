@@ -319,6 +319,13 @@ void CCScrollView::setTouchEnabled(bool enabled) {
   }
 }
 
+void CCScrollView::onExit() {
+  m_pTrackedTouch = nullptr;
+  m_bDragging = false;
+  m_bTouchMoved = false;
+  CCLayer::onExit();
+}
+
 bool CCScrollView::takesTouches() {
   for (CCNode* node = this; node; node = node->getParent()) {
     if (!node->isVisible()) return false;

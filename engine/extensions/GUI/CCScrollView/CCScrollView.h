@@ -102,6 +102,8 @@ class CCScrollView : public CCLayer {
 
   // ---- touches ----
   void registerWithTouchDispatcher() override;
+  // Leaving the scene ends a drag in progress (the dispatcher lets go of it).
+  void onExit() override;
   void setTouchEnabled(bool enabled) override;
   bool ccTouchBegan(CCTouch* touch, CCEvent* event) override;
   void ccTouchMoved(CCTouch* touch, CCEvent* event) override;

@@ -182,23 +182,31 @@ TEST_F(UpdateKillTest, EveryFileIsOldOrNewAfterAKillAndTheNextRunCompletes) {
 
     int killedRunning = 0;
     int killedMidway = 0;
+    // Answers whether the kill found the runner still running.
     auto killAndCheck = [&](pid_t pid, const std::string& when) {
         const bool killed = kill(pid, SIGKILL) == 0;
         const int code = waitForExitCode(pid);
         const int newFiles = checkNeverTorn("after a kill " + when, false);
-        if (killed && code == 128 + SIGKILL) {
+        const bool landed = killed && code == 128 + SIGKILL;
+        if (landed) {
             ++killedRunning;
             if (newFiles > 0 && newFiles < kFileCount) ++killedMidway;
         }
-        ASSERT_EQ(waitForExitCode(startRunner()), 0) << "the run after a kill " << when << " did not complete";
+        EXPECT_EQ(waitForExitCode(startRunner()), 0) << "the run after a kill " << when << " did not complete";
         EXPECT_EQ(checkNeverTorn("after the run that followed a kill " + when), kFileCount);
+        return landed;
     };
     for (double fraction : fractions) {
-        resetToOldVersion();
-        const int delayMs = static_cast<int>(std::max(1.0, wholeRunMs * (fraction + jitter(random))));
-        const pid_t pid = startRunner();
-        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-        killAndCheck(pid, "at " + std::to_string(delayMs) + " ms");
+        // A run may be quicker than the measured one: a kill that comes after
+        // the runner ended is tried again earlier.
+        double delay = wholeRunMs * (fraction + jitter(random));
+        for (int attempt = 0; attempt < 4; ++attempt, delay /= 2) {
+            resetToOldVersion();
+            const int delayMs = static_cast<int>(std::max(1.0, delay));
+            const pid_t pid = startRunner();
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+            if (killAndCheck(pid, "at " + std::to_string(delayMs) + " ms")) break;
+        }
     }
     // The files move into place in one short burst at the end; these kills
     // aim at it, a little later each time after the first new file appears.

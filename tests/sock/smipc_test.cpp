@@ -159,6 +159,8 @@ TEST(SMIPCPeer, ListeningAndConnectingPeersTalkAndClose) {
     ASSERT_TRUE(waitFor([&] { return listener.received().size() == 1 && client.received().size() == 1; }));
     EXPECT_EQ(listener.received()[0], "head" + std::string(200, 'k'));
     EXPECT_EQ(client.received()[0], "back");
+    // The sender releases a part once it is written, which may come just after the other side has it.
+    EXPECT_TRUE(waitFor([&] { return released.load() == 1; }));
     EXPECT_EQ(released.load(), 1);
 
     client.close();

@@ -14,6 +14,7 @@ PACKAGES=(
   libcrypto++-dev libcurl4-openssl-dev libsqlite3-dev
   libsdl2-mixer-dev libchipmunk-dev libpolyclipping-dev
   libqrencode-dev zbar-tools
+  libmpv-dev ffmpeg
 )
 
 missing=()

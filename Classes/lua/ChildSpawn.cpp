@@ -11,7 +11,7 @@
 
 extern char** environ;
 
-pid_t spawnChild(const std::vector<std::string>& arguments) {
+pid_t spawnChild(const std::vector<std::string>& arguments, const std::string& workingDirectory) {
   if (arguments.empty() || arguments[0].empty()) {
     errno = ENOENT;
     return -1;
@@ -23,6 +23,7 @@ pid_t spawnChild(const std::vector<std::string>& arguments) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  if (!workingDirectory.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t none;

@@ -10,8 +10,9 @@
 #include <vector>
 
 // The child's pid, or -1 with errno set when it could not be started
-// (a missing program is found before this returns).
-pid_t spawnChild(const std::vector<std::string>& arguments);
+// (a missing program is found before this returns). A working directory,
+// when given, becomes the child's current directory.
+pid_t spawnChild(const std::vector<std::string>& arguments, const std::string& workingDirectory = std::string());
 
 // Reaps a child nobody waits for any more once it ends, so it never lingers
 // as a zombie; the child itself keeps running.

@@ -19,6 +19,7 @@ int tolua_Cooperation_open(lua_State* L);
 int tolua_ScriptGraphics_open(lua_State* L);
 int tolua_SpecialSprite_open(lua_State* L);
 int tolua_PageScrollView_open(lua_State* L);
+int tolua_Device_open(lua_State* L);
 
 namespace {
 
@@ -43,6 +44,7 @@ int registerScriptApi(lua_State* L) {
   tolua_ScriptGraphics_open(L);
   // Two results (the path and whether it was written): bound by hand.
   lua_register(L, "saveScreenshot", saveScreenshotLua);
+  tolua_Device_open(L);
   registerNetScriptClasses(L);
   tolua_Net_open(L);
   tolua_FishPath_open(L);

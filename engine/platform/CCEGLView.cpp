@@ -3,6 +3,8 @@
 // begins touch 0, motion while captured moves it, the release ends it.
 #include "CCEGLView.h"
 
+#include <map>
+
 #include <GL/glew.h>
 #include <SDL.h>
 
@@ -294,8 +296,33 @@ void CCEGLView::onSystemEvent(const SDL_Event& event) {
     if (hotKeyFromEvent(event, &id, &modifiers, &virtualKey)) dispatchHotKey(id, modifiers, virtualKey);
 }
 
+namespace {
+
+std::map<unsigned int, CCEGLView::UserEventHandler>& userEventHandlers() {
+    static std::map<unsigned int, CCEGLView::UserEventHandler> handlers;
+    return handlers;
+}
+
+}  // namespace
+
+void CCEGLView::setUserEventHandler(unsigned int eventType, UserEventHandler handler) {
+    if (handler) {
+        userEventHandlers()[eventType] = std::move(handler);
+    } else {
+        userEventHandlers().erase(eventType);
+    }
+}
+
 bool CCEGLView::handleEvent(const SDL_Event& event) {
     if (m_eventFilter && m_eventFilter(event)) return event.type != SDL_QUIT;
+    if (event.type >= SDL_USEREVENT) {
+        const auto found = userEventHandlers().find(event.type);
+        if (found != userEventHandlers().end()) {
+            const UserEventHandler handler = found->second;  // it may replace itself
+            handler(event);
+        }
+        return true;
+    }
     switch (event.type) {
         case SDL_QUIT: return false;
         case SDL_MOUSEBUTTONDOWN: onMouseButton(event, true); break;

@@ -68,6 +68,11 @@ public:
     // Sees each event first; answering true consumes it.
     typedef std::function<bool(const SDL_Event&)> EventFilter;
     void setEventFilter(EventFilter filter) { m_eventFilter = std::move(filter); }
+    // Events of a type registered with SDL_RegisterEvents go to the handler
+    // set for that type (an empty handler removes it); services that work on
+    // other threads post them to reach the main thread.
+    typedef std::function<void(const SDL_Event&)> UserEventHandler;
+    static void setUserEventHandler(unsigned int eventType, UserEventHandler handler);
     // Called when the user closes the window (default: end()).
     void setCloseHandler(std::function<void()> handler) { m_closeHandler = std::move(handler); }
 

@@ -1,0 +1,34 @@
+// Bug-report functions for the scripts; see BugReportFunctions.h.
+#include "BugReportFunctions.h"
+
+#include <cmath>
+#include <cstdint>
+#include <thread>
+
+#include "app/BugReportInfo.h"
+#include "app/CrashHandler.h"
+#include "app/GameLog.h"
+
+namespace {
+
+uint32_t userIdFrom(double value) {
+    if (!std::isfinite(value)) return 0;
+    const double limit = 9.2e18;  // inside int64_t, so the conversion is defined
+    const double clamped = value < -limit ? -limit : value > limit ? limit : value;
+    return static_cast<uint32_t>(static_cast<int64_t>(clamped));
+}
+
+}  // namespace
+
+void setBugHandlerUserIDLua(double userId) {
+    setBugReportUserId(userIdFrom(userId));
+}
+
+std::string getInfoJsonLua(const char* luaStack) {
+    return buildInfoJson(luaStack != nullptr ? luaStack : "");
+}
+
+void sendBugReportLua(const char* luaStack) {
+    writeInfoJson(buildInfoJson(luaStack != nullptr ? luaStack : ""));
+    std::thread([] { appLog("in sendBugReport"); }).detach();
+}

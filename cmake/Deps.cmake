@@ -19,7 +19,9 @@ pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
 pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
-pkg_check_modules(MPV REQUIRED IMPORTED_TARGET mpv)
+# libmpv: only its header (the library is loaded at run time); its pkg-config
+# flags would put another Lua's headers on the include path.
+find_path(MPV_INCLUDE_DIR mpv/client.h REQUIRED)
 find_package(ZLIB REQUIRED)
 # chipmunk ships no pkg-config file.
 find_path(CHIPMUNK_INCLUDE_DIR chipmunk/chipmunk.h REQUIRED)

@@ -1,3 +1,7 @@
+// libmpv is loaded when the first video plays, not when the program starts:
+// it pulls in a large tree of codec libraries (and a Lua runtime of its
+// own) that a run without video should not pay for.
+//
 // The player keeps one libmpv instance per playback. libmpv reports from its
 // own threads through the wakeup callback, which only posts an SDL event;
 // the events are read on the main thread, which also runs the completion.
@@ -8,6 +12,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <mpv/client.h>
+#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <clocale>
@@ -26,6 +31,48 @@
 using namespace cocos2d;
 
 namespace {
+
+// The libmpv functions the player calls, looked up once.
+struct Mpv {
+    decltype(&::mpv_create) create = nullptr;
+    decltype(&::mpv_set_option) setOption = nullptr;
+    decltype(&::mpv_set_option_string) setOptionString = nullptr;
+    decltype(&::mpv_initialize) initialize = nullptr;
+    decltype(&::mpv_command) command = nullptr;
+    decltype(&::mpv_wait_event) waitEvent = nullptr;
+    decltype(&::mpv_set_wakeup_callback) setWakeupCallback = nullptr;
+    decltype(&::mpv_terminate_destroy) terminateDestroy = nullptr;
+    bool loaded = false;
+};
+
+template <typename Function>
+bool lookUp(void* library, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    return function != nullptr;
+}
+
+// Null when libmpv is not installed.
+const Mpv* mpv() {
+    static const Mpv functions = [] {
+        Mpv found;
+        void* library = dlopen("libmpv.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) library = dlopen("libmpv.so", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) {
+            appLog("playVideo: libmpv is not installed");
+            return found;
+        }
+        found.loaded = lookUp(library, "mpv_create", found.create) &&
+                       lookUp(library, "mpv_set_option", found.setOption) &&
+                       lookUp(library, "mpv_set_option_string", found.setOptionString) &&
+                       lookUp(library, "mpv_initialize", found.initialize) &&
+                       lookUp(library, "mpv_command", found.command) &&
+                       lookUp(library, "mpv_wait_event", found.waitEvent) &&
+                       lookUp(library, "mpv_set_wakeup_callback", found.setWakeupCallback) &&
+                       lookUp(library, "mpv_terminate_destroy", found.terminateDestroy);
+        return found;  // the library stays loaded for the process
+    }();
+    return functions.loaded ? &functions : nullptr;
+}
 
 // How long opening a file may hold the main thread before it counts as failed.
 constexpr double kOpenTimeoutSeconds = 10.0;
@@ -71,8 +118,8 @@ void destroyPlayer() {
     if (video.player == nullptr) return;
     mpv_handle* player = video.player;
     video.player = nullptr;
-    mpv_set_wakeup_callback(player, nullptr, nullptr);
-    mpv_terminate_destroy(player);
+    mpv()->setWakeupCallback(player, nullptr, nullptr);
+    mpv()->terminateDestroy(player);
 }
 
 // The playback is over: the scene comes back and the script hears of it.
@@ -92,7 +139,7 @@ void postWakeup(void*) {
 void onPlayerEvents(const SDL_Event&) {
     VideoState& video = state();
     while (video.player != nullptr) {
-        const mpv_event* event = mpv_wait_event(video.player, 0);
+        const mpv_event* event = mpv()->waitEvent(video.player, 0);
         if (event->event_id == MPV_EVENT_NONE) return;
         if (event->event_id == MPV_EVENT_END_FILE || event->event_id == MPV_EVENT_SHUTDOWN) {
             finishPlayback(true);
@@ -113,15 +160,15 @@ int64_t gameWindowId() {
 }
 
 void setOption(mpv_handle* player, const char* name, const char* value) {
-    mpv_set_option_string(player, name, value);
+    mpv()->setOptionString(player, name, value);
 }
 
 mpv_handle* createPlayer(int64_t parentWindow, int mode) {
     std::setlocale(LC_NUMERIC, "C");  // libmpv refuses to start under another numeric locale
-    mpv_handle* player = mpv_create();
+    mpv_handle* player = mpv()->create();
     if (player == nullptr) return nullptr;
     int64_t wid = parentWindow;
-    mpv_set_option(player, "wid", MPV_FORMAT_INT64, &wid);
+    mpv()->setOption(player, "wid", MPV_FORMAT_INT64, &wid);
     setOption(player, "input-default-bindings", "no");
     setOption(player, "input-vo-keyboard", "no");
     setOption(player, "input-cursor", "no");
@@ -141,8 +188,8 @@ mpv_handle* createPlayer(int64_t parentWindow, int mode) {
     setOption(player, "vo", "x11");
     setOption(player, "keepaspect", mode == 2 ? "no" : "yes");
     setOption(player, "panscan", mode == 1 ? "1.0" : "0.0");
-    if (mpv_initialize(player) < 0) {
-        mpv_terminate_destroy(player);
+    if (mpv()->initialize(player) < 0) {
+        mpv()->terminateDestroy(player);
         return nullptr;
     }
     return player;
@@ -151,9 +198,9 @@ mpv_handle* createPlayer(int64_t parentWindow, int mode) {
 // Loads the file and waits until it is open: false when it cannot be.
 bool openFile(mpv_handle* player, const char* path) {
     const char* command[] = {"loadfile", path, "replace", nullptr};
-    if (mpv_command(player, command) < 0) return false;
+    if (mpv()->command(player, command) < 0) return false;
     for (;;) {
-        const mpv_event* event = mpv_wait_event(player, kOpenTimeoutSeconds);
+        const mpv_event* event = mpv()->waitEvent(player, kOpenTimeoutSeconds);
         switch (event->event_id) {
             case MPV_EVENT_FILE_LOADED: return true;
             case MPV_EVENT_NONE:  // timed out
@@ -172,11 +219,11 @@ void startPlayer(const std::string& path, void (*completion)(int), int id, int m
     struct stat info;
     const int64_t parent = gameWindowId();
     mpv_handle* player = nullptr;
-    if (parent != 0 && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+    if (parent != 0 && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && mpv() != nullptr) {
         player = createPlayer(parent, mode);
     }
     if (player == nullptr || !openFile(player, path.c_str())) {
-        if (player != nullptr) mpv_terminate_destroy(player);
+        if (player != nullptr) mpv()->terminateDestroy(player);
         appLog("playVideo: cannot play " + path);
         finishPlayback(false);
         return;
@@ -186,7 +233,7 @@ void startPlayer(const std::string& path, void (*completion)(int), int id, int m
         CCEGLView::setUserEventHandler(video.eventType, onPlayerEvents);
     }
     video.player = player;
-    mpv_set_wakeup_callback(player, postWakeup, nullptr);
+    mpv()->setWakeupCallback(player, postWakeup, nullptr);
     CCDirector::sharedDirector()->stopAnimation();
     postWakeup(nullptr);  // events that came before the callback was set
 }

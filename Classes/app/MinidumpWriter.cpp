@@ -168,12 +168,14 @@ class Output {
         u16(0);
     }
     // Copies memory of this process; a range the kernel cannot read is
-    // written as zeros, so the layout still holds.
+    // written as zeros, so the layout still holds. The raw system call: the
+    // stack holds bytes no instrumented write would let through (a memory
+    // checker's guard zones), and the kernel is what decides readability.
     void memory(uint64_t address, size_t size) {
         flush();
         const char* p = reinterpret_cast<const char*>(address);
         while (size > 0) {
-            const ssize_t n = ::write(m_fd, p, size);
+            const ssize_t n = static_cast<ssize_t>(syscall(SYS_write, m_fd, p, size));
             if (n > 0) {
                 p += n;
                 size -= static_cast<size_t>(n);

@@ -17,7 +17,7 @@ int tolua_FishPath_open(lua_State* L);
 int tolua_SWF_open(lua_State* L);
 int tolua_Cooperation_open(lua_State* L);
 int tolua_ScriptGraphics_open(lua_State* L);
-int tolua_SpecialSprite_open(lua_State* L);
+int tolua_ShaderSprite_open(lua_State* L);
 int tolua_PageScrollView_open(lua_State* L);
 int tolua_Device_open(lua_State* L);
 
@@ -49,7 +49,7 @@ int registerScriptApi(lua_State* L) {
   tolua_Net_open(L);
   tolua_FishPath_open(L);
   tolua_PageScrollView_open(L);
-  tolua_SpecialSprite_open(L);
+  tolua_ShaderSprite_open(L);
   tolua_SWF_open(L);
   // The card rules and the rule engine register plain C functions of their
   // own, so they can also be tested on a bare Lua state.

@@ -9,7 +9,7 @@
 
 #include "CCNode.h"
 #include "PageScrollView.h"
-#include "SpecialSprite.h"
+#include "ShaderSprite.h"
 #include "tolua_fix.h"
 
 inline void swfScriptDelete(SpecialSprite* sprite) { sprite->removeFromParentAndCleanup(true); }

@@ -105,7 +105,7 @@ TEST_P(ScriptClassesTest, RunsToItsEnd) {
   if (luaL_dofile(L, script.c_str()) != 0) FAIL() << lua_tostring(L, -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, ScriptClassesTest, ::testing::Values("word_art.lua", "special_sprite.lua", "page_scroll_view.lua"),
+INSTANTIATE_TEST_SUITE_P(Scripts, ScriptClassesTest, ::testing::Values("word_art.lua", "shader_sprite.lua", "page_scroll_view.lua"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            std::string name = info.param;
                            return name.substr(0, name.find('.'));

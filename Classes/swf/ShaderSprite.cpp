@@ -1,4 +1,4 @@
-#include "SpecialSprite.h"
+#include "ShaderSprite.h"
 
 #include "CCDirector.h"
 #include "CCGLProgram.h"

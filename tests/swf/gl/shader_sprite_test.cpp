@@ -11,7 +11,7 @@
 #include "CCSpriteFrame.h"
 #include "CCSpriteFrameCache.h"
 #include "CCTexture2D.h"
-#include "SpecialSprite.h"
+#include "ShaderSprite.h"
 #include "kazmath/GL/matrix.h"
 #include "kazmath/kazmath.h"
 

@@ -14,6 +14,7 @@
 #include <new>
 #include <vector>
 
+#include "DownloadResumeRecord.h"
 #include "HttpDownloadNode.h"
 #include "HttpDownloadTask.h"
 #include "Md5Digest.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr size_t kResumeRecordSize = 36;
 constexpr uint32_t kFlushEveryBytes = 1000000;
 
 std::string formatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -59,32 +59,22 @@ std::string resumeRecordPath(const HttpDownloadTask& task) {
     return task.savePath + ".info";
 }
 
-std::string makeResumeRecord(const HttpDownloadTask& task) {
-    std::string record(kResumeRecordSize, '\0');
-    if (task.md5.size() == 32) record.replace(0, 32, task.md5);
-    for (int i = 0; i < 4; ++i) record[32 + i] = static_cast<char>((task.expectedSize >> (8 * i)) & 0xFF);
-    return record;
-}
-
 bool resumeRecordMatches(const HttpDownloadTask& task) {
     FILE* file = std::fopen(resumeRecordPath(task).c_str(), "rb");
     if (!file) return false;
-    char record[kResumeRecordSize + 1];
-    const size_t got = std::fread(record, 1, sizeof record, file);
+    // One byte more than a record, so a longer file is not taken for one.
+    char bytes[kDownloadResumeRecordSize + 1];
+    const size_t got = std::fread(bytes, 1, sizeof bytes, file);
     std::fclose(file);
-    if (got != kResumeRecordSize) return false;
-    uint32_t size = 0;
-    for (int i = 0; i < 4; ++i) size |= static_cast<uint32_t>(static_cast<unsigned char>(record[32 + i])) << (8 * i);
-    if (size != task.expectedSize) return false;
-    if (task.md5.empty()) return true;
-    const std::string text(record, strnlen(record, 32));
-    return text == task.md5;
+    DownloadResumeRecord record;
+    return parseDownloadResumeRecord(bytes, got, record) &&
+           downloadResumeRecordMatches(record, task.md5, task.expectedSize);
 }
 
 void writeResumeRecord(const HttpDownloadTask& task) {
     FILE* file = std::fopen(resumeRecordPath(task).c_str(), "wb");
     if (!file) return;
-    const std::string record = makeResumeRecord(task);
+    const std::string record = makeDownloadResumeRecord(task.md5, task.expectedSize);
     std::fwrite(record.data(), 1, record.size(), file);
     std::fclose(file);
 }

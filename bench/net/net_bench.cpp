@@ -6,7 +6,9 @@
 //    socket receives, deciphers, queues and dispatches real protocol traffic.
 //    The same bytes then go over a plain loopback TCP connection into a
 //    plain receive loop; the ratio of the two is the figure to watch
-//    (goal: at least 0.5 for 2046-byte packets). Beside the wall-clock
+//    (goal: at least 0.5 for 2046-byte packets). Both runs send a buffer
+//    the kernel has read before and both are the best of three (see
+//    warmForSending and throughput). Beside the wall-clock
 //    ratio it prints the client side's CPU time per byte against the plain
 //    receive loop's: on a machine whose cores are shared with other work,
 //    wall time mostly measures how long the threads wait for a core, while
@@ -86,6 +88,34 @@ bool writeAll(int fd, const uint8_t* data, size_t size) {
     return true;
 }
 
+// Sends the bytes once through a throwaway loopback connection. On a
+// virtual machine the kernel's first read of freshly written user memory can
+// cost several times the copy itself, and the plain-TCP anchor sends a
+// buffer the kernel has read before: the server's stream for the client
+// socket is warmed the same way, so both runs pay the same sending cost and
+// the ratio measures the receiving side.
+void warmForSending(const std::vector<uint8_t>& bytes) {
+    unsigned short port = 0;
+    const int listener = listenOnLoopback(port);
+    std::thread sender([&] {
+        const int peer = accept(listener, nullptr, nullptr);
+        writeAll(peer, bytes.data(), bytes.size());
+        close(peer);
+    });
+    const int sink = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connect(sink, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    std::vector<uint8_t> drain(1 << 16);
+    while (recv(sink, drain.data(), drain.size(), 0) > 0) {
+    }
+    close(sink);
+    sender.join();
+    close(listener);
+}
+
 uint32_t g_mirrorSeed = 0;
 uint32_t mirrorClock() {
     return g_mirrorSeed;
@@ -145,7 +175,7 @@ struct Figures {
 };
 
 void printFigures(const char* label, const Figures& f) {
-    std::printf("  %-28s %10.0f packets/s %9.1f MB/s  (%ld packets in %.3f s)\n", label, f.packets / f.seconds,
+    std::printf("  %-36s %10.0f packets/s %9.1f MB/s  (%ld packets in %.3f s)\n", label, f.packets / f.seconds,
                 f.wireBytes / f.seconds / 1e6, f.packets, f.seconds);
 }
 
@@ -164,6 +194,7 @@ Figures throughClientSocket(int count, uint16_t payloadSize, std::vector<uint8_t
         const uint16_t size = readLe16(first);
         readExact(peer, first + 4, size - 4u);
         streamOut = serverStream(readLe32(first + 8), count, payloadSize);
+        warmForSending(streamOut);
         streamReady = true;
         while (!go) {
             std::this_thread::yield();
@@ -292,8 +323,20 @@ Figures decipherOnly(const std::vector<uint8_t>& stream, int count) {
 
 void throughput(int count, uint16_t payloadSize) {
     std::printf("%u-byte payloads, %d packets:\n", payloadSize, count);
+    // Both sides best of 3: a run here lasts some tens of milliseconds, so
+    // one descheduled thread can cost a single run half its speed.
     std::vector<uint8_t> stream;
-    const Figures socket = throughClientSocket(count, payloadSize, stream);
+    Figures socket = throughClientSocket(count, payloadSize, stream);
+    for (int round = 0; round < 2; ++round) {
+        const Figures again = throughClientSocket(count, payloadSize, stream);
+        const double cpu = std::min(socket.clientCpuSeconds, again.clientCpuSeconds);
+        const double dispatchCpu = std::min(socket.dispatchCpuSeconds, again.dispatchCpuSeconds);
+        if (again.seconds < socket.seconds) {
+            socket = again;
+        }
+        socket.clientCpuSeconds = cpu;
+        socket.dispatchCpuSeconds = dispatchCpu;
+    }
     Figures raw = throughRawTcp(stream, count);
     double rawCpu = raw.clientCpuSeconds;
     for (int round = 0; round < 2; ++round) {
@@ -303,7 +346,7 @@ void throughput(int count, uint16_t payloadSize) {
         }
         rawCpu = std::min(rawCpu, again.clientCpuSeconds);
     }
-    printFigures("client socket + dispatch", socket);
+    printFigures("client socket + dispatch (best of 3)", socket);
     printFigures("raw loopback TCP (best of 3)", raw);
     const Figures decipher = decipherOnly(stream, count);
     printFigures("decipher alone", decipher);
@@ -354,7 +397,7 @@ void burst() {
 }  // namespace
 
 int main() {
-    throughput(20000, SOCKET_PACKAGE);
+    throughput(100000, SOCKET_PACKAGE);
     throughput(200000, 64);
     burst();
     return 0;

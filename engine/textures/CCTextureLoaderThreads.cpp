@@ -69,10 +69,17 @@ void CCTextureLoaderThreads::push(AsyncStruct* request) {
 }
 
 ImageInfo* CCTextureLoaderThreads::popResult() {
-    std::lock_guard<std::mutex> lock(m_resultMutex);
-    if (m_results.empty()) return nullptr;
-    ImageInfo* result = m_results.front();
-    m_results.pop_front();
+    ImageInfo* result = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_resultMutex);
+        if (m_results.empty()) return nullptr;
+        result = m_results.front();
+        m_results.pop_front();
+    }
+    if (result->image &&
+        m_warmer.pictureTaken(CCTextureMemoryWarmer::textureBytes(result->image->getWidth(), result->image->getHeight()))) {
+        wakeAll();
+    }
     return result;
 }
 
@@ -129,11 +136,13 @@ void CCTextureLoaderThreads::loadImageThread(int slotIndex) {
         if (m_quit.load()) return;
         AsyncStruct* request = takeRequest();
         if (!request) {
+            m_warmer.warmIfAsked();
             waitForWork(slot);
             continue;
         }
         CCImage::EImageFormat format = formatForKey(request->filename);
         CCImage* image = loadImage(request->filename, format);
+        if (image) m_warmer.pictureDecoded(CCTextureMemoryWarmer::textureBytes(image->getWidth(), image->getHeight()));
         ImageInfo* result = new ImageInfo();
         result->asyncStruct = request;
         result->image = image;

@@ -3,6 +3,10 @@
 // (effects included) off the main thread and queues the decoded picture as
 // a result for the main thread, which alone makes textures and calls back.
 //
+// While pictures wait for upload, the loaders prefault the memory their
+// textures will be made in (CCTextureMemoryWarmer), so that the main
+// thread's uploads do not stall on fresh pages.
+//
 // Each thread sleeps on a condition variable of its own; every request
 // wakes all four, so an idle thread takes it whichever it is. Destroying the
 // loader stops the threads (quit flag, wake all, join) and drops whatever
@@ -18,6 +22,7 @@
 
 #include "CCImage.h"
 #include "CCObject.h"
+#include "CCTextureMemoryWarmer.h"
 
 namespace cocos2d {
 
@@ -78,6 +83,7 @@ private:
     std::deque<ImageInfo*> m_results;
     Slot m_slots[kLoaderCount];
     std::atomic<bool> m_quit{false};
+    CCTextureMemoryWarmer m_warmer;
 
     CCTextureLoaderThreads(const CCTextureLoaderThreads&) = delete;
     CCTextureLoaderThreads& operator=(const CCTextureLoaderThreads&) = delete;

@@ -21,6 +21,7 @@
 #include "CCTextureCache.h"
 #include "kazmath/GL/matrix.h"
 #include "kazmath/kazmath.h"
+#include "PixelView.h"
 
 using namespace cocos2d;
 
@@ -78,16 +79,7 @@ protected:
 
     void SetUp() override {
         ASSERT_NE(view_, nullptr);
-        glViewport(0, 0, kWidth, kHeight);
-        kmGLMatrixMode(KM_GL_PROJECTION);
-        kmGLLoadIdentity();
-        kmMat4 ortho;
-        kmMat4OrthographicProjection(&ortho, 0, kWidth, 0, kHeight, -1024, 1024);
-        kmGLMultMatrix(&ortho);
-        kmGLMatrixMode(KM_GL_MODELVIEW);
-        kmGLLoadIdentity();
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
+        beginPixelView(kWidth, kHeight);
         root_.write("fonts/test.fnt", kFont);
         writeCellsPng(root_.path() + "/fonts/page.png", 4, 2, 16, 16,
                       {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {0, 0, 0}});

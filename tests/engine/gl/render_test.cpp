@@ -27,6 +27,7 @@
 #include "CCTouchDispatcher.h"
 #include "kazmath/GL/matrix.h"
 #include "kazmath/kazmath.h"
+#include "PixelView.h"
 
 using namespace cocos2d;
 
@@ -68,16 +69,7 @@ protected:
 
     void SetUp() override {
         ASSERT_NE(view_, nullptr);
-        glViewport(0, 0, kWidth, kHeight);
-        kmGLMatrixMode(KM_GL_PROJECTION);
-        kmGLLoadIdentity();
-        kmMat4 ortho;
-        kmMat4OrthographicProjection(&ortho, 0, kWidth, 0, kHeight, -1024, 1024);
-        kmGLMultMatrix(&ortho);
-        kmGLMatrixMode(KM_GL_MODELVIEW);
-        kmGLLoadIdentity();
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
+        beginPixelView(kWidth, kHeight);
     }
 
     static Rgb pixelAt(int x, int y) {

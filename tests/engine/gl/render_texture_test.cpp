@@ -12,6 +12,7 @@
 #include "CCRenderTexture.h"
 #include "kazmath/GL/matrix.h"
 #include "kazmath/kazmath.h"
+#include "PixelView.h"
 
 using namespace cocos2d;
 
@@ -28,16 +29,7 @@ class RenderTextureTest : public ::testing::Test {
     CCDirector::sharedDirector()->setOpenGLView(view);
   }
   void SetUp() override {
-    glViewport(0, 0, 160, 120);
-    kmGLMatrixMode(KM_GL_PROJECTION);
-    kmGLLoadIdentity();
-    kmMat4 ortho;
-    kmMat4OrthographicProjection(&ortho, 0, 160, 0, 120, -1024, 1024);
-    kmGLMultMatrix(&ortho);
-    kmGLMatrixMode(KM_GL_MODELVIEW);
-    kmGLLoadIdentity();
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    beginPixelView(160, 120);
   }
   void TearDown() override { CCPoolManager::sharedPoolManager()->pop(); }
 };

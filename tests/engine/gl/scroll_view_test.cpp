@@ -16,6 +16,7 @@
 #include "CCTouch.h"
 #include "kazmath/GL/matrix.h"
 #include "kazmath/kazmath.h"
+#include "PixelView.h"
 
 using namespace cocos2d;
 using namespace cocos2d::extension;
@@ -164,14 +165,7 @@ TEST_F(ScrollViewTest, AnimatedOffsetReachesItsTargetAndTellsTheDelegate) {
 }
 
 TEST_F(ScrollViewTest, DrawingIsClippedToTheViewAndToAnOuterClip) {
-  glViewport(0, 0, kWidth, kHeight);
-  kmGLMatrixMode(KM_GL_PROJECTION);
-  kmGLLoadIdentity();
-  kmMat4 ortho;
-  kmMat4OrthographicProjection(&ortho, 0, kWidth, 0, kHeight, -1024, 1024);
-  kmGLMultMatrix(&ortho);
-  kmGLMatrixMode(KM_GL_MODELVIEW);
-  kmGLLoadIdentity();
+  beginPixelView(kWidth, kHeight);
 
   auto redAt = [](int x, int y) {
     unsigned char px[4] = {0, 0, 0, 0};

@@ -11,6 +11,7 @@
 #include "SWFDataLoader.h"
 #include "kazmath/GL/matrix.h"
 #include "kazmath/kazmath.h"
+#include "PixelView.h"
 
 using namespace cocos2d;
 using SpriteInstance = SWFAnimation::Impl::SpriteInstance;
@@ -21,16 +22,7 @@ void openTestWindow() {
     view = CCEGLView::sharedOpenGLView();
     view->setFrameSize(160, 120);
   }
-  glViewport(0, 0, 160, 120);
-  kmGLMatrixMode(KM_GL_PROJECTION);
-  kmGLLoadIdentity();
-  kmMat4 ortho;
-  kmMat4OrthographicProjection(&ortho, 0, 160, 0, 120, -1024, 1024);
-  kmGLMultMatrix(&ortho);
-  kmGLMatrixMode(KM_GL_MODELVIEW);
-  kmGLLoadIdentity();
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
+  beginPixelView(160, 120);
 }
 
 WhiteFrameProvider::WhiteFrameProvider(std::set<uint16_t> ids) : m_ids(std::move(ids)) {

@@ -14,6 +14,7 @@
 #include "ShaderSprite.h"
 #include "kazmath/GL/matrix.h"
 #include "kazmath/kazmath.h"
+#include "PixelView.h"
 
 using namespace cocos2d;
 
@@ -75,16 +76,7 @@ class SpecialSpriteTest : public ::testing::Test {
 
   // Draws the sprite alone, as one frame, and reads the pixel at its centre.
   static Rgb drawFrame(CCSprite* sprite) {
-    glViewport(0, 0, kWidth, kHeight);
-    kmGLMatrixMode(KM_GL_PROJECTION);
-    kmGLLoadIdentity();
-    kmMat4 ortho;
-    kmMat4OrthographicProjection(&ortho, 0, kWidth, 0, kHeight, -1024, 1024);
-    kmGLMultMatrix(&ortho);
-    kmGLMatrixMode(KM_GL_MODELVIEW);
-    kmGLLoadIdentity();
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    beginPixelView(kWidth, kHeight);
     sprite->setScale(40);
     sprite->setPosition(CCPoint(80, 60));
     sprite->visit();

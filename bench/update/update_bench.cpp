@@ -1,5 +1,6 @@
 // Wall time and peak memory of a module update of 500 files (about 4 KB each,
-// zipped by the loopback file server) through the module updater, with the
+// zipped by the loopback file server, which serves each connection in a
+// process of its own) through the module updater, with the
 // main loop running 60 passes a second as the game does, against the same 500
 // downloads made one after another by the curl tool over one connection, in
 // alternating rounds of one run. Prints the medians and the median ratio
@@ -169,7 +170,10 @@ int main(int argc, char** argv) {
         modules += std::string(round ? "," : "") + "[\"" + module + "\",2,\"\",\"\"]";
     }
 
-    ScriptPeer peer("tests/update/peer/file_server.py", {"--root", server});
+    // Connections served in parallel, as by a production server: the
+    // updater's few connections then each get a server of their own, and
+    // curl's one connection the same single server as before.
+    ScriptPeer peer("tests/update/peer/file_server.py", {"--root", server, "--fork"});
     if (!peer.started()) {
         std::fprintf(stderr, "the file server did not start\n");
         return 1;

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The update file server for the update tests, on a loopback port.
 
-    file_server.py --root DIR [--fail PATH:COUNT ...] [--close-after N] [--lifetime SECONDS]
+    file_server.py --root DIR [--fail PATH:COUNT ...] [--close-after N] [--lifetime SECONDS] [--fork]
 
 Prints "PORT <n>" and serves until killed or its lifetime ends:
 
@@ -17,7 +17,10 @@ Prints "PORT <n>" and serves until killed or its lifetime ends:
 --fail PATH:COUNT answers the first COUNT GETs of PATH (the URL path) with
 status 500. Every other path that names no file is a 404. --close-after N
 closes every connection after its Nth answer without announcing it, as a
-server whose keep-alive time ran out does.
+server whose keep-alive time ran out does. --fork serves each connection in a
+process of its own, as a production server serves connections in parallel
+(threads of one Python process take turns); hits and planned failures are then
+counted per connection.
 """
 
 import argparse
@@ -30,7 +33,8 @@ import sys
 import threading
 import time
 import zipfile
-from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+import socketserver
+from http.server import BaseHTTPRequestHandler, HTTPServer, ThreadingHTTPServer
 from urllib.parse import unquote, urlsplit
 
 SIGN = b"QVRYENCRYPTION"
@@ -100,14 +104,19 @@ class Handler(BaseHTTPRequestHandler):
         return self.answer(404, b"no such file")
 
 
+class ForkingHTTPServer(socketserver.ForkingMixIn, HTTPServer):
+    pass
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", required=True)
     parser.add_argument("--fail", action="append", default=[])
     parser.add_argument("--close-after", type=int, default=0)
     parser.add_argument("--lifetime", type=float, default=300)
+    parser.add_argument("--fork", action="store_true")
     args = parser.parse_args()
-    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server = (ForkingHTTPServer if args.fork else ThreadingHTTPServer)(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
     server.root = args.root
     server.hits = {}

@@ -88,6 +88,25 @@ bool writeAll(int fd, const uint8_t* data, size_t size) {
     return true;
 }
 
+int connectToLoopback(unsigned short port) {
+    const int client = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connect(client, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    return client;
+}
+
+// A thread that accepts one connection, sends the bytes and closes it.
+std::thread sendOnceWhenAccepted(int listener, const std::vector<uint8_t>& bytes) {
+    return std::thread([listener, &bytes] {
+        const int peer = accept(listener, nullptr, nullptr);
+        writeAll(peer, bytes.data(), bytes.size());
+        close(peer);
+    });
+}
+
 // Sends the bytes once through a throwaway loopback connection. On a
 // virtual machine the kernel's first read of freshly written user memory can
 // cost several times the copy itself, and the plain-TCP anchor sends a
@@ -97,17 +116,8 @@ bool writeAll(int fd, const uint8_t* data, size_t size) {
 void warmForSending(const std::vector<uint8_t>& bytes) {
     unsigned short port = 0;
     const int listener = listenOnLoopback(port);
-    std::thread sender([&] {
-        const int peer = accept(listener, nullptr, nullptr);
-        writeAll(peer, bytes.data(), bytes.size());
-        close(peer);
-    });
-    const int sink = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connect(sink, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    std::thread sender = sendOnceWhenAccepted(listener, bytes);
+    const int sink = connectToLoopback(port);
     std::vector<uint8_t> drain(1 << 16);
     while (recv(sink, drain.data(), drain.size(), 0) > 0) {
     }
@@ -256,17 +266,8 @@ Figures throughClientSocket(int count, uint16_t payloadSize, std::vector<uint8_t
 Figures throughRawTcp(const std::vector<uint8_t>& stream, int count) {
     unsigned short port = 0;
     const int listener = listenOnLoopback(port);
-    std::thread server([&] {
-        const int peer = accept(listener, nullptr, nullptr);
-        writeAll(peer, stream.data(), stream.size());
-        close(peer);
-    });
-    const int client = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connect(client, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    std::thread server = sendOnceWhenAccepted(listener, stream);
+    const int client = connectToLoopback(port);
     std::vector<uint8_t> buffer(CClientSocket::kReceiveBufferSize);
     size_t total = 0;
     const auto start = Clock::now();

@@ -10,6 +10,7 @@
 #include "CCMenu.h"
 #include "CCMenuItem.h"
 #include "CCTouch.h"
+#include "GlTouches.h"
 
 using namespace cocos2d;
 
@@ -24,20 +25,6 @@ public:
         if (removeOnHit) removeOnHit->removeFromParentAndCleanup(true);
     }
 };
-
-// A touch at a point in GL coordinates (origin bottom left).
-CCTouch* touchAt(float x, float y) {
-    CCTouch* touch = new CCTouch();
-    CCPoint ui = CCDirector::sharedDirector()->convertToUI(CCPoint(x, y));
-    touch->setTouchInfo(0, ui.x, ui.y);
-    touch->autorelease();
-    return touch;
-}
-
-void moveTo(CCTouch* touch, float x, float y) {
-    CCPoint ui = CCDirector::sharedDirector()->convertToUI(CCPoint(x, y));
-    touch->setTouchInfo(0, ui.x, ui.y);
-}
 
 struct MenuFixture {
     Target target;

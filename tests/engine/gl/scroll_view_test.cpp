@@ -17,6 +17,7 @@
 #include "kazmath/GL/matrix.h"
 #include "kazmath/kazmath.h"
 #include "PixelView.h"
+#include "GlTouches.h"
 
 using namespace cocos2d;
 using namespace cocos2d::extension;
@@ -25,19 +26,6 @@ namespace {
 
 const int kWidth = 160;
 const int kHeight = 120;
-
-CCTouch* touchAt(float x, float y) {
-  CCTouch* touch = new CCTouch();
-  CCPoint ui = CCDirector::sharedDirector()->convertToUI(CCPoint(x, y));
-  touch->setTouchInfo(0, ui.x, ui.y);
-  touch->autorelease();
-  return touch;
-}
-
-void moveTo(CCTouch* touch, float x, float y) {
-  CCPoint ui = CCDirector::sharedDirector()->convertToUI(CCPoint(x, y));
-  touch->setTouchInfo(0, ui.x, ui.y);
-}
 
 void tick(float seconds) {
   for (float t = 0; t < seconds; t += 1.f / 64) CCDirector::sharedDirector()->getScheduler()->update(1.f / 64);

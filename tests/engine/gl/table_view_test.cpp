@@ -11,6 +11,7 @@
 #include "CCEGLView.h"
 #include "CCTableView.h"
 #include "CCTouch.h"
+#include "GlTouches.h"
 
 using namespace cocos2d;
 using namespace cocos2d::extension;
@@ -48,14 +49,6 @@ class Rows : public CCTableViewDataSource, public CCTableViewDelegate {
   void tableCellHighlight(CCTableView*, CCTableViewCell* cell) override { events.push_back("high"); }
   void tableCellUnhighlight(CCTableView*, CCTableViewCell* cell) override { events.push_back("low"); }
 };
-
-CCTouch* touchAt(float x, float y) {
-  CCTouch* touch = new CCTouch();
-  CCPoint ui = CCDirector::sharedDirector()->convertToUI(CCPoint(x, y));
-  touch->setTouchInfo(0, ui.x, ui.y);
-  touch->autorelease();
-  return touch;
-}
 
 // A 100 x 100 table at (0, 0), filled top down.
 struct TableFixture {

@@ -40,6 +40,7 @@
 #include "ccShaders.h"
 #include "kazmath/GL/matrix.h"
 #include "kazmath/kazmath.h"
+#include "GlTouches.h"
 
 using namespace cocos2d;
 using namespace cocos2d::extension;
@@ -97,14 +98,6 @@ class HoverCountingItem : public CCMenuItem {
   void hovered() override { ++hovers; }
   void unhovered() override { ++unhovers; }
 };
-
-CCTouch* touchAt(float x, float y) {
-  CCTouch* touch = new CCTouch();
-  const CCPoint ui = CCDirector::sharedDirector()->convertToUI(CCPoint(x, y));
-  touch->setTouchInfo(0, ui.x, ui.y);
-  touch->autorelease();
-  return touch;
-}
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "CCScheduler.h"
 #include "CCTouch.h"
 #include "PageScrollView.h"
+#include "GlTouches.h"
 
 using namespace cocos2d;
 using namespace cocos2d::extension;
@@ -20,14 +21,6 @@ void tick(float seconds) {
   for (float t = 0; t < seconds - 1e-4f; t += 1.f / 128) {
     CCDirector::sharedDirector()->getScheduler()->update(1.f / 128);
   }
-}
-
-CCTouch* touchAt(float x, float y) {
-  CCTouch* touch = new CCTouch();
-  CCPoint ui = CCDirector::sharedDirector()->convertToUI(CCPoint(x, y));
-  touch->setTouchInfo(0, ui.x, ui.y);
-  touch->autorelease();
-  return touch;
 }
 
 class CountingView : public PageScrollView {

@@ -2,13 +2,11 @@
 // device strings hold, the record stays one valid object.
 #include "BugReportInfo.h"
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include <cstdio>
 #include <ctime>
 
 #include "CrashHandler.h"
+#include "FlatJsonObject.h"
 #include "GameLog.h"
 #include "LaunchParams.h"
 #include "update/Updater.h"
@@ -33,7 +31,7 @@ std::string localTimeText() {
 
 std::string buildInfoJson(const std::string& luaStack) {
     const DeviceAttributesCache& device = deviceAttributesCache();
-    const std::pair<const char*, std::string> members[] = {
+    const std::string text = flatJsonObject({
         {"platform", "win32"},
         {"luastack", luaStack},
         {"localtime", localTimeText()},
@@ -44,16 +42,7 @@ std::string buildInfoJson(const std::string& luaStack) {
         {"device_type", device.deviceType},
         {"appname", getLaunchParams().appName},
         {"appversion", Updater::getInstance().getAppVersion()},
-    };
-    rapidjson::StringBuffer buffer(nullptr, 256);
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    writer.StartObject();
-    for (const auto& member : members) {
-        writer.Key(member.first);
-        writer.String(member.second.data(), static_cast<rapidjson::SizeType>(member.second.size()));
-    }
-    writer.EndObject();
-    std::string text(buffer.GetString(), buffer.GetSize());
+    });
     appLog(text);
     return text;
 }

@@ -8,8 +8,6 @@
 #include <sys/utsname.h>
 
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <SDL.h>
 
@@ -21,6 +19,7 @@
 #include <fstream>
 
 #include "app/BugReportInfo.h"
+#include "app/FlatJsonObject.h"
 
 namespace {
 
@@ -162,18 +161,9 @@ std::string operatingSystemDisplayName() {
 
 std::string deviceAttributesJson(const std::string& osName, int screenWidth, int screenHeight) {
     const std::string resolution = std::to_string(screenWidth) + "*" + std::to_string(screenHeight);
-    const std::pair<const char*, std::string> members[] = {
+    return flatJsonObject({
         {"os", osName}, {"provider", ""}, {"resolution", resolution}, {"network_type", ""}, {"device_type", "sdk"},
-    };
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    writer.StartObject();
-    for (const auto& member : members) {
-        writer.Key(member.first);
-        writer.String(member.second.data(), static_cast<rapidjson::SizeType>(member.second.size()));
-    }
-    writer.EndObject();
-    return std::string(buffer.GetString(), buffer.GetSize());
+    });
 }
 
 namespace {

@@ -17,6 +17,7 @@
 #include "CCTouch.h"
 #include "CCMenuItem.h"
 #include "CCNode.h"
+#include "LuaEval.h"
 
 using namespace cocos2d;
 
@@ -35,18 +36,7 @@ class LuaStackTest : public ::testing::Test {
     CCPoolManager::sharedPoolManager()->pop();
   }
 
-  // Runs a chunk and answers its first result as text ("" for none).
-  std::string eval(const std::string& code) {
-    const int top = lua_gettop(L);
-    std::string result;
-    if (luaL_dostring(L, code.c_str()) != 0) {
-      result = std::string("error: ") + lua_tostring(L, -1);
-    } else if (lua_gettop(L) > top) {
-      result = lua_isstring(L, top + 1) ? lua_tostring(L, top + 1) : luaL_typename(L, top + 1);
-    }
-    lua_settop(L, top);
-    return result;
-  }
+  std::string eval(const std::string& code) { return evalLua(L, code); }
 
   CCLuaEngine* engine_ = nullptr;
   CCLuaStack* stack_ = nullptr;

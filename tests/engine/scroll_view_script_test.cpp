@@ -9,6 +9,7 @@
 
 #include "CCAutoreleasePool.h"
 #include "CCLuaEngine.h"
+#include "LuaEval.h"
 
 using namespace cocos2d;
 
@@ -24,16 +25,7 @@ class ScrollViewScriptTest : public ::testing::Test {
     CCScriptEngineManager::sharedManager()->removeScriptEngine();
     CCPoolManager::sharedPoolManager()->pop();
   }
-  std::string eval(const std::string& code) {
-    const int top = lua_gettop(L);
-    std::string result;
-    if (luaL_dostring(L, code.c_str()) != 0)
-      result = std::string("error: ") + lua_tostring(L, -1);
-    else if (lua_gettop(L) > top)
-      result = lua_isstring(L, top + 1) ? lua_tostring(L, top + 1) : luaL_typename(L, top + 1);
-    lua_settop(L, top);
-    return result;
-  }
+  std::string eval(const std::string& code) { return evalLua(L, code); }
   lua_State* L = nullptr;
 };
 

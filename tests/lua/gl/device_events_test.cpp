@@ -24,6 +24,7 @@
 #include "TestFiles.h"
 #include "VideoPlayback.h"
 #include "CCTouchDispatcher.h"
+#include "WindowPump.h"
 
 using namespace cocos2d;
 
@@ -63,15 +64,7 @@ class DeviceEventsTest : public ScriptStateFixture {
     director->mainLoop();
   }
 
-  bool pumpUntil(const std::function<bool()>& done, int timeoutMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      view->pollEvents();
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-  }
+  bool pumpUntil(const std::function<bool()>& done, int timeoutMs) { return pumpWindowUntil(view, done, timeoutMs); }
 
   CCEGLView* view = nullptr;
   CCDirector* director = nullptr;

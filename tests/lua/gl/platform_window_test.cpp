@@ -17,6 +17,7 @@
 #include "CCEGLView.h"
 #include "PlatformScriptApi.h"
 #include "ScriptStateFixture.h"
+#include "WindowPump.h"
 
 using namespace cocos2d;
 
@@ -39,16 +40,7 @@ class PlatformWindowTest : public ScriptStateFixture {
     ScriptStateFixture::TearDown();
   }
 
-  // Pumps the window's events until done() or the time limit.
-  bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 3000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      view->pollEvents();
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-  }
+  bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 3000) { return pumpWindowUntil(view, done, timeoutMs); }
 
   void press(std::initializer_list<KeySym> keys) {
     for (KeySym key : keys) XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), True, 0);

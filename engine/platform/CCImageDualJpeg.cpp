@@ -18,7 +18,9 @@
 #include <new>
 #include <vector>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -52,7 +54,7 @@ inline unsigned char scaleByAlpha(unsigned value, unsigned alpha) {
 // left to the scalar loop, which gives the same bytes). All four bytes are scaled: the fourth is 255
 // from the colour decoder and so becomes the alpha itself. SSE2 is part of
 // every x86-64 processor.
-unsigned mergeGreyRowVector(unsigned char* rgba, const unsigned char* alpha, unsigned width) {
+unsigned mergeGreyRowNarrow(unsigned char* rgba, const unsigned char* alpha, unsigned width) {
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     // x / 255 truncated is (x * 0x8081) >> 23 for every product x of two bytes.
@@ -80,6 +82,54 @@ unsigned mergeGreyRowVector(unsigned char* rgba, const unsigned char* alpha, uns
     (void)alpha;
     (void)width;
     return 0;
+#endif
+}
+
+#if defined(__x86_64__)
+// Thirty-two bytes times their spread alpha over 255, truncated, as scaleByAlpha.
+__attribute__((target("avx2"))) inline __m256i scaleWide(__m256i pixels, __m256i spread) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i reciprocal = _mm256_set1_epi16(static_cast<short>(0x8081));
+    const __m256i low = _mm256_mullo_epi16(_mm256_unpacklo_epi8(pixels, zero), _mm256_unpacklo_epi8(spread, zero));
+    const __m256i high = _mm256_mullo_epi16(_mm256_unpackhi_epi8(pixels, zero), _mm256_unpackhi_epi8(spread, zero));
+    return _mm256_packus_epi16(_mm256_srli_epi16(_mm256_mulhi_epu16(low, reciprocal), 7),
+                               _mm256_srli_epi16(_mm256_mulhi_epu16(high, reciprocal), 7));
+}
+
+// The same merge sixteen pixels at a time, on processors with AVX2 (checked
+// at run time; the SSE2 form serves the others).
+__attribute__((target("avx2"))) unsigned mergeGreyRowWide(unsigned char* rgba, const unsigned char* alpha,
+                                                          unsigned width) {
+    // Byte k of a 16-byte lane takes alpha byte k / 4 of that lane's four pixels.
+    const __m256i spreadIndex = _mm256_setr_epi8(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 0, 0, 0, 0, 1, 1,
+                                                 1, 1, 2, 2, 2, 2, 3, 3, 3, 3);
+    unsigned x = 0;
+    for (; x + 16 <= width; x += 16) {
+        __m256i* at = reinterpret_cast<__m256i*>(rgba + static_cast<size_t>(x) * 4);
+        // Pixels 0-3 and 4-7 in the two lanes of the first vector, 8-11 and
+        // 12-15 in those of the second.
+        const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(alpha + x));
+        const __m256i firstAlphas = _mm256_setr_m128i(sixteen, _mm_srli_si128(sixteen, 4));
+        const __m256i secondAlphas = _mm256_setr_m128i(_mm_srli_si128(sixteen, 8), _mm_srli_si128(sixteen, 12));
+        _mm256_storeu_si256(at, scaleWide(_mm256_loadu_si256(at), _mm256_shuffle_epi8(firstAlphas, spreadIndex)));
+        _mm256_storeu_si256(at + 1,
+                            scaleWide(_mm256_loadu_si256(at + 1), _mm256_shuffle_epi8(secondAlphas, spreadIndex)));
+    }
+    return x;
+}
+
+const bool kHasWideMerge = __builtin_cpu_supports("avx2");
+#endif
+
+unsigned mergeGreyRowVector(unsigned char* rgba, const unsigned char* alpha, unsigned width) {
+#if defined(__x86_64__)
+    if (kHasWideMerge) {
+        const unsigned done = mergeGreyRowWide(rgba, alpha, width);
+        return done + mergeGreyRowNarrow(rgba + static_cast<size_t>(done) * 4, alpha + done, width - done);
+    }
+    return mergeGreyRowNarrow(rgba, alpha, width);
+#else
+    return mergeGreyRowNarrow(rgba, alpha, width);
 #endif
 }
 

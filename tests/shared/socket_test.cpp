@@ -294,6 +294,29 @@ TEST(ClientSocket, ReconnectsByNameAndThenByDottedAddress) {
     EXPECT_EQ(peer.waitForExit(5000), 0);
 }
 
+// The receive path stops asking whether our first packet went out once it
+// has; a new connection of the same socket must ask again.
+TEST(ClientSocket, BytesBeforeTheFirstPacketAreDroppedOnEveryConnection) {
+    PeerProcess peer({"serve", "--scenario", "early", "--connections", "2"});
+    ASSERT_TRUE(peer.started());
+    RecordingHandler handler;
+    CClientSocket socket;
+    socket.setSocketHandler(&handler);
+    for (int connection = 1; connection <= 2; ++connection) {
+        SCOPED_TRACE(connection);
+        handler.events.clear();
+        ASSERT_TRUE(socket.connect("127.0.0.1", peer.port(), false));
+        ASSERT_TRUE(pumpUntil(socket, [&] { return !handler.events.empty(); }));
+        pumpFor(socket, 150);  // the early bytes arrive meanwhile
+        ASSERT_TRUE(socket.sendData(1, 1, "hello", 5));
+        ASSERT_TRUE(pumpUntil(socket, [&] { return handler.events.size() >= 2; }));
+        socket.close();
+        ASSERT_TRUE(pumpUntil(socket, [&] { return handler.count("closed") == 1; }));
+        EXPECT_EQ(handler.events, (std::vector<std::string>{"connect:1", "msg:1/1:hello", "closed"}));
+    }
+    EXPECT_EQ(peer.waitForExit(5000), 0);
+}
+
 TEST(ClientSocket, DiscardDropsQueuedPacketsButReportsTheEnd) {
     PeerProcess peer({"serve", "--scenario", "two_in_one"});
     ASSERT_TRUE(peer.started());

@@ -1,10 +1,12 @@
 // The connection's life: connect (main thread) prepares a descriptor and
 // starts the threads; the network thread connects, receives and finally
 // cleans up; the detect thread closes an idle connection. The lock guards the
-// counters, the cipher, every send and every shutdown or close of the
-// descriptor. A send holds it from building the packet until the send count
-// has grown, and the receive path reads the send count under it, so the
-// server's first reply is never mistaken for bytes sent before our first packet.
+// counters (but the receive-idle one, an atomic), the cipher, every send and
+// every shutdown or close of the descriptor. A send holds it from building
+// the packet until the send count has grown, and the receive path reads the
+// send count under it until it is no longer 0, so the server's first reply is
+// never mistaken for bytes sent before our first packet. A receive batch
+// then takes one lock: the queue's.
 #include "Socket/ClientSocket.h"
 
 #include <cerrno>
@@ -26,6 +28,22 @@ class ProtocolError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The idle counters keep whole seconds: the fraction of every check is cut off.
+uint32_t addIdleSeconds(uint32_t counter, float seconds) {
+    return static_cast<uint32_t>(static_cast<float>(counter) + seconds);
+}
+
+// The same for a counter the network thread resets without the lock: a reset
+// that comes between the read and the write makes the write try again.
+uint32_t addIdleSeconds(std::atomic<uint32_t>& counter, float seconds) {
+    uint32_t seen = counter.load();
+    uint32_t next;
+    do {
+        next = addIdleSeconds(seen, seconds);
+    } while (!counter.compare_exchange_weak(seen, next));
+    return next;
+}
 
 }  // namespace
 
@@ -76,6 +94,7 @@ bool CClientSocket::connect(const char* host, uint16_t port, bool byName) {
     m_cipher.Reset();
     m_wRecvSize = 0;
     m_dwSendPacketCount = 0;
+    m_bReceiveKeyFixed = false;
     m_dwRecvIdleSeconds = 0;
     m_dwSendIdleSeconds = 0;
 
@@ -169,12 +188,13 @@ bool CClientSocket::receiveData() {
         shutDownLocked();
         return false;
     }
-    {
+    if (!m_bReceiveKeyFixed) {
         CMutexHandle handle(m_mutex);
         if (m_dwSendPacketCount == 0) {
             // Nothing can be deciphered before our first packet fixed the key.
             return true;
         }
+        m_bReceiveKeyFixed = true;
     }
     m_wRecvSize = static_cast<uint16_t>(m_wRecvSize + received);
     try {
@@ -238,10 +258,7 @@ void CClientSocket::handlePacket(uint8_t* packet, uint16_t packetSize) {
         m_batch.push_back(QueuedRecord{record, static_cast<uint16_t>(kPacketRecordHeadSize + payloadSize)});
         return;
     }
-    {
-        CMutexHandle handle(m_mutex);
-        m_dwRecvIdleSeconds = 0;
-    }
+    m_dwRecvIdleSeconds = 0;
     if (head.wSubCmd != 1) {
         throw ProtocolError("RecvData Err(Packet command err)");
     }
@@ -255,10 +272,7 @@ void CClientSocket::postBatch() {
     if (m_batch.empty()) {
         return;
     }
-    {
-        CMutexHandle handle(m_mutex);
-        m_dwRecvIdleSeconds = 0;
-    }
+    m_dwRecvIdleSeconds = 0;
     m_pMsgHandler->postPackets(m_batch.data(), m_batch.size());
     m_batch.clear();
 }
@@ -354,6 +368,7 @@ void CClientSocket::cleanUp() {
     m_dwRecvIdleSeconds = 0;
     m_dwSendIdleSeconds = 0;
     m_dwSendPacketCount = 0;
+    m_bReceiveKeyFixed = false;
     m_cipher.Reset();
     m_nState = kIdle;
     m_pMsgHandler->postClosed();
@@ -364,13 +379,12 @@ bool CClientSocket::checkIdle(float seconds) {
         return true;
     }
     CMutexHandle handle(m_mutex);
-    m_dwRecvIdleSeconds = static_cast<uint32_t>(static_cast<float>(m_dwRecvIdleSeconds) + seconds);
-    if (m_dwRecvIdleSeconds >= kIdleLimitSeconds) {
+    if (addIdleSeconds(m_dwRecvIdleSeconds, seconds) >= kIdleLimitSeconds) {
         netLog("socket int time no recv,closed");
         close();
         return false;
     }
-    m_dwSendIdleSeconds = static_cast<uint32_t>(static_cast<float>(m_dwSendIdleSeconds) + seconds);
+    m_dwSendIdleSeconds = addIdleSeconds(m_dwSendIdleSeconds, seconds);
     if (m_dwSendIdleSeconds >= kIdleLimitSeconds) {
         netLog("socket int time no send,closed");
         close();

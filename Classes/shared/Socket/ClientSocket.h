@@ -93,8 +93,15 @@ private:
     // receive buffer and queued together once the receive is cut up.
     std::vector<QueuedRecord> m_batch;
     uint32_t m_dwSendPacketCount = 0;
+    // Set by the network thread once it has seen our first packet sent; the
+    // count only grows within a connection, so later receives need not ask
+    // under the lock again.
+    bool m_bReceiveKeyFixed = false;
     RecursiveMutex m_mutex;
-    uint32_t m_dwRecvIdleSeconds = 0;
+    // Reset by the network thread without the lock on every received batch;
+    // the detect thread's read-add-write is a compare-and-swap, so a reset
+    // is never lost to it.
+    std::atomic<uint32_t> m_dwRecvIdleSeconds{0};
     uint32_t m_dwSendIdleSeconds = 0;
     int m_nConnectTimeout = 5;
 };

@@ -11,6 +11,7 @@
 #include "CCMenuItem.h"
 #include "CCTouch.h"
 #include "GlTouches.h"
+#include "SharedWindow.h"
 
 using namespace cocos2d;
 
@@ -47,10 +48,7 @@ struct MenuFixture {
 class MenuTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        CCEGLView* view = CCEGLView::sharedOpenGLView();
-        ASSERT_NE(view, nullptr);
-        view->setFrameSize(160, 120);
-        CCDirector::sharedDirector()->setOpenGLView(view);
+        ASSERT_NE(useSharedWindow(160, 120), nullptr);
     }
 };
 

@@ -13,6 +13,7 @@
 #include "kazmath/GL/matrix.h"
 #include "kazmath/kazmath.h"
 #include "PixelView.h"
+#include "SharedWindow.h"
 
 using namespace cocos2d;
 
@@ -23,10 +24,7 @@ bool isRed(const unsigned char* px) { return px[0] > 200 && px[1] < 50 && px[3] 
 class RenderTextureTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    CCEGLView* view = CCEGLView::sharedOpenGLView();
-    ASSERT_NE(view, nullptr);
-    view->setFrameSize(160, 120);
-    CCDirector::sharedDirector()->setOpenGLView(view);
+    ASSERT_NE(useSharedWindow(160, 120), nullptr);
   }
   void SetUp() override {
     beginPixelView(160, 120);

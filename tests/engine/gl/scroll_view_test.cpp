@@ -18,6 +18,7 @@
 #include "kazmath/kazmath.h"
 #include "PixelView.h"
 #include "GlTouches.h"
+#include "SharedWindow.h"
 
 using namespace cocos2d;
 using namespace cocos2d::extension;
@@ -67,10 +68,7 @@ struct ViewFixture {
 class ScrollViewTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    CCEGLView* view = CCEGLView::sharedOpenGLView();
-    ASSERT_NE(view, nullptr);
-    view->setFrameSize(kWidth, kHeight);
-    CCDirector::sharedDirector()->setOpenGLView(view);
+    ASSERT_NE(useSharedWindow(kWidth, kHeight), nullptr);
   }
   void TearDown() override { CCPoolManager::sharedPoolManager()->pop(); }
 };

@@ -12,6 +12,7 @@
 #include "CCTableView.h"
 #include "CCTouch.h"
 #include "GlTouches.h"
+#include "SharedWindow.h"
 
 using namespace cocos2d;
 using namespace cocos2d::extension;
@@ -78,10 +79,7 @@ struct TableFixture {
 class TableViewTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    CCEGLView* view = CCEGLView::sharedOpenGLView();
-    ASSERT_NE(view, nullptr);
-    view->setFrameSize(160, 120);
-    CCDirector::sharedDirector()->setOpenGLView(view);
+    ASSERT_NE(useSharedWindow(160, 120), nullptr);
   }
   void TearDown() override {
     CCPoolManager::sharedPoolManager()->pop();

@@ -41,6 +41,7 @@
 #include "kazmath/GL/matrix.h"
 #include "kazmath/kazmath.h"
 #include "GlTouches.h"
+#include "SharedWindow.h"
 
 using namespace cocos2d;
 using namespace cocos2d::extension;
@@ -54,10 +55,7 @@ class GraphicsFunctionsTest : public ScriptStateFixture {
  protected:
   void SetUp() override {
     ScriptStateFixture::SetUp();
-    CCEGLView* view = CCEGLView::sharedOpenGLView();
-    ASSERT_NE(view, nullptr);
-    view->setFrameSize(kWidth, kHeight);
-    CCDirector::sharedDirector()->setOpenGLView(view);
+    ASSERT_NE(useSharedWindow(kWidth, kHeight), nullptr);
     glViewport(0, 0, kWidth, kHeight);
     kmGLMatrixMode(KM_GL_PROJECTION);
     kmGLLoadIdentity();

@@ -11,6 +11,7 @@
 #include "CCTouch.h"
 #include "PageScrollView.h"
 #include "GlTouches.h"
+#include "SharedWindow.h"
 
 using namespace cocos2d;
 using namespace cocos2d::extension;
@@ -44,10 +45,7 @@ class Silent : public CCScrollViewDelegate {
 class PageScrollViewTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    CCEGLView* view = CCEGLView::sharedOpenGLView();
-    ASSERT_NE(view, nullptr);
-    view->setFrameSize(480, 320);
-    CCDirector::sharedDirector()->setOpenGLView(view);
+    ASSERT_NE(useSharedWindow(480, 320), nullptr);
   }
   void SetUp() override { makeView(kCCScrollViewDirectionHorizontal, CCSize(320, 100)); }
   void TearDown() override {

@@ -24,6 +24,7 @@
 #include "ScriptApi.h"
 #include "TestFiles.h"
 #include "tolua_fix.h"
+#include "SharedWindow.h"
 
 using namespace cocos2d;
 
@@ -65,10 +66,7 @@ int frame(lua_State* L) {
 class ScriptClassesTest : public ::testing::TestWithParam<const char*> {
  protected:
   static void SetUpTestSuite() {
-    CCEGLView* view = CCEGLView::sharedOpenGLView();
-    ASSERT_NE(view, nullptr);
-    view->setFrameSize(480, 320);
-    CCDirector::sharedDirector()->setOpenGLView(view);
+    ASSERT_NE(useSharedWindow(480, 320), nullptr);
   }
   void SetUp() override {
     CCSetLogSink([](const char* line) { g_log.push_back(line); });

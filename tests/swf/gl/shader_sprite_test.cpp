@@ -15,6 +15,7 @@
 #include "kazmath/GL/matrix.h"
 #include "kazmath/kazmath.h"
 #include "PixelView.h"
+#include "SharedWindow.h"
 
 using namespace cocos2d;
 
@@ -61,10 +62,7 @@ CCGLProgram* makeProgram(const char* fragment) {
 class SpecialSpriteTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    CCEGLView* view = CCEGLView::sharedOpenGLView();
-    ASSERT_NE(view, nullptr);
-    view->setFrameSize(kWidth, kHeight);
-    CCDirector::sharedDirector()->setOpenGLView(view);
+    ASSERT_NE(useSharedWindow(kWidth, kHeight), nullptr);
   }
 
   void SetUp() override {

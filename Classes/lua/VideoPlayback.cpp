@@ -238,11 +238,25 @@ void startPlayer(const std::string& path, void (*completion)(int), int id, int m
     postWakeup(nullptr);  // events that came before the callback was set
 }
 
+// A new call while a video plays takes the place of that playback: its
+// player goes and its completion is dropped, never called (a script that
+// starts its next scene from that function must not see it run). The
+// dropped function is released: nothing could reach it again. The scene
+// stays hidden for the new playback; the animation runs again so that a
+// new video that cannot be played leaves the director as it found it.
+void replacePlayback() {
+    VideoState& video = state();
+    destroyPlayer();
+    if (video.pendingCompletion != nullptr) video.handlers.erase(video.pendingId);
+    video.pendingCompletion = nullptr;
+    CCDirector::sharedDirector()->startAnimation();
+}
+
 }  // namespace
 
 void playVideoLua(const char* path, LUA_FUNCTION handler, int mode) {
     VideoState& video = state();
-    if (video.player != nullptr) finishPlayback(true);
+    if (video.player != nullptr) replacePlayback();
     const int id = video.nextId++;
     auto slot = std::make_unique<LuaHandlerSlot>();
     slot->set(handler);

@@ -9,7 +9,7 @@
 // mode 0 fits the video inside the window keeping its aspect (bars on two
 // sides), 1 fills the window keeping the aspect (what overflows is cut), 2
 // stretches it. The path is handed to libmpv as one argument. A second call
-// while a video plays ends that one first (its function is called). When
+// while a video plays replaces that one: its function is never called. When
 // the video cannot be played, the function is called before this returns.
 void playVideoLua(const char* path, LUA_FUNCTION handler, int mode = 0);
 

@@ -153,21 +153,32 @@ TEST_F(VideoTest, ClipPlaysToItsEndOverTheHiddenScene) {
   EXPECT_FALSE(animationStopped());
 }
 
-TEST_F(VideoTest, SecondVideoEndsTheFirstAndFailuresEndAtOnce) {
+TEST_F(VideoTest, SecondVideoReplacesTheFirstAndFailuresEndAtOnce) {
   const std::string clip = makeClip();
   ASSERT_FALSE(clip.empty()) << "ffmpeg could not make the clip";
   run("calls = {} "
       "playVideo('" + clip + "', function() calls[#calls + 1] = 'first' end, 1) "
       "playVideo('" + clip + "', function() calls[#calls + 1] = 'second' end, 2)");
-  EXPECT_EQ(run("return table.concat(calls, ';')"), "ok: \"first\"");
+  EXPECT_EQ(run("return table.concat(calls, ';')"), "ok: \"\"");  // the first is replaced, not finished
+  EXPECT_TRUE(isVideoPlaying());
+  EXPECT_FALSE(scene->isVisible());
+  EXPECT_TRUE(animationStopped());
   ASSERT_TRUE(pumpUntil([&] { return !isVideoPlaying(); }, 30000));
-  EXPECT_EQ(run("return table.concat(calls, ';')"), "ok: \"first;second\"");
+  EXPECT_EQ(run("return table.concat(calls, ';')"), "ok: \"second\"");
+
+  // A replacing video that cannot be played still ends at once and brings the scene back.
+  run("playVideo('" + clip + "', function() calls[#calls + 1] = 'third' end) "
+      "playVideo('" + (scratch / "missing.mp4") + "', function() calls[#calls + 1] = 'replacing' end)");
+  EXPECT_EQ(run("return table.concat(calls, ';')"), "ok: \"second;replacing\"");
+  EXPECT_FALSE(isVideoPlaying());
+  EXPECT_TRUE(scene->isVisible());
+  EXPECT_FALSE(animationStopped());
 
   writeWholeFile(scratch / "broken.mp4", "not a video");
   run("playVideo('" + (scratch / "missing.mp4") + "', function() calls[#calls + 1] = 'missing' end) "
       "playVideo('" + (scratch / "broken.mp4") + "', function() calls[#calls + 1] = 'broken' end) "
       "playVideo('" + (scratch / "a b; $(touch x) \"q\".mp4") + "', function() calls[#calls + 1] = 'odd' end)");
-  EXPECT_EQ(run("return table.concat(calls, ';')"), "ok: \"first;second;missing;broken;odd\"");
+  EXPECT_EQ(run("return table.concat(calls, ';')"), "ok: \"second;replacing;missing;broken;odd\"");
   EXPECT_FALSE(isVideoPlaying());
   EXPECT_TRUE(scene->isVisible());
   EXPECT_FALSE(animationStopped());

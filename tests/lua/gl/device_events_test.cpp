@@ -1,17 +1,19 @@
 // Events of the game window for the scripts, on the real window under Xvfb:
 // key strokes reach the scripts' handler as virtual-key codes, each injected
 // pointer type reaches its own entry point of the view, the redraw action
-// keeps the frame gate drawing, and a short clip made here plays to its end
-// over the hidden scene.
+// keeps the frame gate drawing, a short clip made here plays to its end
+// over the hidden scene, and getDPI answers from the X server's screen.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <X11/Xlib.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <thread>
 
+#include "CCDevice.h"
 #include "CCDirector.h"
 #include "CCEGLView.h"
 #include "CCFrameGate.h"
@@ -182,6 +184,31 @@ TEST_F(VideoTest, SecondVideoReplacesTheFirstAndFailuresEndAtOnce) {
   EXPECT_FALSE(isVideoPlaying());
   EXPECT_TRUE(scene->isVisible());
   EXPECT_FALSE(animationStopped());
+}
+
+class ScreenDpiTest : public ScriptStateFixture {};
+
+TEST_F(ScreenDpiTest, DpiIsTheScreensPixelsPerInchTruncated) {
+  struct Case {
+    int pixels, millimetres, dpi;
+  } cases[] = {
+      {1920, 488, 99},  // 99.93: truncated, not rounded
+      {1920, 508, 96},
+      {2560, 301, 216},
+      {1366, 0, 96},  // no physical size reported
+      {1366, -1, 96},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CCDevice::dpiForScreen(c.pixels, c.millimetres), c.dpi) << c.pixels << " px, " << c.millimetres << " mm";
+  }
+
+  // The scripts read it from the X server's default screen.
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  const int screen = DefaultScreen(display);
+  const int expected = CCDevice::dpiForScreen(DisplayWidth(display, screen), DisplayWidthMM(display, screen));
+  XCloseDisplay(display);
+  EXPECT_EQ(run("return getDPI(), getDPI()"), "ok: " + std::to_string(expected) + ", " + std::to_string(expected));
 }
 
 }  // namespace

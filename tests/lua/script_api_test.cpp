@@ -70,6 +70,7 @@ TEST_F(ScriptApiTest, ArgumentTestsAndResults) {
       {"kCCShader_ControlSwitch", "ok: Shader_ControlSwitch"},
       {"ccPositionTextureColor_vert == ccPositionTextureColor_vert and #ccPositionTextureColor_vert > 0", "ok: true"},
       {"type(ccExSwitchMask_frag)", "ok: string"},
+      {"table.concat({kFmtJpg, kFmtPng, kFmtTiff, kFmtWebp, kFmtRawData, kFmtUnKnown}, ',')", "ok: 0,1,2,3,4,5"},
       {"FIELD_TYPE_BOOL + SHARE_PLATFORM_SHORTMESSAGE + kCCHTTPRequestStateFailed + kResolutionUnKnown", "ok: 30"},
       {"CCNode.setTag(nil, 1)", "error: invalid 'self' in function 'setTag'"},
       {"CCNode.create()", argumentError("create", 1, "[no object]", "CCNode")},

@@ -8,6 +8,20 @@ t.near(q:getLength(), 100, 0.01, "quadratic length")
 local tabled = QuadraticBezierPath2D:new_local(a, b, c, true)
 t.near(tabled:getLength(), 100, 0.01, "tabled length")
 q:delete()
+
+-- Points carry their two fields, readable and writable, however made.
+local made = {call = Vector2(7, -8), new = Vector2:new(1.5, -2.25), new_local = Vector2:new_local(1.5, -2.25)}
+local expected = {call = {7, -8}, new = {1.5, -2.25}, new_local = {1.5, -2.25}}
+for how, v in pairs(made) do
+  t.equal(v.x, expected[how][1], how .. " x")
+  t.equal(v.y, expected[how][2], how .. " y")
+  v.x, v.y = 50, 0.5
+  t.equal(v.x, 50, how .. " written x")
+  t.equal(v.y, 0.5, how .. " written y")
+end
+made.new.y = 0
+t.near(QuadraticBezierPath2D:new_local(a, made.new, c):getLength(), 100, 0.01, "a written point is the path's point")
+made.new:delete()
 b:delete()
 local message = t.errorOf(function() QuadraticBezierPath2D:new(a, {x = 1, y = 2}, c) end)
 assert(message:find("argument #3 is 'table'; 'const Point2D' expected", 1, true), message)

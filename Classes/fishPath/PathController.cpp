@@ -27,9 +27,9 @@ const PathTask* PathTask::live() const {
   return task != nullptr && task->serial == serial ? task : nullptr;
 }
 
-int PathTask::getId() {
+int64_t PathTask::getId() {
   const PathTask* task = live();
-  return task != nullptr ? static_cast<int32_t>(static_cast<uint32_t>(task->id)) : 0;
+  return task != nullptr ? task->id : 0;
 }
 
 ComplexPath2D* PathTask::getPath() {

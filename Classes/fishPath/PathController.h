@@ -30,8 +30,8 @@ struct PathTask {
   // Tells a task apart from a later one under the same id.
   uint64_t serial = 0;
 
-  // The low 32 bits of the id.
-  int getId();
+  // The whole 64-bit id (0 once the task is gone).
+  int64_t getId();
   ComplexPath2D* getPath();
   cocos2d::CCNode* getNode();
   float getTime();

@@ -69,12 +69,15 @@ frame(0)
 t.near(node:getRotation(), -90, 1e-3, "no motion")
 pc:removePath(13)
 
--- Ids reach the handler as their low 32 bits.
+-- Ids reach the handler as their low 32 bits; the task keeps the whole id.
 local got
 pc:addPath(4294967298, path, node, 1e9, function(id) got = id end)
 frame(0.1)
 t.equal(got, 2, "low 32 bits")
-t.equal(pc:getPathTask(4294967298):getId(), 2, "getId")
+t.equal(pc:getPathTask(4294967298):getId(), 4294967298, "getId")
+pc:addPath(-4294967298, path, node, 1, function() end)
+t.equal(pc:getPathTask(-4294967298):getId(), -4294967298, "negative getId")
+pc:removePath(-4294967298)
 pc:removePath(4294967298)
 
 -- Handlers may add, remove and replace tasks; a task removed by an earlier

@@ -27,7 +27,9 @@ void appDownloadCallback(void*, int code, void* data) {
     }
     case 1:
     case kPackageComplete:
-      ScriptHandlerCall(slot).text("succeeded").callReleasing();
+      // Kept: starting the downloaded package may still fail, and the
+      // script must hear that too.
+      ScriptHandlerCall(slot).text("succeeded").call();
       break;
     case kModuleUpdateFailed: {
       ScriptHandlerCall failed(slot);

@@ -166,10 +166,11 @@ void AppUpdater::report(int code, void* data) {
 
 void AppUpdater::install(const std::string& path) {
     report(kPackageComplete, nullptr);
-    if (installApp(path)) {
+    std::string failure;
+    if (installApp(path, &failure)) {
         qvQuitApp();
         return;
     }
-    // Nothing was installed: say so rather than end as if it had been.
-    report(kModuleUpdateFailed, nullptr);
+    // Nothing was installed: say why rather than end as if it had been.
+    report(kModuleUpdateFailed, const_cast<char*>(failure.c_str()));
 }

@@ -39,21 +39,21 @@ bool liesInUpdateFolder(const std::string& path) {
 
 }  // namespace
 
-bool installApp(const std::string& packagePath) {
+bool installApp(const std::string& packagePath, std::string* failure) {
+    auto refuse = [&](const std::string& why) {
+        appLog("installApp: " + why);
+        if (failure != nullptr) *failure = why;
+        return false;
+    };
     struct stat info;
     if (stat(packagePath.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || !liesInUpdateFolder(packagePath)) {
-        appLog("installApp: " + packagePath + " is not a package of the update folder");
-        return false;
+        return refuse(packagePath + " is not a package of the update folder");
     }
     if (chmod(packagePath.c_str(), (info.st_mode & 07777) | S_IRWXU) != 0) {
-        appLog("installApp: cannot make " + packagePath + " executable: " + std::strerror(errno));
-        return false;
+        return refuse("cannot make " + packagePath + " executable: " + std::strerror(errno));
     }
     const pid_t pid = spawnChild({packagePath});
-    if (pid < 0) {
-        appLog("installApp: cannot start " + packagePath + ": " + std::strerror(errno));
-        return false;
-    }
+    if (pid < 0) return refuse("cannot start " + packagePath + ": " + std::strerror(errno));
     reapWhenDone(pid);
     return true;
 }

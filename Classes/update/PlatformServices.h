@@ -10,8 +10,9 @@ const char* getPlatformName();
 
 // An application package here is a program. Only a regular file lying in
 // the update folder is taken: it is made executable and started with its
-// own path as the only argument. Answers whether it was started.
-bool installApp(const std::string& packagePath);
+// own path as the only argument. Answers whether it was started; when it
+// was not, `failure` (when given) receives why, in the words of the log line.
+bool installApp(const std::string& packagePath, std::string* failure = nullptr);
 
 // End the program as the scripts' quit does: frame skipping off, the device
 // message "close" to the scripts, and the director ended so the run loop

@@ -3,19 +3,25 @@
 // from the loopback file server, the MD5 shortcut that uses a stored package
 // without a download, and a missing package. A package is a program: once
 // its MD5 matches it is started and the program quits; one that differs
-// from its record, or comes by plain http without a record, never runs.
+// from its record, or comes by plain http without a record, never runs; one
+// that cannot be started is told to the script after "succeeded", and the
+// program goes on.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <string>
 #include <vector>
 
 #include "AppInstaller.h"
 #include "CCFrameGate.h"
+#include "CCLuaEngine.h"
+#include "LuaEval.h"
+#include "ScriptApi.h"
 #include "PlatformServices.h"
 #include "GameLog.h"
 #include "LaunchParams.h"
@@ -91,6 +97,13 @@ class AppInstallerTest : public ::testing::Test {
 
     // Serves a manifest naming the package, then asks for the application.
     void installThroughLogon(int filePort, const std::string& md5, int finalCode = kModuleUpdateFailed) {
+        installThroughLogon(
+            filePort, md5, [] { AppInstaller::downloadAndInstall("tinygame", record, nullptr); },
+            [&] { return !reports().empty() && reports().back().code == finalCode; });
+    }
+    // The same with the request made by `start` and its end told by `done`.
+    void installThroughLogon(int filePort, const std::string& md5, const std::function<void()>& start,
+                             const std::function<bool()>& done) {
         const std::string manifest = scratch / "manifest.json";
         writeWholeFile(manifest, "{\"UpdateAddress\":\"http://127.0.0.1:" + std::to_string(filePort) +
                                      "/\",\"SimpleVersion\":{\"apkinfo\":{\"version\":\"9\",\"md5\":\"" + md5 +
@@ -102,8 +115,8 @@ class AppInstallerTest : public ::testing::Test {
         ASSERT_TRUE(logon.started());
         getLaunchParams().logonAddr = "127.0.0.1";
         getLaunchParams().logonPort = logon.port();
-        AppInstaller::downloadAndInstall("tinygame", record, nullptr);
-        EXPECT_TRUE(tickUntil([&] { return !reports().empty() && reports().back().code == finalCode; }));
+        start();
+        EXPECT_TRUE(tickUntil(done));
         EXPECT_EQ(logon.waitForExit(5000), 0) << "the query payload differed";
     }
 
@@ -142,6 +155,31 @@ TEST_F(AppInstallerTest, StoredPackageWithTheSameMd5IsUsedWithoutADownload) {
     ASSERT_EQ(reports().size(), 1u);
     EXPECT_TRUE(quitAsked());
     EXPECT_TRUE(packageRan());
+}
+
+// The package arrived and its MD5 matched, but it cannot be started: the
+// script's function hears "succeeded" and then the failure with its reason,
+// and the program goes on.
+TEST_F(AppInstallerTest, ScriptHearsWhenTheDownloadedPackageCannotStart) {
+    const std::string notAProgram = "no interpreter line, no machine code\n";
+    const std::string stored = scratch / "VeldraUpdate/tinygame.apk";
+    writeWholeFile(stored, notAProgram);
+    cocos2d::CCScriptEngineManager::sharedManager()->setScriptEngine(cocos2d::CCLuaEngine::defaultEngine());
+    lua_State* L = cocos2d::CCLuaEngine::defaultEngine()->getLuaStack()->getLuaState();
+    registerScriptApi(L);
+    ScriptPeer files("tests/update/peer/file_server.py", {"--root", scratch / "server"});  // serves nothing
+    ASSERT_TRUE(files.started());
+    installThroughLogon(
+        files.port(), md5HexOfBytes(notAProgram.data(), notAProgram.size()),
+        [&] {
+            evalLua(L, "heard = {} downloadAndInstallApp('tinygame', function(state, text) "
+                       "heard[#heard + 1] = state .. ' ' .. tostring(text) end)");
+        },
+        [&] { return evalLua(L, "return #heard") == "2"; });
+    EXPECT_EQ(evalLua(L, "return table.concat(heard, ';')"),
+              "succeeded nil;failed cannot start " + stored + ": Exec format error");
+    EXPECT_FALSE(quitAsked());
+    cocos2d::CCScriptEngineManager::sharedManager()->removeScriptEngine();
 }
 
 TEST_F(AppInstallerTest, PackageThatDiffersFromItsRecordNeverRuns) {

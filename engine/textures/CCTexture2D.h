@@ -1,9 +1,10 @@
 // An OpenGL texture made from a picture, from raw pixels or from text.
 // Pictures are uploaded at their own size (OpenGL 2.1 takes any size), so
 // the texture coordinates of the whole picture run from 0 to 1. Pixel data
-// is converted to the requested pixel format on upload. Textures from pixel
-// data are sampled linearly (or nearest-neighbour while the process-wide
-// switch below is on) with clamped edges.
+// is converted to the requested pixel format on upload. Texture files (PVR,
+// ETC) upload their levels as the file holds them, compressed or not.
+// Textures from pixel data are sampled linearly (or nearest-neighbour while
+// the process-wide switch below is on) with clamped edges.
 #pragma once
 
 #include <GL/glew.h>
@@ -16,6 +17,7 @@ namespace cocos2d {
 
 class CCImage;
 class CCGLProgram;
+struct CCTextureFileData;
 
 typedef enum {
     kCCTexture2DPixelFormat_RGBA8888,
@@ -49,6 +51,17 @@ public:
     // Uploads the picture, converted to the default alpha pixel format when it
     // has alpha (RGB888 when it has none and the default is RGBA8888).
     bool initWithImage(CCImage* image);
+    // A texture file's levels as the file holds them (CCTextureFileData.h),
+    // every mipmap level included. PVRTC data needs the GL's PVRTC extension:
+    // without it the texture is refused with one log line naming `name` and
+    // the format. ETC1 data goes to the GL as ETC2 RGB8 data (every ETC1
+    // block is one) where the GL takes that, and is decoded to RGB here
+    // otherwise.
+    bool initWithTextureFile(const CCTextureFileData& data, const char* name);
+    // Read, unwrapped (".ccz", gzip) and parsed from the file; a failure is
+    // logged with the file's name.
+    bool initWithPVRFile(const char* file);
+    bool initWithETCFile(const char* file);
     bool initWithString(const char* text, const char* fontName, float fontSize);
     bool initWithString(const char* text, const char* fontName, float fontSize, const CCSize& dimensions,
                         CCTextAlignment hAlignment, CCVerticalTextAlignment vAlignment);
@@ -92,6 +105,10 @@ public:
 
 private:
     void releaseGLTexture();
+    // Checks the size against the GL's largest, then makes and binds a new
+    // texture name with this texture's filter for `levelCount` levels.
+    bool createGLTexture(unsigned int pixelsWide, unsigned int pixelsHigh, unsigned int levelCount);
+    bool uploadETCLevels(const CCTextureFileData& data);
 
     CCTexture2DPixelFormat m_ePixelFormat;
     unsigned int m_uPixelsWide;
@@ -110,5 +127,10 @@ private:
 // was made with. Off at start. Returns the previous value.
 bool ccSetNearestFilter(bool on);
 bool ccIsNearestFilter();
+
+// Whether ETC textures may go to the GL as compressed data when it takes
+// it (on at start). Off, they are always decoded to RGB in software, the
+// path of a GL without ETC support. Returns the previous value.
+bool ccSetCompressedETCUpload(bool allowed);
 
 }  // namespace cocos2d

@@ -14,6 +14,7 @@
 #include "CCImageEffect.h"
 #include "CCScheduler.h"
 #include "CCTexture2D.h"
+#include "CCTextureFileData.h"
 #include "CCTextureLoaderThreads.h"
 
 namespace cocos2d {
@@ -42,6 +43,16 @@ CCImage::EImageFormat formatForKey(const std::string& key) {
     if (has(".tif")) return CCImage::kFmtTiff;
     if (has(".webp")) return CCImage::kFmtWebp;
     return CCImage::kFmtUnKnown;
+}
+
+// A PVR or ETC file, read and uploaded as the file holds it.
+CCTexture2D* makeFileTexture(CCTextureFileKind kind, const std::string& key) {
+    CCTexture2D* texture = new CCTexture2D();
+    const bool ok = kind == CCTextureFileKind::PVR ? texture->initWithPVRFile(key.c_str())
+                                                    : texture->initWithETCFile(key.c_str());
+    if (ok) return texture;
+    texture->release();
+    return nullptr;
 }
 
 CCTexture2D* makeTexture(CCImage* image, const std::string& key) {
@@ -106,6 +117,13 @@ CCTexture2D* CCTextureCache::addImage(const char* path) {
     auto cached = m_textures.find(key);
     if (cached != m_textures.end()) return cached->second;
 
+    const CCTextureFileKind fileKind = ccTextureFileKindForKey(key);
+    if (fileKind != CCTextureFileKind::None) {
+        CCTexture2D* texture = makeFileTexture(fileKind, key);
+        if (texture) m_textures[key] = texture;  // the cache keeps the creator's reference
+        return texture;
+    }
+
     CCImage* image = new CCImage();
     CCTexture2D* texture = nullptr;
     if (image->initWithImageFile(key.c_str(), formatForKey(key))) {
@@ -150,15 +168,21 @@ void CCTextureCache::addImageAsyncCallBack(float) {
         if (!result) break;
         AsyncStruct* request = result->asyncStruct;
         CCTexture2D* texture = nullptr;
-        if (result->image) {
-            texture = makeTexture(result->image, request->filename);
-            if (texture) {
-                storeTexture(request->filename, texture);
-                // The dictionary keeps it; this reference lasts the frame so
-                // the callback may rely on it.
-                texture->retain();
-                texture->autorelease();
+        if (result->textureFile) {
+            texture = new CCTexture2D();
+            if (!texture->initWithTextureFile(*result->textureFile, request->filename.c_str())) {
+                texture->release();
+                texture = nullptr;
             }
+        } else if (result->image) {
+            texture = makeTexture(result->image, request->filename);
+        }
+        if (texture) {
+            storeTexture(request->filename, texture);
+            // The dictionary keeps it; this reference lasts the frame so
+            // the callback may rely on it.
+            texture->retain();
+            texture->autorelease();
         }
         if (request->target && request->selector) (request->target->*request->selector)(texture);
         CC_SAFE_RELEASE(request->target);

@@ -25,9 +25,12 @@ public:
     virtual ~CCTextureCache();
 
     // The cached texture of the file, loading it on first use; null when the
-    // picture cannot be read or decoded.
+    // picture cannot be read or decoded. A key naming ".pvr" (also ".pvr.ccz",
+    // ".pvr.gz") or ".pkm" anywhere loads a PVR or ETC texture file as the
+    // file holds it (CCTextureFileData.h); any other key decodes a picture.
     CCTexture2D* addImage(const char* path);
-    // Loads the picture on a loader thread and later, on the main thread,
+    // Loads the picture (or reads and parses the PVR or ETC file) on a loader
+    // thread and later, on the main thread,
     // calls the selector on the target with the texture, or with null when
     // it could not be loaded. A key already cached calls back at once. The
     // target (may be null) is retained until the call.

@@ -127,6 +127,15 @@ CCImage* CCTextureLoaderThreads::loadImage(const std::string& key, CCImage::EIma
     return nullptr;
 }
 
+std::unique_ptr<CCTextureFileData> CCTextureLoaderThreads::loadTextureFile(const std::string& key,
+                                                                          CCTextureFileKind kind) {
+    auto data = std::make_unique<CCTextureFileData>();
+    std::string error;
+    if (ccLoadTextureFile(key, kind, data.get(), &error)) return data;
+    CCLog("cannot load %s: %s", key.c_str(), error.c_str());
+    return nullptr;
+}
+
 void CCTextureLoaderThreads::loadImageThread(int slotIndex) {
     Slot& slot = m_slots[slotIndex];
     lowerLoaderPriority();
@@ -140,13 +149,21 @@ void CCTextureLoaderThreads::loadImageThread(int slotIndex) {
             waitForWork(slot);
             continue;
         }
-        CCImage::EImageFormat format = formatForKey(request->filename);
-        CCImage* image = loadImage(request->filename, format);
-        if (image) m_warmer.pictureDecoded(CCTextureMemoryWarmer::textureBytes(image->getWidth(), image->getHeight()));
         ImageInfo* result = new ImageInfo();
         result->asyncStruct = request;
-        result->image = image;
-        result->imageType = format;
+        // Texture files go to the GL as the file holds them: only parsed here.
+        const CCTextureFileKind kind = ccTextureFileKindForKey(request->filename);
+        if (kind != CCTextureFileKind::None) {
+            result->textureFile = loadTextureFile(request->filename, kind);
+        } else {
+            CCImage::EImageFormat format = formatForKey(request->filename);
+            CCImage* image = loadImage(request->filename, format);
+            if (image) {
+                m_warmer.pictureDecoded(CCTextureMemoryWarmer::textureBytes(image->getWidth(), image->getHeight()));
+            }
+            result->image = image;
+            result->imageType = format;
+        }
         std::lock_guard<std::mutex> lock(m_resultMutex);
         m_results.push_back(result);
     }

@@ -2,6 +2,8 @@
 // into one queue shared by all four threads; each thread reads and decodes
 // (effects included) off the main thread and queues the decoded picture as
 // a result for the main thread, which alone makes textures and calls back.
+// PVR and ETC files are read and parsed there too, and uploaded as the file
+// holds them by the main thread.
 //
 // While pictures wait for upload, the loaders prefault the memory their
 // textures will be made in (CCTextureMemoryWarmer), so that the main
@@ -16,12 +18,14 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
 #include "CCImage.h"
 #include "CCObject.h"
+#include "CCTextureFileData.h"
 #include "CCTextureMemoryWarmer.h"
 
 namespace cocos2d {
@@ -34,10 +38,12 @@ struct AsyncStruct {
     SEL_CallFuncO selector = nullptr;
 };
 
-// One finished request: the decoded picture, null when it could not be loaded.
+// One finished request: the decoded picture, or the parsed texture file of a
+// PVR or ETC key; neither when it could not be loaded.
 struct ImageInfo {
     AsyncStruct* asyncStruct = nullptr;
     CCImage* image = nullptr;
+    std::unique_ptr<CCTextureFileData> textureFile;
     CCImage::EImageFormat imageType = CCImage::kFmtUnKnown;
 };
 
@@ -76,6 +82,7 @@ private:
     void waitForWork(Slot& slot);
     void wakeAll();
     static CCImage* loadImage(const std::string& key, CCImage::EImageFormat format);
+    static std::unique_ptr<CCTextureFileData> loadTextureFile(const std::string& key, CCTextureFileKind kind);
 
     std::mutex m_requestMutex;
     std::deque<AsyncStruct*> m_requests;

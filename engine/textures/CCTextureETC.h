@@ -1,0 +1,19 @@
+// ETC textures in the ".pkm" container: a 16-byte big-endian header ("PKM ",
+// version "10", data type 0 for ETC1 without mipmaps, the width and height
+// padded to whole 4x4 blocks, the picture's real width and height), then
+// the ETC1 blocks of the padded size, rows of blocks top first. The bytes
+// come from outside: every length is checked against the bytes there are.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "CCTextureFileData.h"
+
+namespace cocos2d {
+
+// Parses a whole (already unwrapped) PKM file into one ETC1 level of the
+// padded size, with the real size as the content size.
+bool ccParsePKMData(const unsigned char* data, size_t length, CCTextureFileData* out, std::string* error);
+
+}  // namespace cocos2d

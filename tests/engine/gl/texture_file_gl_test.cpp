@@ -1,0 +1,250 @@
+// PVR and ETC texture files through the scripts' texture cache and sprites
+// on a real GL (Mesa under Xvfb): every uncompressed PVR format of both
+// container versions, plain and wrapped, uploads with its mipmap levels and
+// reads back as the fixture script's picture; PVRTC, which Mesa lacks, is
+// refused with one log line naming the file and the format; ETC1 goes to
+// the GL as ETC data and, with that switched off, through the software
+// decoder, both giving the worked-out pixels; hostile files give nil; and
+// the asynchronous load delivers the same textures.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../TempResourceRoot.h"
+#include "CCAutoreleasePool.h"
+#include "CCCommon.h"
+#include "CCDirector.h"
+#include "CCEGLView.h"
+#include "CCLuaEngine.h"
+#include "CCScheduler.h"
+#include "CCTexture2D.h"
+#include "CCTextureCache.h"
+#include "LuaEval.h"
+#include "PixelView.h"
+#include "TestFiles.h"
+#include "ccGLStateCache.h"
+
+using namespace cocos2d;
+
+namespace {
+
+typedef std::vector<unsigned char> Bytes;
+
+std::mutex s_logMutex;  // loader threads log too
+
+std::vector<std::string>& logLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+void keepLine(const char* line) {
+    std::lock_guard<std::mutex> lock(s_logMutex);
+    logLines().push_back(line);
+}
+
+// The fixture script's picture at a level, RGBA, rows top first.
+Bytes picture(int level) {
+    const int side = 4 >> level;
+    Bytes out;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            if (level == 0) {
+                out.insert(out.end(), {static_cast<unsigned char>(x % 2 ? 255 : 0),
+                                       static_cast<unsigned char>(y % 2 ? 255 : 0),
+                                       static_cast<unsigned char>(x + y >= 4 ? 255 : 0),
+                                       static_cast<unsigned char>(x == 0 && y == 0 ? 0 : 255)});
+            } else if (level == 1) {
+                out.insert(out.end(), {255, 255, 0, 255});
+            } else {
+                out.insert(out.end(), {0, 255, 255, 0});
+            }
+        }
+    }
+    return out;
+}
+
+// What the GL gives back as RGBA for a picture stored in the format: the
+// channels the format has (luminance reads back as red), 0 for the missing
+// colours and 255 for a missing alpha.
+Bytes asStored(const std::string& format, Bytes rgba) {
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        unsigned char* p = &rgba[i];
+        if (format == "rgb565" || format == "rgb888") p[3] = 255;
+        if (format == "a8") p[0] = p[1] = p[2] = 0;
+        if (format == "i8" || format == "ai88") p[1] = p[2] = 0;  // the fixture's intensity is its red
+        if (format == "i8") p[3] = 255;
+    }
+    return rgba;
+}
+
+Bytes readLevel(GLuint name, int level, GLenum format, int side) {
+    Bytes out(static_cast<size_t>(side) * side * (format == GL_RGBA ? 4 : 3));
+    ccGLBindTexture2D(name);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, level, format, GL_UNSIGNED_BYTE, out.data());
+    return out;
+}
+
+// Draws the texture's content one texel to a pixel, nearest-neighbour, and
+// reads it back as RGB rows top first (the GL cannot read compressed ETC
+// data back itself).
+Bytes drawnContent(CCTexture2D* texture, int width, int height) {
+    texture->setAliasTexParameters();
+    beginPixelView(64, 64);
+    glDisable(GL_BLEND);
+    texture->drawInRect(CCRect(0, 0, static_cast<float>(width), static_cast<float>(height)));
+    Bytes bottomFirst(static_cast<size_t>(width) * height * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomFirst.data());
+    Bytes topFirst;
+    for (int row = height - 1; row >= 0; --row) {
+        topFirst.insert(topFirst.end(), bottomFirst.begin() + row * width * 3, bottomFirst.begin() + (row + 1) * width * 3);
+    }
+    return topFirst;
+}
+
+class TextureFileGlTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_NE(CCEGLView::sharedOpenGLView(), nullptr); }
+
+    void SetUp() override {
+        for (const std::string& name : {"v2_rgba8888.pvr", "v2_bgra8888.pvr", "v2_rgba4444.pvr", "v2_rgba5551.pvr",
+                                        "v2_rgb565.pvr", "v2_rgb888.pvr", "v2_a8.pvr", "v2_i8.pvr", "v2_ai88.pvr",
+                                        "v3_rgba8888.pvr", "v3_bgra8888.pvr", "v3_rgba4444.pvr", "v3_rgba5551.pvr",
+                                        "v3_rgb565.pvr", "v3_rgb888.pvr", "v3_a8.pvr", "v3_i8.pvr", "v3_ai88.pvr",
+                                        "v3_rgba8888_meta.pvr", "v3_rgba8888.pvr.ccz", "v3_rgba8888.pvr.gz",
+                                        "v2_pvrtc4.pvr", "v3_pvrtc2.pvr", "bad_short_data.pvr", "bad_v3_huge.pvr",
+                                        "etc1_6x5.pkm", "bad_pkm_short_data.pkm"}) {
+            root_.write(name, readWholeFile(sourcePath("tests/fixtures/textures/" + name)));
+        }
+        CCLuaEngine* engine = CCLuaEngine::defaultEngine();
+        CCScriptEngineManager::sharedManager()->setScriptEngine(engine);
+        L = engine->getLuaStack()->getLuaState();
+        logLines().clear();
+        CCSetLogSink(keepLine);
+    }
+
+    void TearDown() override {
+        CCSetLogSink(nullptr);
+        ccSetCompressedETCUpload(true);
+        CCTextureCache::purgeSharedTextureCache();
+        CCPoolManager::sharedPoolManager()->pop();
+        CCScriptEngineManager::sharedManager()->removeScriptEngine();
+    }
+
+    // The GL name of the texture a script gets from addImage, 0 for nil.
+    GLuint scriptTexture(const std::string& file) {
+        const std::string name =
+            evalLua(L, "local t = CCTextureCache:sharedTextureCache():addImage('" + file + "') return t and t:getName() or 0");
+        return static_cast<GLuint>(std::stoul(name));
+    }
+
+    TempResourceRoot root_;
+    lua_State* L = nullptr;
+};
+
+TEST_F(TextureFileGlTest, EveryPvrFormatLoadsWithItsMipmaps) {
+    for (const char* format : {"rgba8888", "bgra8888", "rgba4444", "rgba5551", "rgb565", "rgb888", "a8", "i8", "ai88"}) {
+        for (const char* version : {"v2_", "v3_"}) {
+            const std::string file = std::string(version) + format + ".pvr";
+            SCOPED_TRACE(file);
+            const GLuint name = scriptTexture(file);
+            ASSERT_NE(name, 0u);
+            EXPECT_EQ(readLevel(name, 0, GL_RGBA, 4), asStored(format, picture(0)));
+            EXPECT_EQ(readLevel(name, 1, GL_RGBA, 2), asStored(format, picture(1)));
+            EXPECT_EQ(readLevel(name, 2, GL_RGBA, 1), asStored(format, picture(2)));
+            EXPECT_EQ(evalLua(L, "local t = CCTextureCache:sharedTextureCache():addImage('" + file +
+                                     "') return t:getPixelsWide() .. 'x' .. t:getPixelsHigh() .. ' ' .. "
+                                     "tostring(t:hasMipmaps())"),
+                      "4x4 true");
+        }
+    }
+    for (const char* wrapped : {"v3_rgba8888.pvr.ccz", "v3_rgba8888.pvr.gz", "v3_rgba8888_meta.pvr"}) {
+        SCOPED_TRACE(wrapped);
+        const GLuint name = scriptTexture(wrapped);
+        ASSERT_NE(name, 0u);
+        EXPECT_EQ(readLevel(name, 0, GL_RGBA, 4), picture(0));
+    }
+    EXPECT_EQ(evalLua(L, "return tostring(CCTextureCache:sharedTextureCache():addImage('v3_rgba8888_meta.pvr')"
+                         ":hasPremultipliedAlpha())"),
+              "true");
+    EXPECT_EQ(evalLua(L, "local s = CCSprite:create('v2_rgb565.pvr') local size = s:getContentSize() "
+                         "return size.width .. 'x' .. size.height"),
+              "4x4");
+}
+
+TEST_F(TextureFileGlTest, PvrtcWithoutTheExtensionAndHostileFilesGiveNil) {
+    ASSERT_FALSE(GLEW_IMG_texture_compression_pvrtc) << "this test expects a GL without PVRTC";
+    for (const char* file : {"v2_pvrtc4.pvr", "v3_pvrtc2.pvr", "bad_short_data.pvr", "bad_v3_huge.pvr",
+                             "bad_pkm_short_data.pkm"}) {
+        EXPECT_EQ(scriptTexture(file), 0u) << file;
+    }
+    EXPECT_EQ(evalLua(L, "return tostring(CCSprite:create('v2_pvrtc4.pvr'))"), "nil");
+    const std::string pvrtc4 = CCTextureCache::keyForPath("v2_pvrtc4.pvr");
+    const std::string pvrtc2 = CCTextureCache::keyForPath("v3_pvrtc2.pvr");
+    const std::string extension = " texture data needs the GL extension GL_IMG_texture_compression_pvrtc, which this GL lacks";
+    std::lock_guard<std::mutex> lock(s_logMutex);
+    ASSERT_GE(logLines().size(), 2u);
+    EXPECT_EQ(logLines()[0], "cannot load " + pvrtc4 + ": PVRTC 4bpp RGBA" + extension);
+    EXPECT_EQ(logLines()[1], "cannot load " + pvrtc2 + ": PVRTC 2bpp RGBA" + extension);
+}
+
+TEST_F(TextureFileGlTest, EtcLoadsCompressedOrDecodedToTheSamePixels) {
+    // The 6 x 5 content out of the fixture's 8 x 8 padded pixels.
+    const Bytes expected = [] {
+        std::string padded = readWholeFile(sourcePath("tests/fixtures/textures/etc1_6x5.rgb"));
+        Bytes content;
+        for (int row = 0; row < 5; ++row) content.insert(content.end(), padded.begin() + row * 24, padded.begin() + row * 24 + 18);
+        return content;
+    }();
+    for (bool compressed : {true, false}) {
+        SCOPED_TRACE(compressed ? "compressed" : "decoded in software");
+        ccSetCompressedETCUpload(compressed);
+        CCTextureCache::sharedTextureCache()->removeAllTextures();
+        const GLuint name = scriptTexture("etc1_6x5.pkm");
+        ASSERT_NE(name, 0u);
+        GLint internalFormat = 0;
+        ccGLBindTexture2D(name);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internalFormat);
+        EXPECT_EQ(internalFormat == GL_COMPRESSED_RGB8_ETC2, compressed);
+        EXPECT_EQ(drawnContent(CCTextureCache::sharedTextureCache()->textureForKey("etc1_6x5.pkm"), 6, 5), expected);
+        EXPECT_EQ(evalLua(L, "local t = CCTextureCache:sharedTextureCache():addImage('etc1_6x5.pkm') "
+                             "local size = t:getContentSize() "
+                             "return t:getPixelsWide() .. 'x' .. t:getPixelsHigh() .. ' ' .. size.width .. 'x' .. size.height"),
+                  "8x8 6x5");
+        EXPECT_EQ(evalLua(L, "local size = CCSprite:create('etc1_6x5.pkm'):getContentSize() "
+                             "return size.width .. 'x' .. size.height"),
+                  "6x5");
+    }
+}
+
+TEST_F(TextureFileGlTest, ScriptsLoadTextureFilesAsynchronously) {
+    ASSERT_EQ(evalLua(L, R"(
+        answers = {}
+        for _, name in ipairs({"v2_rgba4444.pvr", "v3_rgba8888.pvr.gz", "etc1_6x5.pkm", "v3_pvrtc2.pvr",
+                               "bad_short_data.pvr"}) do
+            CCTextureCache:sharedTextureCache():addImageAsync(name, function(texture)
+                answers[name] = texture and texture:getPixelsWide() .. "x" .. texture:getPixelsHigh() or "nil"
+            end)
+        end)"),
+              "");
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    CCScheduler* scheduler = CCDirector::sharedDirector()->getScheduler();
+    while (evalLua(L, "local n = 0 for _ in pairs(answers) do n = n + 1 end return n") != "5" &&
+           std::chrono::steady_clock::now() < limit) {
+        scheduler->update(1.0f / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(evalLua(L, "return table.concat({answers['v2_rgba4444.pvr'], answers['v3_rgba8888.pvr.gz'], "
+                         "answers['etc1_6x5.pkm'], answers['v3_pvrtc2.pvr'], answers['bad_short_data.pvr']}, ' ')"),
+              "4x4 4x4 8x8 nil nil");
+    const GLuint name = scriptTexture("v3_rgba8888.pvr.gz");  // cached by the asynchronous load
+    ASSERT_NE(name, 0u);
+    EXPECT_EQ(readLevel(name, 0, GL_RGBA, 4), picture(0));
+}
+
+}  // namespace

@@ -189,7 +189,9 @@ class UnzipWriterPool {
     // place after every earlier entry of the same name. A broken entry leaves
     // no trace, and whatever was there before stays.
     bool writeStream(EntryStream& stream) {
-        std::string temporary = stream.path + ".unzip-XXXXXX";
+        // Named after nothing of the entry, so a name near the length limit
+        // still leaves room for it.
+        std::string temporary = stream.path.substr(0, stream.path.find_last_of('/') + 1) + ".unzip-XXXXXX";
         int fd = mkstemp(&temporary[0]);
         bool written = fd >= 0;
         Chunk chunk;

@@ -3,6 +3,7 @@
 // input becomes the table (ids of every kind, lists of numbers with NaN,
 // infinities and huge node counts among them, and entries that are not
 // lists), then every path is looked up.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -43,7 +44,11 @@ void pushPathsTable(lua_State* L, FuzzInput& input) {
     for (int p = 0; p < paths && !input.empty(); ++p) {
         const uint8_t idKind = input.byte();
         if (idKind < 128) lua_pushnumber(L, idKind);
-        else if (idKind < 250) lua_pushnumber(L, numberFrom(input));
+        else if (idKind < 250) {
+            // A table key cannot be NaN: no script can make one.
+            const double id = numberFrom(input);
+            lua_pushnumber(L, std::isnan(id) ? 0.0 : id);
+        }
         else lua_pushstring(L, input.take(3).c_str());
         if (input.byte() < 240) {
             lua_newtable(L);

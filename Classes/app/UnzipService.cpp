@@ -9,7 +9,6 @@
 // minizip through a file-function table over the caller's buffer.
 #include "UnzipService.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unzip.h>

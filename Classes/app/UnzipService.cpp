@@ -1,11 +1,16 @@
 // Zip extraction around minizip. Extraction into a folder overlaps inflating
-// and disk writes: the calling thread reads one entry at a time into memory
-// and queues it for three writer threads; the queue is bounded by the bytes
-// it holds, so memory stays near that bound plus one entry however large the
-// archive. The in-memory variant feeds minizip through a file-function table
-// over the caller's buffer.
+// and disk writes: the calling thread inflates one entry at a time in chunks
+// and hands the chunks to the writer thread that took that entry, which puts
+// them into a temporary file beside the target and renames it into place
+// once the entry proved whole. Chunks are recycled from a fixed set, so
+// memory stays at that set however large the entries are or claim to be.
+// Entries with the same name are renamed in archive order, so the last one
+// wins whole, as with the common unzip tools. The in-memory variant feeds
+// minizip through a file-function table over the caller's buffer.
 #include "UnzipService.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <unzip.h>
 
 #include <algorithm>
@@ -16,25 +21,21 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
-#include <new>
 #include <thread>
 #include <vector>
 
-#include <sys/stat.h>
+#include "ZipEntryInflater.h"
 
 namespace {
 
 constexpr int kWriterThreads = 3;
-// Bytes queued for the writers before the extracting thread waits.
-constexpr unsigned long long kPendingBytesLimit = 40000000ULL;
+// Chunks in flight between the extracting thread and the writers: enough
+// for each writer to have some queued while the next entry inflates.
+constexpr size_t kChunksInFlight = 12;
 const char* const kInMemoryArchiveName = "inmemory.zip";
-
-struct FreeDeleter {
-    void operator()(unsigned char* p) const { std::free(p); }
-};
-using MallocBuffer = std::unique_ptr<unsigned char, FreeDeleter>;
 
 bool isSeparator(char c) {
     return c == '/' || c == '\\';
@@ -46,16 +47,35 @@ std::string withForwardSlashes(std::string path) {
     return path;
 }
 
-// One file waiting to be written; a job without a path tells a writer to end.
-struct UnzipJob {
-    MallocBuffer buffer;
-    unsigned int size = 0;
-    std::string path;
-    bool stop = false;
+bool writeAll(int fd, const unsigned char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t written = write(fd, data, size);
+        if (written < 0) return false;
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+using ChunkBuffer = std::unique_ptr<unsigned char[]>;
+
+struct Chunk {
+    ChunkBuffer data;
+    size_t size = 0;
 };
 
-// The writer threads of one extraction and the queue between them and the
-// extracting thread.
+// One file on its way to disk: the extracting thread appends the entry's
+// chunks in order, the writer that took the entry drains them.
+struct EntryStream {
+    std::string path;
+    std::deque<Chunk> chunks;
+    bool complete = false;  // every chunk is in
+    bool intact = false;    // the entry inflated to its announced size with a matching CRC
+};
+using EntryStreamPtr = std::shared_ptr<EntryStream>;
+
+// The writer threads of one extraction, the entries waiting for them and the
+// recycled chunk buffers.
 class UnzipWriterPool {
  public:
     // Throws when a thread cannot be started (the started ones are ended first).
@@ -71,29 +91,61 @@ class UnzipWriterPool {
     UnzipWriterPool(const UnzipWriterPool&) = delete;
     UnzipWriterPool& operator=(const UnzipWriterPool&) = delete;
 
-    // Waits while the queue holds the limit or more; a single job larger
-    // than the limit goes in as soon as the queue is below it.
-    void queue(UnzipJob job) {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_spaceFreed.wait(lock, [this] { return m_pendingBytes < kPendingBytesLimit; });
-        m_pendingBytes += job.size;
-        m_jobs.push_back(std::move(job));
-        m_jobReady.notify_one();
+    // Queues a new file for the writers; entries are taken in this order.
+    EntryStreamPtr begin(const std::string& path) {
+        auto stream = std::make_shared<EntryStream>();
+        stream->path = path;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_renameTurns[path].push_back(stream.get());
+        m_waiting.push_back(stream);
+        m_changed.notify_all();
+        return stream;
     }
 
-    // Queues one stop job per writer after everything already queued, so
-    // all data is written first, and waits for the writers to end.
+    // A free chunk buffer; waits while every buffer is in flight.
+    Chunk takeChunk() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_freeChunks.empty() || m_chunksMade < kChunksInFlight; });
+        Chunk chunk;
+        if (m_freeChunks.empty()) {
+            ++m_chunksMade;
+            lock.unlock();
+            chunk.data.reset(new unsigned char[kZipChunkBytes]);
+            return chunk;
+        }
+        chunk.data = std::move(m_freeChunks.back());
+        m_freeChunks.pop_back();
+        return chunk;
+    }
+
+    void giveBack(Chunk chunk) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_freeChunks.push_back(std::move(chunk.data));
+        m_changed.notify_all();
+    }
+
+    void append(const EntryStreamPtr& stream, Chunk chunk) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        stream->chunks.push_back(std::move(chunk));
+        m_changed.notify_all();
+    }
+
+    // No more chunks come for the stream; only an intact one is renamed into place.
+    void end(const EntryStreamPtr& stream, bool intact) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        stream->complete = true;
+        stream->intact = intact;
+        m_changed.notify_all();
+    }
+
+    // Lets the writers finish every entry already begun, then waits for them.
     void stop() {
         if (m_threads.empty()) return;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            for (size_t i = 0; i < m_threads.size(); ++i) {
-                UnzipJob job;
-                job.stop = true;
-                m_jobs.push_back(std::move(job));
-            }
+            m_stopping = true;
         }
-        m_jobReady.notify_all();
+        m_changed.notify_all();
         for (std::thread& t : m_threads) t.join();
         m_threads.clear();
     }
@@ -106,39 +158,73 @@ class UnzipWriterPool {
  private:
     void writerLoop() {
         for (;;) {
-            UnzipJob job;
+            EntryStreamPtr stream;
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
-                m_jobReady.wait(lock, [this] { return !m_jobs.empty(); });
-                job = std::move(m_jobs.front());
-                m_jobs.pop_front();
-                if (job.stop) return;
-                m_pendingBytes -= job.size;
+                m_changed.wait(lock, [this] { return !m_waiting.empty() || m_stopping; });
+                if (m_waiting.empty()) return;
+                stream = std::move(m_waiting.front());
+                m_waiting.pop_front();
             }
-            m_spaceFreed.notify_one();
-            if (!writeJob(job)) {
+            if (!writeStream(*stream)) {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_writeFailed = true;
             }
         }
     }
 
-    // A file that cannot be written whole is removed rather than left short.
-    static bool writeJob(const UnzipJob& job) {
-        FILE* file = std::fopen(job.path.c_str(), "wb");
-        if (!file) return false;
-        bool ok = job.size == 0 || std::fwrite(job.buffer.get(), 1, job.size, file) == job.size;
-        ok = std::fflush(file) == 0 && ok;
-        ok = std::fclose(file) == 0 && ok;
-        if (!ok) std::remove(job.path.c_str());
-        return ok;
+    // Hands out the stream's next chunk; false once it is complete and drained.
+    bool nextChunk(EntryStream& stream, Chunk& chunk) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&stream] { return !stream.chunks.empty() || stream.complete; });
+        if (stream.chunks.empty()) return false;
+        chunk = std::move(stream.chunks.front());
+        stream.chunks.pop_front();
+        return true;
+    }
+
+    // Writes the stream into a temporary file beside its target, then, when
+    // the entry was whole and every byte reached the disk, renames it into
+    // place after every earlier entry of the same name. A broken entry leaves
+    // no trace, and whatever was there before stays.
+    bool writeStream(EntryStream& stream) {
+        // Named after nothing of the entry, so a name near the length limit
+        // still leaves room for it.
+        std::string temporary = stream.path.substr(0, stream.path.find_last_of('/') + 1) + ".unzip-XXXXXX";
+        int fd = mkstemp(&temporary[0]);
+        bool written = fd >= 0;
+        Chunk chunk;
+        while (nextChunk(stream, chunk)) {
+            written = written && writeAll(fd, chunk.data.get(), chunk.size);
+            giveBack(std::move(chunk));
+        }
+        if (fd >= 0) {
+            written = fchmod(fd, 0644) == 0 && written;
+            written = close(fd) == 0 && written;
+        }
+        bool placed = false;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            std::deque<const EntryStream*>& turns = m_renameTurns[stream.path];
+            m_changed.wait(lock, [&] { return turns.front() == &stream; });
+            placed = written && stream.intact && std::rename(temporary.c_str(), stream.path.c_str()) == 0;
+            turns.pop_front();
+            if (turns.empty()) m_renameTurns.erase(stream.path);
+            m_changed.notify_all();
+        }
+        if (fd >= 0 && !placed) unlink(temporary.c_str());
+        // A broken entry is the extracting thread's failure to report; a
+        // whole entry that could not be placed is ours.
+        return placed || !stream.intact;
     }
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_jobReady;
-    std::condition_variable m_spaceFreed;
-    std::deque<UnzipJob> m_jobs;
-    unsigned long long m_pendingBytes = 0;
+    std::condition_variable m_changed;
+    std::deque<EntryStreamPtr> m_waiting;
+    std::map<std::string, std::deque<const EntryStream*>> m_renameTurns;
+    std::vector<ChunkBuffer> m_freeChunks;
+    size_t m_chunksMade = 0;
+    bool m_stopping = false;
     bool m_writeFailed = false;
     std::vector<std::thread> m_threads;
 };
@@ -148,42 +234,6 @@ class UnzipWriterPool {
 using EntryCallback = std::function<bool(const std::string& path, unzFile zip, const unz_file_info64& info)>;
 // Called for each folder entry with its full path.
 using FolderCallback = std::function<void(const std::string& path)>;
-
-// The first buffer of an entry; it doubles as data arrives, up to the size
-// the entry announces.
-constexpr unsigned int kFirstEntryBuffer = 64 * 1024;
-
-// Reads the open entry whole into a new buffer. Fails on a short read, a
-// read error, a CRC mismatch (reported when the entry is closed) or a size
-// that cannot be allocated; nothing of such an entry is handed on. The
-// announced size is only a header field: the buffer grows with the data that
-// really arrives, so a tiny archive announcing gigabytes costs no more memory
-// than it inflates to.
-bool readOpenEntry(unzFile zip, const unz_file_info64& info, MallocBuffer& buffer, unsigned int& size) {
-    if (info.uncompressed_size > 0xFFFFFFFFULL) return false;
-    size = static_cast<unsigned int>(info.uncompressed_size);
-    unsigned int capacity = std::min(size, kFirstEntryBuffer);
-    buffer.reset(static_cast<unsigned char*>(std::malloc(capacity ? capacity : 1)));
-    if (!buffer) return false;
-    unsigned int done = 0;
-    while (done < size) {
-        if (done == capacity) {
-            capacity = static_cast<unsigned int>(std::min<unsigned long long>(size, 2ULL * capacity));
-            unsigned char* grown = static_cast<unsigned char*>(std::realloc(buffer.get(), capacity));
-            if (grown == nullptr) return false;
-            buffer.release();
-            buffer.reset(grown);
-        }
-        const unsigned int chunk = std::min<unsigned int>(capacity - done, 1u << 30);
-        const int got = unzReadCurrentFile(zip, buffer.get() + done, chunk);
-        if (got <= 0) return false;
-        done += static_cast<unsigned int>(got);
-    }
-    // Data beyond the announced size means the header lied.
-    unsigned char extra;
-    if (unzReadCurrentFile(zip, &extra, 1) != 0) return false;
-    return unzCloseCurrentFile(zip) == UNZ_OK;
-}
 
 bool extractCurrentEntry(unzFile zip, const std::string& folder, const EntryCallback& onFile,
                          const FolderCallback& onFolder) {
@@ -228,19 +278,42 @@ bool forEachEntry(unzFile zip, const std::string& folder, const EntryCallback& o
     return true;
 }
 
+// Inflates the open entry chunk by chunk into a stream for the writers. The
+// stream is ended on every way out, so its writer never waits for ever.
+bool streamEntryToWriters(unzFile zip, const std::string& path, UnzipWriterPool& pool) {
+    EntryStreamPtr stream = pool.begin(path);
+    bool intact = false;
+    try {
+        ZipEntryInflater entry(zip);
+        long long got;
+        for (;;) {
+            Chunk chunk = pool.takeChunk();
+            got = entry.next(chunk.data.get(), kZipChunkBytes);
+            if (got <= 0) {
+                pool.giveBack(std::move(chunk));
+                break;
+            }
+            chunk.size = static_cast<size_t>(got);
+            pool.append(stream, std::move(chunk));
+        }
+        intact = entry.finish() && got == 0;
+    } catch (...) {
+        pool.end(stream, false);
+        throw;
+    }
+    pool.end(stream, intact);
+    return intact;
+}
+
 bool extractAllEntries(unzFile zip, const std::string& folder) {
     if (!zip) return false;
     bool ok = false;
     try {
         UnzipWriterPool pool;
-        auto queueFile = [&pool](const std::string& path, unzFile z, const unz_file_info64& info) {
-            UnzipJob job;
-            if (!readOpenEntry(z, info, job.buffer, job.size)) return false;
+        auto queueFile = [&pool](const std::string& path, unzFile z, const unz_file_info64&) {
             // Archives need not list folders before their files.
             createFolderPath(path.substr(0, path.find_last_of("/\\") + 1));
-            job.path = path;
-            pool.queue(std::move(job));
-            return true;
+            return streamEntryToWriters(z, path, pool);
         };
         try {
             ok = forEachEntry(zip, folder, queueFile, [](const std::string& path) { createFolderPath(path); });
@@ -362,22 +435,21 @@ bool unzipFirstEntryFromMemory(const unsigned char* data, unsigned int size, uns
     MemorySource source{data, size, 0};
     unzFile zip = openMemoryZip(source, kInMemoryArchiveName);
     if (!zip) return false;
-    MallocBuffer taken;
-    unsigned int takenSize = 0;
+    std::string taken;
+    bool found = false;
     auto takeNonEmpty = [&](const std::string&, unzFile z, const unz_file_info64& info) {
         if (info.uncompressed_size < 1) return true;  // keep looking
-        MallocBuffer buffer;
-        unsigned int bufferSize = 0;
-        if (!readOpenEntry(z, info, buffer, bufferSize)) return false;
-        taken = std::move(buffer);
-        takenSize = bufferSize;
-        return true;
+        found = readOpenEntryWhole(z, taken);
+        return found;
     };
     // A folder entry of an in-memory archive names no place to create it in.
-    forEachEntry(zip, std::string(), takeNonEmpty, [](const std::string&) {}, [&] { return taken != nullptr; });
+    forEachEntry(zip, std::string(), takeNonEmpty, [](const std::string&) {}, [&] { return found; });
     unzClose(zip);
-    if (!taken || takenSize == 0) return false;
-    *bufferOut = taken.release();
-    *sizeOut = takenSize;
+    if (!found || taken.empty()) return false;
+    unsigned char* buffer = static_cast<unsigned char*>(std::malloc(taken.size()));
+    if (!buffer) return false;
+    std::memcpy(buffer, taken.data(), taken.size());
+    *bufferOut = buffer;
+    *sizeOut = static_cast<unsigned int>(taken.size());
     return true;
 }

@@ -3,7 +3,9 @@
 // threads puts the files on disk) or the first file of an archive held in
 // memory. Archive names come from the network, so names that would leave the
 // target folder are refused, and an entry whose data cannot be read whole
-// (short read, CRC failure) is never written.
+// (short read, CRC failure, a size other than the one announced) is never
+// written. Entries are inflated in chunks, so memory does not follow their
+// sizes; of several entries with one name the last one is left.
 #pragma once
 
 #include <string>

@@ -16,6 +16,7 @@
 #include "CCFileUtils.h"
 #include "ExeDirectory.h"
 #include "FolderCreation.h"
+#include "ZipEntryInflater.h"
 
 using namespace cocos2d;
 
@@ -81,15 +82,11 @@ LuaBytes getFileDataFromZipLua(const char* zipPath, const char* fileName) {
   unzFile zip = unzOpen(fullPath.c_str());
   if (!zip) return LuaBytes::none();
   LuaBytes result;
-  unz_file_info info{};
+  unz_file_info64 info{};
   if (unzLocateFile(zip, textOf(fileName).c_str(), 1) == UNZ_OK &&
-      unzGetCurrentFileInfo(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK && info.uncompressed_size > 0 &&
-      unzOpenCurrentFile(zip) == UNZ_OK) {
-    std::string bytes(info.uncompressed_size, '\0');
-    const int read = unzReadCurrentFile(zip, &bytes[0], static_cast<unsigned>(bytes.size()));
-    if (unzCloseCurrentFile(zip) == UNZ_OK && read == static_cast<int>(bytes.size()))
-      result = {true, std::move(bytes)};
-  }
+      unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK &&
+      info.uncompressed_size > 0 && unzOpenCurrentFile(zip) == UNZ_OK && readOpenEntryWhole(zip, result.bytes))
+    result.present = true;
   unzClose(zip);
   return result;
 }

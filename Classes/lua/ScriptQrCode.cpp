@@ -1,16 +1,19 @@
 // Settings outside libqrencode's ranges are refused before they reach it (an
 // out-of-range number must not become its enum). The text form refuses
-// margins that would make it larger than kMaxTextModules a side.
+// margins that would make it larger than kMaxTextModules a side; the texture
+// form works its size out in 64 bits and refuses what the GL cannot take.
 #include "ScriptQrCode.h"
 
 #include <qrencode.h>
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include "CCTexture2D.h"
+#include "GameLog.h"
 
 using namespace cocos2d;
 
@@ -37,11 +40,14 @@ QrModules encodeQr(const char* text, int version, int level, int hint, int caseS
 }
 
 int qrModulePixels(int moduleSize, int codeWidth, int margin, int maxSide) {
-  if (codeWidth < 1 || margin < 0) return 0;
+  if (codeWidth < 1 || margin < 0 || maxSide < 1) return 0;
+  // Every value below fits in 64 bits whatever the 32-bit arguments, and the
+  // side is only ever compared by division, so nothing can overflow.
   long long size = moduleSize;
   if (moduleSize < 0) size = static_cast<long long>(std::floor(-static_cast<double>(moduleSize) / codeWidth + 0.5));
   const long long modulesPerSide = static_cast<long long>(codeWidth) + 2LL * margin;
-  if (maxSide > 0 && size * modulesPerSide > maxSide) size = maxSide / modulesPerSide;
+  if (modulesPerSide > maxSide) return 0;
+  size = std::min(size, maxSide / modulesPerSide);
   return size < 1 ? 0 : static_cast<int>(size);
 }
 
@@ -69,8 +75,15 @@ CCTexture2D* qrencodeToTextureLua(const char* text, int moduleSize, ccColor4B da
   GLint maxTexture = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
   const int pixels = qrModulePixels(moduleSize, modules.width, margin, maxTexture);
-  if (pixels < 1) return nullptr;
-  const int side = (modules.width + 2 * margin) * pixels;
+  if (pixels < 1) {
+    if (modules.width > 0 && moduleSize != 0)
+      appLog("qrencodeToTexture: " + std::to_string(modules.width) + " modules, margin " + std::to_string(margin) +
+             " and module size " + std::to_string(moduleSize) + " make no texture of at most " +
+             std::to_string(maxTexture) + " pixels a side");
+    return nullptr;
+  }
+  // qrModulePixels keeps the side within maxTexture, so it fits an int.
+  const int side = static_cast<int>((modules.width + 2LL * margin) * pixels);
   std::vector<ccColor4B> image(static_cast<size_t>(side) * side);
   for (int y = 0; y < side; ++y) {
     const int my = y / pixels - margin;

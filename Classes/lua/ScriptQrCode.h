@@ -27,7 +27,8 @@ QrModules encodeQr(const char* text, int version, int level, int hint, int caseS
 
 // The pixel side of the texture for a module size (negative: the side
 // wanted, divided among the modules), capped so the side stays within
-// maxSide; 0 when a module would be smaller than one pixel.
+// maxSide; 0 when a module would be smaller than one pixel or maxSide is not
+// positive.
 int qrModulePixels(int moduleSize, int codeWidth, int margin, int maxSide);
 
 std::string qrencodeToStringLua(const char* text, int version = 0, int level = 2, int hint = 2,

@@ -2,9 +2,12 @@
 // symbolic link pointing outside it: deletion stays inside, copies replace
 // their destination only when complete, folder creation follows the paths.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -12,6 +15,7 @@
 
 #include "CCFileUtils.h"
 #include "GameLog.h"
+#include "PeakResidentMemory.h"
 #include "ScriptFileFunctions.h"
 
 namespace {
@@ -38,7 +42,44 @@ class FileFunctionsTest : public ::testing::Test {
     return lstat(path(relative).c_str(), &st) == 0;
   }
 
+  // Rewrites the uncompressed size that the local and central headers of a
+  // one-entry archive announce.
+  void announceSize(const std::string& relative, uint32_t size) const {
+    std::string zip = read(relative);
+    for (const char* signature : {"PK\x03\x04", "PK\x01\x02"}) {
+      const size_t header = zip.find(signature);
+      ASSERT_NE(header, std::string::npos);
+      const size_t field = header + (signature[2] == 3 ? 22 : 24);
+      for (int i = 0; i < 4; ++i) zip[field + i] = static_cast<char>(size >> (8 * i));
+    }
+    write(relative, zip);
+  }
+
   std::string root_;
+};
+
+// Caps the address space at what is mapped now plus `extra` bytes while it
+// lives, so that an allocation far beyond that fails at once instead of
+// taking the machine's memory. Sanitizers map terabytes of shadow memory, so
+// there it caps nothing.
+class AddressSpaceCap {
+ public:
+  explicit AddressSpaceCap(rlim_t extra) {
+    getrlimit(RLIMIT_AS, &previous_);
+    if (!peakResidentIsMeaningful()) return;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.compare(0, 7, "VmSize:") != 0) continue;
+      rlimit capped = previous_;
+      capped.rlim_cur = std::min<rlim_t>(previous_.rlim_max, std::stoull(line.substr(7)) * 1024 + extra);
+      setrlimit(RLIMIT_AS, &capped);
+    }
+  }
+  ~AddressSpaceCap() { setrlimit(RLIMIT_AS, &previous_); }
+
+ private:
+  rlimit previous_{};
 };
 
 TEST_F(FileFunctionsTest, RemoveDirStaysInsideItsFolder) {
@@ -106,6 +147,24 @@ TEST_F(FileFunctionsTest, ZipEntries) {
   EXPECT_EQ(getFileDataFromZipLua(path("pack.zip").c_str(), "inner.txt").bytes, "zipped text");
   EXPECT_FALSE(getFileDataFromZipLua(path("pack.zip").c_str(), "other.txt").present);
   EXPECT_FALSE(getFileDataFromZipLua(path("missing.zip").c_str(), "inner.txt").present);
+}
+
+// A tiny archive announcing a 4 GiB entry costs what it really inflates to,
+// and the announced size that never arrives makes the entry unreadable.
+TEST_F(FileFunctionsTest, ZipEntryAnnouncingGigabytesGivesNilCheaply) {
+  write("tiny.txt", "tiny");
+  const std::string command = "cd '" + root_ + "' && zip -q claim.zip tiny.txt && cp claim.zip short.zip";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  announceSize("claim.zip", 0xFFFFFFFFu);
+  announceSize("short.zip", 5);
+  const bool peakKnown = resetPeakResident();
+  const long long start = peakResidentBytes();
+  {
+    AddressSpaceCap cap(256u << 20);
+    EXPECT_NO_THROW(EXPECT_FALSE(getFileDataFromZipLua(path("claim.zip").c_str(), "tiny.txt").present));
+  }
+  if (peakKnown && peakResidentIsMeaningful()) EXPECT_LT(peakResidentBytes() - start, 8LL << 20);
+  EXPECT_FALSE(getFileDataFromZipLua(path("short.zip").c_str(), "tiny.txt").present);
 }
 
 TEST(FileFunctions, FixedAnswers) {

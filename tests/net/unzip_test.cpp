@@ -1,7 +1,7 @@
 // The unzip service against archives made by the zip tool and by Python's
 // zipfile: extracted trees must equal what `unzip` makes of the same archive,
-// hostile names must never reach outside the target folder, and damaged
-// entries must never be written.
+// hostile names must never reach outside the target folder, damaged entries
+// must never be written, and memory must not follow the entries' sizes.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "NetTestSupport.h"
+#include "PeakResidentMemory.h"
 #include "UnzipService.h"
 
 namespace {
@@ -72,6 +73,7 @@ TEST_F(UnzipTest, RefusedArchivesAnswerFalse) {
     const Case cases[] = {
         {"empty.zip", "empty"},       {"encrypted_tail.zip", "enc"}, {"not_a_zip.zip", "nz"},
         {"truncated.zip", "trunc"},   {"missing.zip", "missing"},    {"tree.zip", ""},
+        {"claims_4gib.zip", "claim"}, {"claims_one_more.zip", "more"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.zip);
@@ -103,6 +105,36 @@ TEST_F(UnzipTest, EntryWithBadCrcIsNotWritten) {
     EXPECT_FALSE(fileExists(m_scratch / "crc/bad.txt"));
 }
 
+TEST_F(UnzipTest, EntryShorterThanItsHeaderSaysIsNotWritten) {
+    EXPECT_FALSE(unzipFileToFolder(fixture("claims_one_more.zip"), m_scratch / "short"));
+    EXPECT_FALSE(fileExists(m_scratch / "short/entry.bin"));
+}
+
+// Writers work in parallel, but two entries of one name must not be written
+// into one file at once: the file ends as the last entry, whole.
+TEST_F(UnzipTest, DuplicateNamesLeaveTheLastEntryWhole) {
+    const auto expected = referenceTree("duplicate_names.zip");
+    for (int run = 0; run < 10; ++run) {
+        SCOPED_TRACE(run);
+        const std::string target = m_scratch / ("dup" + std::to_string(run));
+        EXPECT_TRUE(unzipFileToFolder(fixture("duplicate_names.zip"), target));
+        EXPECT_EQ(readWholeFile(target + "/same.txt"), "the last entry wins\n");
+        EXPECT_EQ(treeOf(target), expected);
+    }
+}
+
+// A 128 MiB entry is inflated in chunks straight to its file: the peak
+// resident memory must stay far below the entry's size.
+TEST_F(UnzipTest, LargeEntryIsWrittenWithoutHoldingItInMemory) {
+    if (!peakResidentIsMeaningful()) GTEST_SKIP() << "a sanitizer's allocator holds freed memory back";
+    if (!resetPeakResident()) GTEST_SKIP() << "the peak resident memory cannot be reset here";
+    const long long start = peakResidentBytes();
+    EXPECT_TRUE(unzipFileToFolder(fixture("zeros_128mib.zip"), m_scratch / "zeros"));
+    const long long rise = peakResidentBytes() - start;
+    EXPECT_EQ(std::filesystem::file_size(m_scratch / "zeros/zeros.bin"), 128u << 20);
+    EXPECT_LT(rise, 64LL << 20) << "peak rose by " << (rise >> 20) << " MiB";
+}
+
 TEST_F(UnzipTest, MemoryToFolderMatchesTheUnzipTool) {
     const std::string data = readWholeFile(fixture("tree.zip"));
     const std::string folder = m_scratch / "mem" + "/";
@@ -128,6 +160,8 @@ TEST_F(UnzipTest, FirstEntryFromMemory) {
         {"not_a_zip.zip", false, ""},
         {"truncated.zip", false, ""},
         {"folder_only.zip", false, ""},
+        {"claims_4gib.zip", false, ""},
+        {"claims_one_more.zip", false, ""},
     };
     // Folder entries of an in-memory archive must create nothing, here or anywhere.
     char previous[4096];

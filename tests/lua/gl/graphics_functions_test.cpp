@@ -5,6 +5,8 @@
 // animations come from dictionaries, and nil objects give neutral answers.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -162,6 +164,29 @@ TEST_F(GraphicsFunctionsTest, QrCodesDecodeBack) {
             "ok: nil, nil, nil");
   EXPECT_EQ(run("return qrencodeToTexture('x', 4, nil, ccc4(255,255,255,255))"),
             argumentError("qrencodeToTexture", 3, "nil", "value"));
+}
+
+// Module sizes and margins anywhere in the 32-bit range: the size is worked
+// out without overflow and what no texture can hold gives nil.
+TEST_F(GraphicsFunctionsTest, QrSizesNearTheIntegerLimitsNeverOverflow) {
+  struct Case {
+    int moduleSize, codeWidth, margin, maxSide, expected;
+  };
+  const Case cases[] = {
+      {INT_MAX, 21, INT_MAX, 16384, 0},  // the side alone is past any texture
+      {INT_MAX, 21, 0, 16384, 780},      // capped to the largest texture
+      {INT_MIN, 21, 0, 4096, 195},       // the widest side wanted, capped
+      {INT_MAX, INT_MAX, 0, INT_MAX, 1},
+      {4, 21, 1, 0, 0},                  // no texture size known: nothing fits
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.moduleSize) + " x " + std::to_string(c.margin));
+    EXPECT_EQ(qrModulePixels(c.moduleSize, c.codeWidth, c.margin, c.maxSide), c.expected);
+  }
+  EXPECT_EQ(run("return qrencodeToTexture('x', 2147483647, ccc4(0,0,0,255), ccc4(255,255,255,255), 0, 2, 2, 1, "
+                "2147483647), qrencodeToTexture('x', -2147483648, ccc4(0,0,0,255), ccc4(255,255,255,255), 0, 2, 2, "
+                "1, 1073741823), qrencodeToString('x', 0, 2, 2, 1, 2147483647)"),
+            "ok: nil, nil, \"\"");
 }
 
 TEST_F(GraphicsFunctionsTest, QrTextIsAnEvenGridWithLightMargins) {

@@ -8,8 +8,10 @@ hostile ones (names that leave the target folder, a damaged CRC) that a
 server could hand the client.
 """
 import os
+import struct
 import subprocess
 import sys
+import warnings
 import zipfile
 
 
@@ -70,6 +72,31 @@ def with_zipfile(out):
     whole = open(os.path.join(out, "first_empty.zip"), "rb").read()
     open(os.path.join(out, "truncated.zip"), "wb").write(whole[: len(whole) // 2])
     open(os.path.join(out, "not_a_zip.zip"), "wb").write(b"this is not an archive at all" * 10)
+    # Two entries of one name, the first much larger: the last one must win whole.
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        make("duplicate_names.zip", [("same.txt", pattern(4000000, 5)), ("other.txt", b"between"),
+                                     ("same.txt", b"the last entry wins\n")])
+    # Entries whose headers announce other sizes than their data has.
+    claim_size(os.path.join(out, "claims_4gib.zip"), b"tiny", 0xFFFFFFFF)
+    claim_size(os.path.join(out, "claims_one_more.zip"), b"0123456789", 11)
+    # A large entry that compresses to almost nothing.
+    with zipfile.ZipFile(os.path.join(out, "zeros_128mib.zip"), "w", zipfile.ZIP_DEFLATED) as z:
+        with z.open("zeros.bin", "w", force_zip64=False) as entry:
+            block = bytes(1 << 20)
+            for _ in range(128):
+                entry.write(block)
+
+
+def claim_size(path, data, announced):
+    """A one-entry archive whose local and central headers announce
+    `announced` bytes for the entry `data`."""
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("entry.bin", data)
+    raw = bytearray(open(path, "rb").read())
+    struct.pack_into("<I", raw, raw.find(b"PK\x03\x04") + 22, announced)
+    struct.pack_into("<I", raw, raw.find(b"PK\x01\x02") + 24, announced)
+    open(path, "wb").write(bytes(raw))
 
 
 def main():

@@ -11,6 +11,7 @@
 #include "CCActionManager.h"
 #include "CCDirector.h"
 #include "CCFrameGate.h"
+#include "CCQuadBatch.h"
 #include "CCScheduler.h"
 #include "CCScriptSupport.h"
 #include "CCTouch.h"
@@ -478,6 +479,7 @@ void CCNode::draw() {}
 
 void CCNode::visit() {
   if (!m_bVisible) return;
+  CCQuadBatch::VisitScope scope;
   kmGLPushMatrix();
   transform();
   if (m_pChildren && m_pChildren->count() > 0) {

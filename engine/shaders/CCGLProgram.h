@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CCObject.h"
+#include "kazmath/kazmath.h"
 
 namespace cocos2d {
 
@@ -75,6 +76,8 @@ public:
     void updateUniforms();
     // Sends projection, model-view and their product from the matrix stack.
     void setUniformsForBuiltins();
+    // The same for the given matrices (a batch drawn after the stack moved on).
+    void setUniformsForBuiltins(const kmMat4& projection, const kmMat4& modelView);
 
     GLint getUniformLocationForName(const char* name);
     void setUniformLocationWith1i(GLint location, GLint i1);

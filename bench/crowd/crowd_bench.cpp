@@ -255,7 +255,9 @@ class TemporaryFolder {
 
 }  // namespace
 
-int main() {
+// Arguments, when given, are the values of N to run instead (for profiling);
+// the goals are then not judged.
+int main(int argc, char** argv) {
   CCEGLView* view = CCEGLView::sharedOpenGLView();
   if (view == nullptr) {
     std::fprintf(stderr, "crowd_bench: no display (run under xvfb-run)\n");
@@ -275,8 +277,13 @@ int main() {
   std::printf("crowd: N animations of %d bitmaps from one sheet on paths, %d passes of 1/60 s after %d to warm up"
               " (CPU time of the main thread)\n",
               kCrowdBitmaps, kPasses, kWarmUpPasses);
+  std::vector<int> counts(std::begin(kCounts), std::end(kCounts));
+  if (argc > 1) {
+    counts.clear();
+    for (int i = 1; i < argc; ++i) counts.push_back(std::max(1, std::atoi(argv[i])));
+  }
   std::vector<Figures> all;
-  for (int count : kCounts) {
+  for (int count : counts) {
     Figures f = runCrowd(count, bytes, folder.path());
     if (f.crowd.frame.empty()) return 1;
     std::printf("N = %d: %zu bitmaps shown, %zu texture and blend changes in drawing order, signature %.1f\n", count,
@@ -288,6 +295,7 @@ int main() {
                 f.anchor.frameMedian() / count);
     all.push_back(f);
   }
+  if (argc > 1) return 0;
 
   const size_t goalIndex = std::find(std::begin(kCounts), std::end(kCounts), kGoalCount) - std::begin(kCounts);
   const double frameRatio = all[goalIndex].crowd.frameMedian() / all[goalIndex].anchor.frameMedian();

@@ -9,6 +9,8 @@
 // as one sprite batch moved by hand along the same paths. It also prints the
 // cost per object, the texture and blend changes in drawing order, and a
 // signature of the quads shown at the end, so a change in behaviour shows.
+// Each size is measured in three rounds and the best round counts (see
+// kRounds).
 //
 // Goals: at N = 100 a whole pass (update and draw) costs at most 3 times the
 // anchor's; draw calls per pass are at most twice the texture and blend
@@ -49,7 +51,13 @@ namespace {
 
 constexpr int kWidth = 1024, kHeight = 768;
 constexpr int kWarmUpPasses = 30;
-constexpr int kPasses = 300;
+constexpr int kPasses = 200;
+// Every N is measured in each round, the rounds one after another, and the
+// round with the lowest median counts (for the crowd and the anchor apart):
+// other work on a shared machine only ever adds time, and it comes and goes
+// over seconds, so one round per N would compare the sizes under different
+// loads.
+constexpr int kRounds = 3;
 constexpr float kPass = 1.f / 60.f;
 constexpr int kCounts[] = {25, 50, 100, 200};
 constexpr int kGoalCount = 100;
@@ -274,18 +282,29 @@ int main(int argc, char** argv) {
   const std::string bytes = folder.path().empty() ? std::string() : writeCrowdAnimation(folder.path());
   if (bytes.empty()) return 1;
 
-  std::printf("crowd: N animations of %d bitmaps from one sheet on paths, %d passes of 1/60 s after %d to warm up"
-              " (CPU time of the main thread)\n",
-              kCrowdBitmaps, kPasses, kWarmUpPasses);
+  std::printf("crowd: N animations of %d bitmaps from one sheet on paths, %d passes of 1/60 s after %d to warm up,"
+              " best of %d rounds (CPU time of the main thread)\n",
+              kCrowdBitmaps, kPasses, kWarmUpPasses, kRounds);
   std::vector<int> counts(std::begin(kCounts), std::end(kCounts));
   if (argc > 1) {
     counts.clear();
     for (int i = 1; i < argc; ++i) counts.push_back(std::max(1, std::atoi(argv[i])));
   }
-  std::vector<Figures> all;
-  for (int count : counts) {
-    Figures f = runCrowd(count, bytes, folder.path());
-    if (f.crowd.frame.empty()) return 1;
+  std::vector<Figures> all(counts.size());
+  for (int round = 0; round < kRounds; ++round) {
+    for (size_t i = 0; i < counts.size(); ++i) {
+      Figures f = runCrowd(counts[i], bytes, folder.path());
+      if (f.crowd.frame.empty()) return 1;
+      if (round == 0 || f.crowd.frameMedian() < all[i].crowd.frameMedian()) all[i].crowd = f.crowd;
+      if (round == 0 || f.anchor.frameMedian() < all[i].anchor.frameMedian()) all[i].anchor = f.anchor;
+      all[i].bitmaps = f.bitmaps;
+      all[i].changes = f.changes;
+      all[i].signature = f.signature;
+    }
+  }
+  for (size_t i = 0; i < counts.size(); ++i) {
+    const Figures& f = all[i];
+    const int count = counts[i];
     std::printf("N = %d: %zu bitmaps shown, %zu texture and blend changes in drawing order, signature %.1f\n", count,
                 f.bitmaps, f.changes, f.signature);
     f.crowd.print("crowd");
@@ -293,7 +312,6 @@ int main(int argc, char** argv) {
     std::printf("  whole frame %.2f times the anchor's; per object %.2f us (anchor %.2f us)\n",
                 f.crowd.frameMedian() / f.anchor.frameMedian(), f.crowd.frameMedian() / count,
                 f.anchor.frameMedian() / count);
-    all.push_back(f);
   }
   if (argc > 1) return 0;
 

@@ -97,6 +97,11 @@ public:
     // Forgets the GL objects (after the context was lost); re-init to use again.
     void reset();
     GLuint getProgram() const { return m_uProgram; }
+    // Whether quads drawn with the program may wait in the sprite batch:
+    // set by the shader cache on its standard textured program, whose only
+    // inputs are the built-in matrices and the vertex attributes.
+    void setBatchable(bool batchable) { m_bBatchable = batchable; }
+    bool isBatchable() const { return m_bBatchable; }
 
     static const char* shaderPrelude();
 
@@ -111,6 +116,7 @@ private:
     GLuint m_uFragShader;
     GLint m_uUniforms[kCCUniform_MAX];
     bool m_usesTime;
+    bool m_bBatchable = false;
     std::unordered_map<GLint, std::vector<unsigned char>> m_uniformCache;
     std::string m_vertexShaderLog;
     std::string m_fragmentShaderLog;

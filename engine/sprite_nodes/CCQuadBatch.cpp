@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "CCGLProgram.h"
-#include "CCShaderCache.h"
 #include "ccGLStateCache.h"
 #include "ccMacros.h"
 #include "kazmath/GL/matrix.h"
@@ -68,13 +67,7 @@ float cross(const ccVertex3F& o, const ccVertex3F& a, const ccVertex3F& b) {
 
 }  // namespace
 
-bool CCQuadBatch::accepts(CCGLProgram* program) {
-    static CCGLProgram* standard = nullptr;
-    if (standard == nullptr || program != standard) {
-        standard = CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTextureColor);
-    }
-    return program != nullptr && program == standard;
-}
+bool CCQuadBatch::accepts(CCGLProgram* program) { return program != nullptr && program->isBatchable(); }
 
 bool CCQuadBatch::add(const ccV3F_C4B_T2F_Quad& quad, GLuint texture, CCGLProgram* program, const ccBlendFunc& blend) {
     kmMat4 modelView;

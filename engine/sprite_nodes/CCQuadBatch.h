@@ -25,9 +25,9 @@ class CCGLProgram;
 class CCQuadBatch {
 public:
     // Whether quads drawn with this program may wait in the batch: the
-    // engine's standard textured program, whose only inputs are the
-    // built-in matrices and the quad. Others may read positions or uniforms
-    // of their own and are drawn one quad at a time.
+    // engine's standard textured program (see CCGLProgram::isBatchable).
+    // Others may read positions or uniforms of their own and are drawn one
+    // quad at a time.
     static bool accepts(CCGLProgram* program);
     // Queues the quad (node coordinates). False, with nothing queued, when
     // the model-view matrix is not affine; the caller then draws it itself.

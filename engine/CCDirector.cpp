@@ -15,6 +15,7 @@
 #include "CCFrameClock.h"
 #include "CCFrameGate.h"
 #include "CCKeypadDispatcher.h"
+#include "CCQuadBatch.h"
 #include "CCScene.h"
 #include "CCScheduler.h"
 #include "CCTouchDispatcher.h"
@@ -259,6 +260,7 @@ void CCDirector::resume() {
 }
 
 void CCDirector::drawScene() {
+  CCQuadBatch::flush();
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (m_pNextScene != nullptr) {
     setNextScene();

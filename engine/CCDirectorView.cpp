@@ -5,6 +5,7 @@
 
 #include "CCDirector.h"
 #include "CCEGLView.h"
+#include "CCQuadBatch.h"
 #include "CCTouchDispatcher.h"
 #include "ccGLStateCache.h"
 #if __has_include("kazmath/GL/matrix.h")
@@ -142,6 +143,7 @@ void CCDirector::setAlphaBlending(bool bOn) {
 }
 
 void CCDirector::setDepthTest(bool bOn) {
+  CCQuadBatch::flush();
   if (bOn) {
     glClearDepth(1.0f);
     glEnable(GL_DEPTH_TEST);

@@ -9,6 +9,7 @@
 #include "CCEGLView.h"
 #include "CCFileUtils.h"
 #include "CCImage.h"
+#include "CCQuadBatch.h"
 #include "CCScene.h"
 #include "CCSprite.h"
 #include "CCTexture2D.h"
@@ -27,6 +28,7 @@ std::vector<unsigned char> readFramePixels(int* width, int* height) {
   const int h = static_cast<int>(frame.height);
   if (w <= 0 || h <= 0) return {};
   std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
+  CCQuadBatch::flush();
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   *width = w;

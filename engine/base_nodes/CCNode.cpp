@@ -11,6 +11,7 @@
 #include "CCActionManager.h"
 #include "CCDirector.h"
 #include "CCFrameGate.h"
+#include "CCQuadBatch.h"
 #include "CCScheduler.h"
 #include "CCScriptSupport.h"
 #include "CCTouch.h"
@@ -26,6 +27,8 @@ namespace cocos2d {
 namespace {
 // Order of arrival handed to each inserted or reordered child.
 unsigned int s_globalOrderOfArrival = 1;
+// The children of the visits under way, retained, innermost last.
+std::vector<CCNode*> s_visitStack;
 
 void raiseRedraw() { s_bRedrawThisFrame = true; }
 
@@ -478,20 +481,40 @@ void CCNode::draw() {}
 
 void CCNode::visit() {
   if (!m_bVisible) return;
-  kmGLPushMatrix();
-  transform();
+  CCQuadBatch::VisitScope scope;
+  // A node at its parent's origin, unscaled and unturned (a container, an
+  // animation's display list) leaves the matrix as it is.
+  const bool placed = !isAtParentOrigin();
+  if (placed) {
+    kmGLPushMatrix();
+    transform();
+  }
   if (m_pChildren && m_pChildren->count() > 0) {
     sortAllChildren();
-    std::vector<CCNode*> children = retainedChildren();
-    size_t i = 0;
-    for (; i < children.size() && children[i]->m_nZOrder < 0; ++i) children[i]->visit();
+    // The children as they are now, retained, on one stack that every visit
+    // shares (indices, not pointers: the nested visits grow it).
+    std::vector<CCNode*>& stack = s_visitStack;
+    const size_t first = stack.size();
+    for (CCObject* pObj : m_pChildren->data()) {
+      pObj->retain();
+      stack.push_back(static_cast<CCNode*>(pObj));
+    }
+    const size_t end = stack.size();
+    size_t i = first;
+    for (; i < end && stack[i]->m_nZOrder < 0; ++i) stack[i]->visit();
     draw();
-    for (; i < children.size(); ++i) children[i]->visit();
-    releaseAll(children);
+    for (; i < end; ++i) stack[i]->visit();
+    for (i = first; i < end; ++i) stack[i]->release();
+    stack.resize(first);
   } else {
     draw();
   }
-  kmGLPopMatrix();
+  if (placed) kmGLPopMatrix();
+}
+
+bool CCNode::isAtParentOrigin() {
+  const CCAffineTransform t = nodeToParentTransform();
+  return t.a == 1.f && t.b == 0.f && t.c == 0.f && t.d == 1.f && t.tx == 0.f && t.ty == 0.f && m_fVertexZ == 0.f;
 }
 
 CCRect CCNode::boundingBox() {

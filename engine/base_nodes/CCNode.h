@@ -204,6 +204,9 @@ class CCNode : public CCObject {
   std::vector<CCNode*> retainedChildren();
   static void releaseAll(std::vector<CCNode*>& nodes);
   void markTransformDirty() { m_bTransformDirty = m_bInverseDirty = true; }
+  // Whether the node's transform is the identity, so drawing it needs no
+  // matrix of its own.
+  bool isAtParentOrigin();
 
   float m_fRotationX;
   float m_fRotationY;

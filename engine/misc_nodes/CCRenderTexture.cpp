@@ -12,6 +12,7 @@
 #include "CCFileUtils.h"
 #include "CCFrameGate.h"
 #include "CCImage.h"
+#include "CCQuadBatch.h"
 #include "CCSprite.h"
 #include "CCTextureCache.h"
 #include "ccGLStateCache.h"
@@ -107,6 +108,8 @@ void CCRenderTexture::setSprite(CCSprite* sprite) {
 
 void CCRenderTexture::begin() {
   if (!m_uFBO) return;
+  // What waits in the sprite batch belongs to the target drawn so far.
+  CCQuadBatch::flush();
   if (m_nBeginDepth++ == 0) {
     glGetIntegerv(GL_VIEWPORT, m_oldViewport);
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &m_nOldFBO);
@@ -129,6 +132,7 @@ void CCRenderTexture::begin() {
 void CCRenderTexture::beginWithClear(float r, float g, float b, float a) {
   begin();
   if (!m_uFBO) return;
+  CCQuadBatch::flush();
   GLfloat old[4];
   glGetFloatv(GL_COLOR_CLEAR_VALUE, old);
   glClearColor(r, g, b, a);
@@ -138,6 +142,7 @@ void CCRenderTexture::beginWithClear(float r, float g, float b, float a) {
 
 void CCRenderTexture::end() {
   if (!m_uFBO || m_nBeginDepth == 0) return;
+  CCQuadBatch::flush();
   kmGLMatrixMode(KM_GL_PROJECTION);
   kmGLPopMatrix();
   kmGLMatrixMode(KM_GL_MODELVIEW);
@@ -158,6 +163,7 @@ void CCRenderTexture::clear(float r, float g, float b, float a) {
 
 CCImage* CCRenderTexture::newCCImage(bool flipImage) {
   if (!m_uFBO || !m_pTexture) return nullptr;
+  CCQuadBatch::flush();
   const int w = static_cast<int>(m_pTexture->getPixelsWide());
   const int h = static_cast<int>(m_pTexture->getPixelsHigh());
   std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
@@ -194,6 +200,7 @@ bool CCRenderTexture::saveToFile(const char* fileName) {
 
 void CCRenderTexture::visit() {
   if (!m_bVisible) return;
+  CCQuadBatch::VisitScope scope;
   kmGLPushMatrix();
   transform();
   if (m_pSprite) m_pSprite->visit();

@@ -11,10 +11,12 @@
 #include "CCCommon.h"
 #include "CCDirector.h"
 #include "CCFrameGate.h"
+#include "CCFrameMemory.h"
 #include "CCGLFramebufferFunctions.h"
 #include "CCHotKeyGrabs.h"
 #include "CCKeypadDispatcher.h"
 #include "CCMessageBox.h"
+#include "CCQuadBatch.h"
 #include "CCVirtualKeys.h"
 #include "ccGLStateCache.h"
 
@@ -86,6 +88,7 @@ bool CCEGLView::create() {
 }
 
 bool CCEGLView::initGL() {
+    ccKeepFrameMemory();
     m_context = SDL_GL_CreateContext(m_pWindow);
     if (!m_context) {
         CCLog("cannot create an OpenGL context: %s", SDL_GetError());
@@ -151,6 +154,7 @@ void CCEGLView::end() {
 bool CCEGLView::isOpenGLReady() { return m_context != nullptr; }
 
 void CCEGLView::swapBuffers() {
+    CCQuadBatch::flush();
     if (m_pWindow) SDL_GL_SwapWindow(m_pWindow);
 }
 

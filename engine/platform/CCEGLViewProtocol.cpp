@@ -9,6 +9,7 @@
 #include <cmath>
 #include <map>
 
+#include "CCQuadBatch.h"
 #include "CCSet.h"
 #include "CCTouch.h"
 #include "CCTouchDispatcher.h"
@@ -91,12 +92,14 @@ const CCSize& CCEGLViewProtocol::getDesignResolutionSize() const { return m_obDe
 void CCEGLViewProtocol::setTouchDelegate(EGLTouchDelegate* delegate) { m_pDelegate = delegate; }
 
 void CCEGLViewProtocol::setViewPortInPoints(float x, float y, float w, float h) {
+    CCQuadBatch::flush();
     glViewport(static_cast<GLint>(x * m_fScaleX + m_obViewPortRect.origin.x),
                static_cast<GLint>(y * m_fScaleY + m_obViewPortRect.origin.y), static_cast<GLsizei>(w * m_fScaleX),
                static_cast<GLsizei>(h * m_fScaleY));
 }
 
 void CCEGLViewProtocol::setScissorInPoints(float x, float y, float w, float h) {
+    CCQuadBatch::flush();
     glScissor(static_cast<GLint>(x * m_fScaleX + m_obViewPortRect.origin.x),
               static_cast<GLint>(y * m_fScaleY + m_obViewPortRect.origin.y), static_cast<GLsizei>(w * m_fScaleX),
               static_cast<GLsizei>(h * m_fScaleY));

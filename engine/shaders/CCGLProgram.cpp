@@ -5,6 +5,7 @@
 
 #include "CCCommon.h"
 #include "CCFileUtils.h"
+#include "CCQuadBatch.h"
 #include "ccGLStateCache.h"
 #include "kazmath/GL/matrix.h"
 #include "kazmath/kazmath.h"
@@ -149,12 +150,17 @@ void CCGLProgram::updateUniforms() {
 }
 
 void CCGLProgram::setUniformsForBuiltins() {
-    kmMat4 projection, modelView, mvp;
+    kmMat4 projection, modelView;
     kmGLGetMatrix(KM_GL_PROJECTION, &projection);
     kmGLGetMatrix(KM_GL_MODELVIEW, &modelView);
+    setUniformsForBuiltins(projection, modelView);
+}
+
+void CCGLProgram::setUniformsForBuiltins(const kmMat4& projection, const kmMat4& modelView) {
+    kmMat4 mvp;
     kmMat4Multiply(&mvp, &projection, &modelView);
-    setUniformLocationWithMatrix4fv(m_uUniforms[kCCUniformPMatrix], projection.mat, 1);
-    setUniformLocationWithMatrix4fv(m_uUniforms[kCCUniformMVMatrix], modelView.mat, 1);
+    setUniformLocationWithMatrix4fv(m_uUniforms[kCCUniformPMatrix], const_cast<GLfloat*>(projection.mat), 1);
+    setUniformLocationWithMatrix4fv(m_uUniforms[kCCUniformMVMatrix], const_cast<GLfloat*>(modelView.mat), 1);
     setUniformLocationWithMatrix4fv(m_uUniforms[kCCUniformMVPMatrix], mvp.mat, 1);
 }
 
@@ -167,6 +173,8 @@ bool CCGLProgram::updateUniformLocation(GLint location, const void* data, size_t
     if (location < 0) return false;
     std::vector<unsigned char>& cached = m_uniformCache[location];
     if (cached.size() == bytes && memcmp(cached.data(), data, bytes) == 0) return false;
+    // Quads waiting in the sprite batch were meant to draw with the old value.
+    CCQuadBatch::flush();
     cached.assign(static_cast<const unsigned char*>(data), static_cast<const unsigned char*>(data) + bytes);
     return true;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CCObject.h"
+#include "kazmath/kazmath.h"
 
 namespace cocos2d {
 
@@ -75,6 +76,8 @@ public:
     void updateUniforms();
     // Sends projection, model-view and their product from the matrix stack.
     void setUniformsForBuiltins();
+    // The same for the given matrices (a batch drawn after the stack moved on).
+    void setUniformsForBuiltins(const kmMat4& projection, const kmMat4& modelView);
 
     GLint getUniformLocationForName(const char* name);
     void setUniformLocationWith1i(GLint location, GLint i1);
@@ -94,6 +97,11 @@ public:
     // Forgets the GL objects (after the context was lost); re-init to use again.
     void reset();
     GLuint getProgram() const { return m_uProgram; }
+    // Whether quads drawn with the program may wait in the sprite batch:
+    // set by the shader cache on its standard textured program, whose only
+    // inputs are the built-in matrices and the vertex attributes.
+    void setBatchable(bool batchable) { m_bBatchable = batchable; }
+    bool isBatchable() const { return m_bBatchable; }
 
     static const char* shaderPrelude();
 
@@ -108,6 +116,7 @@ private:
     GLuint m_uFragShader;
     GLint m_uUniforms[kCCUniform_MAX];
     bool m_usesTime;
+    bool m_bBatchable = false;
     std::unordered_map<GLint, std::vector<unsigned char>> m_uniformCache;
     std::string m_vertexShaderLog;
     std::string m_fragmentShaderLog;

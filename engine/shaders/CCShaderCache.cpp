@@ -64,6 +64,7 @@ void CCShaderCache::loadDefaultShader(CCGLProgram* program, const std::string& k
     if (standard->attributes & 2) program->addAttribute(kCCAttributeNameColor, kCCVertexAttrib_Color);
     if (standard->attributes & 4) program->addAttribute(kCCAttributeNameTexCoord, kCCVertexAttrib_TexCoords);
     if (program->link()) program->updateUniforms();
+    program->setBatchable(key == kCCShader_PositionTextureColor && program->getProgram() != 0);
 }
 
 void CCShaderCache::loadDefaultShaders() {

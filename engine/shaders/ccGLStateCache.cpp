@@ -1,8 +1,11 @@
 // GL state cache. The blend function (GL_ONE, GL_ZERO) means "blending off",
-// as the engine's sprites expect for opaque drawing.
+// as the engine's sprites expect for opaque drawing. Every entry first draws
+// the quads waiting in the sprite batch: whoever changes drawing state is
+// about to draw, and what waits must reach the picture first.
 #include "ccGLStateCache.h"
 
 #include "CCGLProgram.h"
+#include "CCQuadBatch.h"
 
 namespace cocos2d {
 
@@ -37,6 +40,7 @@ void enableAttrib(unsigned int flags, unsigned int flag, GLuint index) {
 }  // namespace
 
 void ccGLInvalidateStateCache() {
+    CCQuadBatch::flush();
     s_currentProgram = static_cast<GLuint>(-1);
     for (GLuint& texture : s_boundTextures) texture = static_cast<GLuint>(-1);
     s_blendSource = s_blendDest = static_cast<GLenum>(-1);
@@ -50,6 +54,7 @@ void ccGLInvalidateStateCache() {
 }
 
 void ccGLUseProgram(GLuint program) {
+    CCQuadBatch::flush();
     if (program != s_currentProgram) {
         s_currentProgram = program;
         glUseProgram(program);
@@ -57,11 +62,13 @@ void ccGLUseProgram(GLuint program) {
 }
 
 void ccGLDeleteProgram(GLuint program) {
+    CCQuadBatch::flush();
     if (program == s_currentProgram) s_currentProgram = static_cast<GLuint>(-1);
     glDeleteProgram(program);
 }
 
 void ccGLBlendFunc(GLenum sfactor, GLenum dfactor) {
+    CCQuadBatch::flush();
     if (sfactor != s_blendSource || dfactor != s_blendDest) {
         s_blendSource = sfactor;
         s_blendDest = dfactor;
@@ -70,6 +77,7 @@ void ccGLBlendFunc(GLenum sfactor, GLenum dfactor) {
 }
 
 void ccGLBlendResetToCache() {
+    CCQuadBatch::flush();
     glBlendEquation(GL_FUNC_ADD);
     setBlending(s_blendSource, s_blendDest);
 }
@@ -77,6 +85,7 @@ void ccGLBlendResetToCache() {
 void ccSetProjectionMatrixDirty() {}
 
 void ccGLEnableVertexAttribs(unsigned int flags) {
+    CCQuadBatch::flush();
     enableAttrib(flags, kCCVertexAttribFlag_Position, kCCVertexAttrib_Position);
     enableAttrib(flags, kCCVertexAttribFlag_Color, kCCVertexAttrib_Color);
     enableAttrib(flags, kCCVertexAttribFlag_TexCoords, kCCVertexAttrib_TexCoords);
@@ -86,6 +95,7 @@ void ccGLEnableVertexAttribs(unsigned int flags) {
 void ccGLBindTexture2D(GLuint textureId) { ccGLBindTexture2DN(0, textureId); }
 
 void ccGLBindTexture2DN(GLuint textureUnit, GLuint textureId) {
+    CCQuadBatch::flush();
     if (textureUnit >= static_cast<GLuint>(kCCMaxActiveTexture)) return;
     if (s_boundTextures[textureUnit] == textureId) return;
     s_boundTextures[textureUnit] = textureId;
@@ -99,6 +109,7 @@ void ccGLBindTexture2DN(GLuint textureUnit, GLuint textureId) {
 void ccGLDeleteTexture(GLuint textureId) { ccGLDeleteTextureN(0, textureId); }
 
 void ccGLDeleteTextureN(GLuint textureUnit, GLuint textureId) {
+    CCQuadBatch::flush();
     for (GLuint& bound : s_boundTextures) {
         if (bound == textureId) bound = static_cast<GLuint>(-1);
     }

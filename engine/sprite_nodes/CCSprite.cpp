@@ -9,6 +9,7 @@
 #include "CCFrameGate.h"
 #include "CCGLProgram.h"
 #include "CCImage.h"
+#include "CCQuadBatch.h"
 #include "CCShaderCache.h"
 #include "CCSpriteFrame.h"
 #include "CCSpriteFrameCache.h"
@@ -296,6 +297,12 @@ void CCSprite::updateDisplayedOpacity(GLubyte parentOpacity) {
 
 void CCSprite::draw() {
     if (!m_pobTexture || !m_pShaderProgram) return;
+    // A quad without area (an empty sprite used as a container) shows nothing.
+    if (ccQuadIsEmpty(m_sQuad)) return;
+    if (CCQuadBatch::accepts(m_pShaderProgram) &&
+        CCQuadBatch::add(m_sQuad, m_pobTexture->getName(), m_pShaderProgram, m_sBlendFunc)) {
+        return;
+    }
     m_pShaderProgram->use();
     m_pShaderProgram->setUniformsForBuiltins();
     ccGLBlendFunc(m_sBlendFunc.src, m_sBlendFunc.dst);

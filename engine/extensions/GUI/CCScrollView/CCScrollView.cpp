@@ -14,6 +14,7 @@
 #include "CCDirector.h"
 #include "CCEGLView.h"
 #include "CCFrameGate.h"
+#include "CCQuadBatch.h"
 #include "CCTouch.h"
 #include "CCTouchDispatcher.h"
 #include "kazmath/GL/matrix.h"
@@ -389,6 +390,8 @@ void CCScrollView::beforeDraw() {
   if (!m_bClippingToBounds) return;
   CCEGLView* view = CCDirector::sharedDirector()->getOpenGLView();
   if (!view) return;
+  // Quads waiting in the sprite batch are clipped as they were queued.
+  CCQuadBatch::flush();
   CCRect frame = getViewRect();
   m_bScissorRestored = view->isScissorEnabled();
   if (m_bScissorRestored) {
@@ -408,6 +411,7 @@ void CCScrollView::afterDraw() {
   if (!m_bClippingToBounds) return;
   CCEGLView* view = CCDirector::sharedDirector()->getOpenGLView();
   if (!view) return;
+  CCQuadBatch::flush();
   if (m_bScissorRestored) {
     view->setScissorInPoints(m_tParentScissorRect.origin.x, m_tParentScissorRect.origin.y,
                              m_tParentScissorRect.size.width, m_tParentScissorRect.size.height);
@@ -418,6 +422,7 @@ void CCScrollView::afterDraw() {
 
 void CCScrollView::visit() {
   if (!m_bVisible) return;
+  CCQuadBatch::VisitScope scope;
   kmGLPushMatrix();
   transform();
   beforeDraw();

@@ -1,0 +1,143 @@
+// The quad batch: one vertex array of placed corners, one index array built
+// once, and the state the waiting quads share. The count is cleared before
+// the batch draws, so the state-cache calls the draw makes (which flush
+// whatever waits) find nothing to flush.
+#include "CCQuadBatch.h"
+
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+#include "CCGLProgram.h"
+#include "ccGLStateCache.h"
+#include "ccMacros.h"
+#include "kazmath/GL/matrix.h"
+#include "kazmath/kazmath.h"
+
+namespace cocos2d {
+
+namespace {
+
+// 16-bit indices reach 65536 corners.
+constexpr size_t kMaxQuads = 65536 / 4;
+
+struct Batch {
+    std::vector<ccV3F_C4B_T2F> corners;  // four per quad: tl, bl, tr, br
+    std::vector<GLushort> indices;       // six per quad, two triangles
+    size_t quads = 0;
+    GLuint texture = 0;
+    CCGLProgram* program = nullptr;  // retained while quads wait
+    ccBlendFunc blend{0, 0};
+    kmMat4 projection;
+    int visitDepth = 0;
+
+    Batch() {
+        corners.resize(kMaxQuads * 4);
+        indices.reserve(kMaxQuads * 6);
+        // The triangles a strip over tl, bl, tr, br makes.
+        for (size_t q = 0; q < kMaxQuads; ++q) {
+            for (GLushort corner : {0, 1, 2, 2, 1, 3}) indices.push_back(static_cast<GLushort>(q * 4 + corner));
+        }
+    }
+};
+
+Batch& batch() {
+    static Batch s;
+    return s;
+}
+
+bool sameState(const Batch& b, GLuint texture, CCGLProgram* program, const ccBlendFunc& blend,
+               const kmMat4& projection) {
+    return b.texture == texture && b.program == program && b.blend.src == blend.src && b.blend.dst == blend.dst &&
+           memcmp(&b.projection, &projection, sizeof(projection)) == 0;
+}
+
+void place(const kmMat4& m, const ccV3F_C4B_T2F& from, ccV3F_C4B_T2F* to) {
+    const float x = from.vertices.x, y = from.vertices.y, z = from.vertices.z;
+    to->vertices.x = m.mat[0] * x + m.mat[4] * y + m.mat[8] * z + m.mat[12];
+    to->vertices.y = m.mat[1] * x + m.mat[5] * y + m.mat[9] * z + m.mat[13];
+    to->vertices.z = m.mat[2] * x + m.mat[6] * y + m.mat[10] * z + m.mat[14];
+    to->colors = from.colors;
+    to->texCoords = from.texCoords;
+}
+
+float cross(const ccVertex3F& o, const ccVertex3F& a, const ccVertex3F& b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+}  // namespace
+
+bool CCQuadBatch::accepts(CCGLProgram* program) { return program != nullptr && program->isBatchable(); }
+
+bool CCQuadBatch::add(const ccV3F_C4B_T2F_Quad& quad, GLuint texture, CCGLProgram* program, const ccBlendFunc& blend) {
+    kmMat4 modelView;
+    kmGLGetMatrix(KM_GL_MODELVIEW, &modelView);
+    if (modelView.mat[3] != 0 || modelView.mat[7] != 0 || modelView.mat[11] != 0 || modelView.mat[15] != 1) {
+        flush();
+        return false;
+    }
+    kmMat4 projection;
+    kmGLGetMatrix(KM_GL_PROJECTION, &projection);
+    Batch& b = batch();
+    if (b.quads > 0 && (b.quads == kMaxQuads || !sameState(b, texture, program, blend, projection))) flush();
+    if (b.quads == 0) {
+        program->retain();
+        b.program = program;
+        b.texture = texture;
+        b.blend = blend;
+        b.projection = projection;
+    }
+    ccV3F_C4B_T2F* to = &b.corners[b.quads * 4];
+    place(modelView, quad.tl, to);
+    place(modelView, quad.bl, to + 1);
+    place(modelView, quad.tr, to + 2);
+    place(modelView, quad.br, to + 3);
+    ++b.quads;
+    return true;
+}
+
+void CCQuadBatch::flush() {
+    Batch& b = batch();
+    if (b.quads == 0) return;
+    const size_t quads = b.quads;
+    b.quads = 0;
+    CCGLProgram* program = b.program;
+    b.program = nullptr;
+    kmMat4 identity;
+    kmMat4Identity(&identity);
+    program->use();
+    program->setUniformsForBuiltins(b.projection, identity);
+    ccGLBlendFunc(b.blend.src, b.blend.dst);
+    ccGLBindTexture2D(b.texture);
+    ccGLEnableVertexAttribs(kCCVertexAttribFlag_PosColorTex);
+    const GLsizei stride = sizeof(ccV3F_C4B_T2F);
+    const char* base = reinterpret_cast<const char*>(b.corners.data());
+    glVertexAttribPointer(kCCVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, stride,
+                          base + offsetof(ccV3F_C4B_T2F, vertices));
+    glVertexAttribPointer(kCCVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
+                          base + offsetof(ccV3F_C4B_T2F, texCoords));
+    glVertexAttribPointer(kCCVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          base + offsetof(ccV3F_C4B_T2F, colors));
+    // The range tells the driver how many corners to take from the array.
+    glDrawRangeElements(GL_TRIANGLES, 0, static_cast<GLuint>(quads * 4 - 1), static_cast<GLsizei>(quads * 6),
+                        GL_UNSIGNED_SHORT, b.indices.data());
+    CC_INCREMENT_GL_DRAWS(1);
+    program->release();
+}
+
+bool CCQuadBatch::isEmpty() { return batch().quads == 0; }
+
+CCQuadBatch::VisitScope::VisitScope() { ++batch().visitDepth; }
+
+CCQuadBatch::VisitScope::~VisitScope() {
+    if (--batch().visitDepth == 0) flush();
+}
+
+bool ccQuadIsEmpty(const ccV3F_C4B_T2F_Quad& quad) {
+    const float z = quad.tl.vertices.z;
+    if (quad.bl.vertices.z != z || quad.tr.vertices.z != z || quad.br.vertices.z != z) return false;
+    return cross(quad.tl.vertices, quad.bl.vertices, quad.tr.vertices) == 0 &&
+           cross(quad.tr.vertices, quad.bl.vertices, quad.br.vertices) == 0;
+}
+
+}  // namespace cocos2d

@@ -6,7 +6,9 @@
 # temporary folder removed at the end. Passes when every check of the tour
 # passed, the second module was reached and the program shut down cleanly
 # with exit code 0. Under AddressSanitizer leaks are checked at exit (with
-# the suppressions of tests/e2e/lsan.supp for third-party libraries).
+# the suppressions of tests/e2e/lsan.supp for third-party libraries); a leak
+# ends the program with an error status rather than an abort, which the
+# program's own crash handler would take for a fault.
 # Usage: script_tour.sh <veldragame> <source folder>
 set -euo pipefail
 exe="$1"
@@ -31,9 +33,9 @@ port="${line#PORT }"
 cd "$source_dir/tests/e2e/script_tour"
 status=0
 XDG_DATA_HOME="$scratch/data" SDL_AUDIODRIVER=dummy \
-  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1" \
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1:abort_on_error=0" \
   LSAN_OPTIONS="suppressions=$source_dir/tests/e2e/lsan.supp:print_suppressions=0" \
-  timeout 300 "$scratch/veldragame" \
+  timeout -k 10 300 "$scratch/veldragame" \
   "-startup={\"launch\":\"tour\",\"headless\":true,\"tourHttp\":\"http://127.0.0.1:$port\"}" \
   >"$scratch/output.txt" 2>&1 || status=$?
 
@@ -53,7 +55,10 @@ grep -aq "tour: done, ending" "$log" || fail "the second module did not end the 
 grep -aq "purgeDirector 27" "$log" || fail "the shutdown did not complete"
 if [ "$failed" -ne 0 ]; then
   echo "--- game log"; tr -d '\r' <"$log" | tail -n 80
-  echo "--- program output"; tail -n 80 "$scratch/output.txt"
+  echo "--- program output"; grep -av "^    #\|^$" "$scratch/output.txt" | tail -n 40
+  if grep -aq "LeakSanitizer" "$scratch/output.txt"; then
+    echo "--- leaks"; grep -a -A12 "^Direct leak\|^Indirect leak" "$scratch/output.txt" | head -n 300
+  fi
   exit 1
 fi
 echo "script tour: every check passed, the module switch and the shutdown completed"

@@ -1,17 +1,32 @@
 # veldra_add_gtest(name SOURCES a.cpp b.cpp LIBS lib... [LABELS gl ...])
 # One GoogleTest binary; each case becomes its own CTest test. Tests that
 # need a window or OpenGL carry the label "gl" so the sanitizer run can skip them.
+# Every binary has the main of tests/support (a temporary folder of its own,
+# process-wide state checked around every test) and knows the source folder
+# from its build, so it runs the same whether CTest or a person starts it.
 include(GoogleTest)
 find_package(GTest REQUIRED)
 
+function(veldra_test_main_library)
+  if(TARGET veldra_test_main)
+    return()
+  endif()
+  add_library(veldra_test_main STATIC ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp
+              ${CMAKE_SOURCE_DIR}/tests/support/ProcessState.cpp ${CMAKE_SOURCE_DIR}/tests/support/TestFiles.cpp)
+  target_link_libraries(veldra_test_main PUBLIC GTest::gtest)
+  target_include_directories(veldra_test_main PUBLIC ${CMAKE_SOURCE_DIR}/tests/support)
+  target_compile_definitions(veldra_test_main PRIVATE VELDRA_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+endfunction()
+
 function(veldra_add_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  veldra_test_main_library()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock veldra_test_main Threads::Threads)
   # Header-only helpers shared by every test binary (tests/support).
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  set(props ENVIRONMENT "VELDRA_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  set(props "")
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
   endif()
@@ -20,8 +35,11 @@ function(veldra_add_gtest name)
   if("gl" IN_LIST T_LABELS)
     list(APPEND props RESOURCE_LOCK x_display)
   endif()
+  if(props)
+    set(props PROPERTIES ${props})
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ${props})
+    ${props})
 endfunction()

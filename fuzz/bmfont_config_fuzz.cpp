@@ -1,16 +1,15 @@
 // links: engine
 // Bitmap-font descriptions come from resource files: any bytes must give a
 // configuration or a refusal, never a crash or a runaway allocation.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "CCBMFontConfiguration.h"
+#include "FuzzScratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = "/tmp/bmfont_fuzz_" + std::to_string(getpid()) + ".fnt";
+    static const std::string path = fuzzScratchFolder("bmfont") + "input.fnt";
     FILE* file = fopen(path.c_str(), "wb");
     if (!file) return 0;
     fwrite(data, 1, size, file);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "FuzzInput.h"
+#include "FuzzScratch.h"
 #include "GameLog.h"
 #include "LoadingScreen.h"
 #include "ModuleUpdater.h"
@@ -25,9 +26,8 @@ std::string g_root;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setGameLogPath("/dev/null");
-    char pattern[] = "/tmp/veldra-fuzz-config-XXXXXX";
-    if (mkdtemp(pattern) != nullptr) {
-        g_root = std::string(pattern) + "/";
+    g_root = fuzzScratchFolder("config");
+    if (!g_root.empty()) {
         std::string folder = g_root + "fuzzmod";
         mkdir(folder.c_str(), 0700);
         cocos2d::CCFileUtils::sharedFileUtils()->addSearchPath(g_root.c_str());

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "FuzzScratch.h"
 #include "GameLog.h"
 #include "UnzipService.h"
 
@@ -27,8 +28,7 @@ void emptyScratch() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setGameLogPath("/dev/null");
-    char pattern[] = "/tmp/veldra-fuzz-unzip-XXXXXX";
-    if (mkdtemp(pattern) != nullptr) g_scratch = std::string(pattern) + "/";
+    g_scratch = fuzzScratchFolder("unzip");
     return 0;
 }
 

@@ -11,15 +11,16 @@
 #include <sys/stat.h>
 
 #include "CCUserDefault.h"
+#include "FuzzScratch.h"
 
 using cocos2d::CCUserDefault;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The store lives in the writable folder, which follows XDG_DATA_HOME:
     // a scratch folder of this process, never the user's own store.
-    char pattern[] = "/tmp/veldra-fuzz-userdefault-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
-    setenv("XDG_DATA_HOME", pattern, 1);
+    const std::string& folder = fuzzScratchFolder("userdefault");
+    if (folder.empty()) std::abort();
+    setenv("XDG_DATA_HOME", folder.c_str(), 1);
     return 0;
 }
 

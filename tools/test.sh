@@ -1,9 +1,28 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test. Tests that need a
-# window run under Xvfb with Mesa's software renderer.
+# window run under Xvfb with Mesa's software renderer. After CTest (which
+# starts every case in a process of its own) each test binary runs once
+# whole, so a test that leaves the process changed for the next one fails
+# here. The suite runs with a temporary folder of its own that must be empty
+# again at the end: every test writes only into its own folder and removes it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+ROOT="$PWD"
 bash tools/deps.sh
 bash tools/build.sh build
-cd build
-xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --timeout 900 -j "$(nproc)" "$@"
+
+SUITE_TMP="$(mktemp -d)"
+trap 'rm -rf "$SUITE_TMP"' EXIT
+export TMPDIR="$SUITE_TMP"
+
+status=0
+(cd build && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --timeout 900 -j "$(nproc)" "$@") || status=1
+bash tools/test_binaries.sh "$ROOT/build" || status=1
+
+leftovers="$(find "$SUITE_TMP" -mindepth 1 -maxdepth 1)"
+if [ -n "$leftovers" ]; then
+  echo "tests left these in the temporary folder:"
+  echo "$leftovers"
+  status=1
+fi
+exit "$status"

@@ -33,7 +33,7 @@ const int kRate = 44100;
 const int kFrameBytes = 4;  // 16-bit stereo
 const int16_t kAmplitude = 10000;
 
-std::string outputFile() { return "/tmp/veldra_audio_" + std::to_string(getpid()) + ".raw"; }
+std::string outputFile() { return temporaryPath("veldra_audio_" + std::to_string(getpid()) + ".raw"); }
 
 // Every test of this program records to its own file; set before the mixer opens.
 const bool s_diskDriver = [] {

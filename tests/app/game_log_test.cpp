@@ -48,8 +48,12 @@ std::vector<std::string> crlfLines(const std::string& text) {
     return lines;
 }
 
+// The path before any test sets its own: read when the program starts,
+// whatever order the tests then run in.
+const std::string kStartingLogPath = getGameLogPath();
+
 TEST(GameLogPathTest, LivesInVeldraGameBesideTheExecutable) {
-    EXPECT_EQ(getGameLogPath(), getExeDirectory() + "/VeldraGame/game.log");
+    EXPECT_EQ(kStartingLogPath, getExeDirectory() + "/VeldraGame/game.log");
 }
 
 TEST_F(GameLogTest, WritesTimeStampedCrlfLinesAndKeepsEmbeddedBreaks) {

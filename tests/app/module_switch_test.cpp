@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include <memory>
 
 #include "CCDirector.h"
 #include "CCFileUtils.h"
@@ -16,6 +17,8 @@
 #include "ModuleSwitch.h"
 #include "StartupServices.h"
 #include "ScriptModuleReset.h"
+#include "TestFiles.h"
+#include "ScopedEnvironment.h"
 
 using namespace cocos2d;
 
@@ -36,7 +39,7 @@ TEST(ModuleSwitch, DistConfigNamesOnlyPlainFolders) {
       {R"(["mainModule","ddz"])", false, "start", "", "veldragame"},
       {"not json", false, "start", "", "veldragame"},
   };
-  setGameLogPath("/tmp/veldra-module-switch-test.log");
+  setGameLogPath(temporaryPath("veldra-module-switch-test.log"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     LaunchParams params;
@@ -108,9 +111,8 @@ TEST_F(ModuleSwitchLua, ScriptsChooseTheModuleByPlainName) {
 class ModuleSwitchRound : public ModuleSwitchLua {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/veldra-switch-XXXXXX";
-    root_ = mkdtemp(pattern);
-    setenv("XDG_DATA_HOME", root_.c_str(), 1);
+    root_ = makeTemporaryFolder("veldra-switch");
+    dataHome_ = std::make_unique<ScopedEnvironment>("XDG_DATA_HOME", root_.c_str());
     ModuleSwitchLua::SetUp();
     files_ = CCFileUtils::sharedFileUtils();
     savedPaths_ = files_->getSearchPaths();
@@ -147,6 +149,7 @@ class ModuleSwitchRound : public ModuleSwitchLua {
   std::string running() { return eval("return tostring(package.loaded['plaza/main'])"); }
 
   std::string root_;
+  std::unique_ptr<ScopedEnvironment> dataHome_;
   CCFileUtils* files_ = nullptr;
   std::vector<std::string> savedPaths_;
 };

@@ -11,6 +11,7 @@
 
 #include "CompatibilityDownload.h"
 #include "OpenGLVersionGate.h"
+#include "TestFiles.h"
 
 TEST(OpenGLVersionGate, VersionTextsAndVerdicts) {
     struct Case {
@@ -80,9 +81,9 @@ TEST(CompatibilityDownload, ProgressUpdatesAreThrottledButTheLastAlwaysShows) {
 
 TEST(CompatibilityDownload, OnlyACompletePackageWithTheConfiguredDigestRuns) {
     const std::string digest(64, '0');  // not the package's
-    char folder[] = "/tmp/compat_gate_XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string path = std::string(folder) + "/opengl32.tmp";
+    ScratchFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string path = folder / "opengl32.tmp";
     const std::string realDigest = [&] {
         std::ofstream(path) << "package";
         return fileSha256(path);
@@ -112,5 +113,4 @@ TEST(CompatibilityDownload, OnlyACompletePackageWithTheConfiguredDigestRuns) {
         EXPECT_EQ(seen, c.runs ? "run(executable) relaunch" : "");
         EXPECT_NE(access(path.c_str(), F_OK), 0) << "the temporary file is always deleted";
     }
-    rmdir(folder);
 }

@@ -19,6 +19,7 @@
 #include "GameLog.h"
 #include "ResourceDecompression.h"
 #include "ResourceFileChain.h"
+#include "TestFiles.h"
 
 namespace {
 
@@ -44,8 +45,7 @@ std::string hexOf(const unsigned char* p, size_t n) {
 class TempDir {
  public:
   TempDir() {
-    char pattern[] = "/tmp/veldra-chain-XXXXXX";
-    path_ = mkdtemp(pattern);
+    path_ = makeTemporaryFolder("veldra-chain");
   }
   ~TempDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
   std::string file(const char* name) const { return path_ + "/" + name; }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ProcessTestSupport.h"
+#include "TestFiles.h"
 // X11 after gtest: its macros (None, Bool, ...) would break gtest's headers.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -72,20 +73,20 @@ class PrivateXServer {
     std::string name_;
 };
 
-// A copy of the program in build/<name>/, started on Resources/ with one
-// launch argument, on the given X display, with a data folder of its own.
+// A copy of the program in a temporary folder (its game log goes beside it),
+// started on Resources/ with one launch argument, on the given X display,
+// with a data folder of its own.
 class GameRun {
  public:
-    GameRun(const std::string& name, const std::string& launch, const std::string& display) {
+    GameRun(const std::string& launch, const std::string& display) {
         const std::string exe = VELDRAGAME_PATH;
-        const std::string folder = exe.substr(0, exe.find_last_of('/')) + "/../" + name;
-        std::filesystem::create_directories(folder);
+        const std::string& folder = folder_.path();
         const std::string program = folder + "/veldragame";
         std::filesystem::copy_file(exe, program, std::filesystem::copy_options::overwrite_existing);
         logPath_ = folder + "/VeldraGame/game.log";
         std::remove(logPath_.c_str());
 
-        const std::string resources = std::string(std::getenv("VELDRA_SOURCE_DIR")) + "/Resources";
+        const std::string resources = sourcePath("Resources");
         child_ = spawn(program, {program, launch},
                        environmentWith({"XDG_DATA_HOME=" + folder + "/data", "DISPLAY=" + display}),
                        resources.c_str());
@@ -113,6 +114,7 @@ class GameRun {
     }
 
  private:
+    ScratchFolder folder_;  // removed after the child is ended
     pid_t child_ = 0;
     bool ended_ = false;
     std::string logPath_;
@@ -121,7 +123,7 @@ class GameRun {
 TEST(SampleTable, AutoplayFinishesEveryDealAndSumsThemUp) {
     PrivateXServer x;
     ASSERT_FALSE(x.name().empty()) << "Xvfb did not start";
-    GameRun run("e2e-table-autoplay", R"(-startup={"headless":true,"autoplay":3})", x.name());
+    GameRun run(R"(-startup={"headless":true,"autoplay":3})", x.name());
     ASSERT_TRUE(run.started());
     ASSERT_TRUE(run.endsCleanly(120)) << "autoplay did not end the program\n" << run.log();
     const std::string log = run.log();
@@ -202,7 +204,7 @@ TEST(SampleTable, PersonBidsAndLeadsWithMouseClicks) {
     int event, error, major, minor;
     ASSERT_TRUE(XTestQueryExtension(display, &event, &error, &major, &minor)) << "no XTest extension";
 
-    GameRun run("e2e-table-clicks", R"(-startup={"launch":"plazaui"})", x.name());
+    GameRun run(R"(-startup={"launch":"plazaui"})", x.name());
     ASSERT_TRUE(run.started());
     Window window = 0;
     ASSERT_TRUE(waitFor([&] { return (window = findWindowByName(display, DefaultRootWindow(display))) != 0; }, 20));

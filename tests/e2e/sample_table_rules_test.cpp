@@ -13,15 +13,15 @@
 #include "CCLuaEngine.h"
 #include "GameLog.h"
 #include "ScriptApi.h"
+#include "TestFiles.h"
 
 using namespace cocos2d;
 
 namespace {
 
-// One log per test process: the cases run as parallel processes, and each
-// removes and reads its own log.
-const std::string kLogPathText = "/tmp/veldra-sample-table-rules-test-" + std::to_string(::getpid()) + ".log";
-const char* const kLogPath = kLogPathText.c_str();
+// The game log, in the process's own temporary folder: each case removes and
+// reads it.
+std::string logPath() { return temporaryPath("veldra-sample-table-rules-test.log"); }
 
 // Loads the table's modules from Resources/ and gives every case a deal whose
 // hands the case may set: seat 0 is the landlord and leads.
@@ -42,11 +42,11 @@ end
 class SampleTableRules : public ::testing::Test {
  protected:
     void SetUp() override {
-        setGameLogPath(kLogPath);
+        setGameLogPath(logPath());
         CCScriptEngineManager::sharedManager()->setScriptEngine(CCLuaEngine::defaultEngine());
         L = CCLuaEngine::defaultEngine()->getLuaStack()->getLuaState();
         registerScriptApi(L);
-        const std::string path = std::string(std::getenv("VELDRA_SOURCE_DIR")) + "/Resources/?.lua;";
+        const std::string path = sourcePath("Resources/?.lua;");
         const std::string setup = "package.path = '" + path + "' .. package.path\n" + kPrelude;
         ASSERT_EQ(run(setup), "ok");
     }
@@ -112,7 +112,7 @@ TEST_F(SampleTableRules, CardsDealsBiddingAndRounds) {
 // A wrong answer never reaches the deal: it becomes a pass when following and
 // the lowest single when leading, and is logged.
 TEST_F(SampleTableRules, IllegalComputerAnswersAreReplaced) {
-    std::remove(kLogPath);
+    std::remove(logPath().c_str());
     const char* cases[] = {
         // leading: a card the seat does not hold, a pass, a non-play
         R"(local d = playingDeal({ 0x000D, 0x0006, 0x0003 }, { 0x0009 }, { 0x000A })
@@ -133,7 +133,7 @@ TEST_F(SampleTableRules, IllegalComputerAnswersAreReplaced) {
            assert(#Seats.checked(d, 1, { 0x010B, 0x000B }) == 0))",
     };
     for (const char* chunk : cases) EXPECT_EQ(run(chunk), "ok") << chunk;
-    std::ifstream in(kLogPath);
+    std::ifstream in(logPath());
     std::stringstream log;
     log << in.rdbuf();
     std::string text = log.str();
@@ -147,7 +147,7 @@ TEST_F(SampleTableRules, IllegalComputerAnswersAreReplaced) {
 // While a seat's native function is missing, the seat plays the lowest hint
 // (the lowest single when leading) and says so once.
 TEST_F(SampleTableRules, SeatsWithoutTheirNativeFunctionPlayTheLowestHint) {
-    std::remove(kLogPath);
+    std::remove(logPath().c_str());
     const char* chunk = R"(
         local saved = { landAIOutCard, chooseBestOut, luaChooseBestFollow }
         landAIOutCard, chooseBestOut, luaChooseBestFollow = nil, nil, nil
@@ -168,7 +168,7 @@ TEST_F(SampleTableRules, SeatsWithoutTheirNativeFunctionPlayTheLowestHint) {
         landAIOutCard, chooseBestOut, luaChooseBestFollow = saved[1], saved[2], saved[3]
     )";
     EXPECT_EQ(run(chunk), "ok");
-    std::ifstream in(kLogPath);
+    std::ifstream in(logPath());
     std::stringstream log;
     log << in.rdbuf();
     const std::string text = log.str();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ProcessTestSupport.h"
+#include "TestFiles.h"
 // X11 after gtest: its macros (None, Bool, ...) would break gtest's headers.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -32,9 +33,12 @@ const int kFixtureHeight = 400;
 // red 255, green 0x60, blue 0, opaque.
 const unsigned long kBackground[3] = {255, 96, 0};
 
-std::string exeFolder() {
-    const std::string path = VELDRAGAME_PATH;
-    return path.substr(0, path.find_last_of('/'));
+// A copy of the program in the folder: its game log goes beside it, so each
+// test keeps its log (and its data folder) in a temporary folder of its own.
+std::string copyProgramInto(const ScratchFolder& folder) {
+    const std::string program = folder / "veldragame";
+    std::filesystem::copy_file(VELDRAGAME_PATH, program, std::filesystem::copy_options::overwrite_existing);
+    return program;
 }
 
 Window findWindowByName(Display* display, Window parent) {
@@ -67,12 +71,13 @@ bool isBackground(const Pixel& p) {
     return p.r == kBackground[0] && p.g == kBackground[1] && p.b == kBackground[2];
 }
 
-// Starts the program in the fixtures folder (its resource root) with one
-// launch argument and a data folder of its own, so no stored user-default
-// size applies. Returns the child's id, or 0.
-pid_t startGame(const std::string& launch, const std::string& program = VELDRAGAME_PATH) {
-    const std::string fixtures = std::string(std::getenv("VELDRA_SOURCE_DIR")) + "/tests/fixtures";
-    return spawn(program, {program, launch}, environmentWith({"XDG_DATA_HOME=" + exeFolder() + "/e2e-data"}),
+// Starts the copy of the program in the folder on the fixtures folder (its
+// resource root) with one launch argument and a data folder of its own, so
+// no stored user-default size applies. Returns the child's id, or 0.
+pid_t startGame(const std::string& launch, const ScratchFolder& folder) {
+    const std::string program = copyProgramInto(folder);
+    const std::string fixtures = sourcePath("tests/fixtures");
+    return spawn(program, {program, launch}, environmentWith({"XDG_DATA_HOME=" + folder / "data"}),
                  fixtures.c_str());
 }
 
@@ -122,10 +127,9 @@ TEST(VeldragameEndToEnd, DrawsTheFirstSceneAndShutsDownWhenTheWindowIsClosed) {
     XSetErrorHandler(ignoreXError);
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr) << "needs an X display (run under xvfb-run)";
-    const std::string logPath = exeFolder() + "/VeldraGame/game.log";
-    std::remove(logPath.c_str());
-
-    ChildGuard child{startGame("-startup={\"launch\":\"e2emodule\"}")};
+    ScratchFolder folder;
+    const std::string logPath = folder / "VeldraGame/game.log";
+    ChildGuard child{startGame("-startup={\"launch\":\"e2emodule\"}", folder)};
     ASSERT_NE(child.pid, 0);
 
     // Time limits are generous: software rendering on a loaded machine is slow.
@@ -182,16 +186,10 @@ TEST(VeldragameEndToEnd, DrawsTheFirstSceneAndShutsDownWhenTheWindowIsClosed) {
 
 // The run script's mode: with "headless" in the launch text the program ends
 // by itself after drawing, through the same shutdown as a closed window.
-// A copy of the program in a folder of its own keeps its game log apart from
-// the other test's, which may run at the same time.
 TEST(VeldragameEndToEnd, HeadlessRunEndsByItselfAfterDrawing) {
-    const std::string folder = exeFolder() + "/../e2e-headless";
-    std::filesystem::create_directories(folder);
-    const std::string program = folder + "/veldragame";
-    std::filesystem::copy_file(VELDRAGAME_PATH, program, std::filesystem::copy_options::overwrite_existing);
-    const std::string logPath = folder + "/VeldraGame/game.log";
-    std::remove(logPath.c_str());
-    ChildGuard child{startGame("-startup={\"launch\":\"e2emodule\",\"headless\":true}", program)};
+    ScratchFolder folder;
+    const std::string logPath = folder / "VeldraGame/game.log";
+    ChildGuard child{startGame("-startup={\"launch\":\"e2emodule\",\"headless\":true}", folder)};
     ASSERT_NE(child.pid, 0);
     int status = 0;
     ASSERT_TRUE(waitForExit(child, 90, status)) << "the headless run did not end by itself";

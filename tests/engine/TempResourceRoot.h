@@ -1,6 +1,7 @@
 // Test fixture helper: a fresh temporary folder that is the current directory
 // (so the file utilities take it as resource root) and the writable data home
-// for the duration of one test; the engine singletons are purged around it.
+// for the duration of one test; the engine singletons are purged around it,
+// and the working folder and data home are put back after it.
 #pragma once
 
 #include <stdlib.h>
@@ -8,25 +9,28 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "CCFileUtils.h"
 #include "CCUserDefault.h"
+#include "ScopedEnvironment.h"
+#include "TestFiles.h"
 
 class TempResourceRoot {
 public:
     TempResourceRoot() {
-        char pattern[] = "/tmp/veldra_engine_XXXXXX";
-        root_ = mkdtemp(pattern);
+        root_ = makeTemporaryFolder("veldra_engine");
         oldCwd_ = std::filesystem::current_path();
         std::filesystem::current_path(root_);
-        setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
+        dataHome_ = std::make_unique<ScopedEnvironment>("XDG_DATA_HOME", root_ + "/data");
         cocos2d::CCUserDefault::purgeSharedUserDefault();
         cocos2d::CCFileUtils::purgeFileUtils();
     }
     ~TempResourceRoot() {
         cocos2d::CCUserDefault::purgeSharedUserDefault();
         cocos2d::CCFileUtils::purgeFileUtils();
+        dataHome_.reset();
         std::filesystem::current_path(oldCwd_);
         std::filesystem::remove_all(root_);
     }
@@ -42,4 +46,5 @@ public:
 private:
     std::string root_;
     std::filesystem::path oldCwd_;
+    std::unique_ptr<ScopedEnvironment> dataHome_;
 };

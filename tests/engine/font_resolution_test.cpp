@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
 
 #include <cstring>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "CCFontConfig.h"
 #include "CCFontResolution.h"
 #include "CCImage.h"
 #include "TempResourceRoot.h"
@@ -37,13 +40,17 @@ std::string installedFontFile() {
 }
 
 // Makes a fontconfig set-up holding one copy of the installed font per
-// family name and makes it the process's current one.
+// family name the process's current one, and puts the set-up that was
+// current back when it ends.
 class PrivateFonts {
 public:
     explicit PrivateFonts(const std::vector<std::string>& families) {
         static const std::string source = installedFontFile();
-        char pattern[] = "/tmp/veldra_fonts_XXXXXX";
-        root_ = mkdtemp(pattern);
+        // The program's aliases belong to the process's own set-up, which
+        // comes back when this one ends.
+        cocos2d::ccLoadFontAliases();
+        previous_ = FcConfigReference(nullptr);
+        root_ = makeTemporaryFolder("veldra_fonts");
         std::filesystem::create_directories(root_ + "/fonts");
         std::string rules;
         for (size_t i = 0; i < families.size(); ++i) {
@@ -61,11 +68,26 @@ public:
         FcConfigBuildFonts(config);
         FcConfigSetCurrent(config);
         FcConfigDestroy(config);  // the current set-up keeps its own reference
+        forgetPangoFonts();
     }
-    ~PrivateFonts() { std::filesystem::remove_all(root_); }
+    ~PrivateFonts() {
+        FcConfigSetCurrent(previous_);
+        FcConfigDestroy(previous_);  // the current set-up holds it again
+        forgetPangoFonts();
+        std::filesystem::remove_all(root_);
+    }
+    PrivateFonts(const PrivateFonts&) = delete;
+    PrivateFonts& operator=(const PrivateFonts&) = delete;
 
 private:
+    // Pango keeps the fonts it opened (by file) per font map; labels drawn
+    // after a change of set-up must not reach for files of the old one.
+    static void forgetPangoFonts() {
+        pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(pango_cairo_font_map_get_default()));
+    }
+
     std::string root_;
+    FcConfig* previous_ = nullptr;
 };
 
 struct Resolution {

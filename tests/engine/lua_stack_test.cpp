@@ -14,6 +14,7 @@
 #include "CCActionInstant.h"
 #include "CCLayer.h"
 #include "CCLuaEngine.h"
+#include "TestFiles.h"
 #include "CCTouch.h"
 #include "CCMenuItem.h"
 #include "CCNode.h"
@@ -110,8 +111,7 @@ TEST_F(LuaStackTest, ObjectKnownToAnEarlierStateIsClearedInTheNewOne) {
 }
 
 TEST_F(LuaStackTest, RequireReadsThroughTheFileUtilities) {
-  char pattern[] = "/tmp/veldra-lua-XXXXXX";
-  const std::string root = mkdtemp(pattern);
+  const std::string root = makeTemporaryFolder("veldra-lua");
   std::system(("mkdir -p '" + root + "/plaza'").c_str());
   std::ofstream(root + "/plaza/main.lua") << "loads = (loads or 0) + 1 return { name = 'main' }";
   std::ofstream(root + "/plaza/broken.lua") << "return {";

@@ -7,6 +7,7 @@
 #include "CCScene.h"
 #include "CCScheduler.h"
 #include "CScheduleNode.h"
+#include "DirectorScenes.h"
 #include "NodeBinder.h"
 #include "ObjController.h"
 #include "PhysicsScriptPackage.h"
@@ -94,6 +95,8 @@ SceneRuntime::~SceneRuntime() {
   ObjController::clear();
   CScheduleNode::freeInstance();
   CPathBuilder::freeInstance();
+  // The next test finds the director without scenes, as a new process has it.
+  leaveAllScenes();
   CCPoolManager::sharedPoolManager()->pop();
   CCScriptEngineManager::sharedManager()->removeScriptEngine();
   CCSetLogSink(nullptr);

@@ -24,9 +24,7 @@ CCNode* newNode() {
 }
 
 TEST(Followers, WithoutARunningSceneTheyStayUnstarted) {
-  if (CCDirector::sharedDirector()->getRunningScene() != nullptr) {
-    GTEST_SKIP() << "a scene already runs in this process";
-  }
+  ASSERT_EQ(CCDirector::sharedDirector()->getRunningScene(), nullptr) << "a test before this one left a scene running";
   SceneRuntime::captureLog();
   SceneRuntime::takeLog();
   PathController* controller = PathController::sharedInstance();

@@ -12,11 +12,12 @@
 #include "CCLuaEngine.h"
 #include "GameLog.h"
 #include "ScriptApi.h"
+#include "TestFiles.h"
 
 class ScriptStateFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    setGameLogPath("/tmp/veldra-script-state-" + std::to_string(getpid()) + ".log");
+    setGameLogPath(temporaryPath("veldra-script-state.log"));
     cocos2d::CCScriptEngineManager::sharedManager()->setScriptEngine(cocos2d::CCLuaEngine::defaultEngine());
     L = cocos2d::CCLuaEngine::defaultEngine()->getLuaStack()->getLuaState();
     registerScriptApi(L);

@@ -17,14 +17,14 @@
 #include "GameLog.h"
 #include "PeakResidentMemory.h"
 #include "ScriptFileFunctions.h"
+#include "TestFiles.h"
 
 namespace {
 
 class FileFunctionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/veldra-files-XXXXXX";
-    root_ = mkdtemp(pattern);
+    root_ = makeTemporaryFolder("veldra-files");
     setGameLogPath(path("game.log"));
   }
   void TearDown() override { std::system(("rm -rf '" + root_ + "'").c_str()); }

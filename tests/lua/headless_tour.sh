@@ -4,13 +4,18 @@
 # (lobby -> tinygame -> lobby) and ended the program by itself.
 # Usage: headless_tour.sh <veldragame> <Resources folder>
 set -euo pipefail
-exe="$1"
 resources="$2"
-log="$(dirname "$exe")/VeldraGame/game.log"
-data="$(mktemp -d)"
-trap 'rm -rf "$data"' EXIT
+# The game log lives beside the executable: a copy of the program in a
+# temporary folder keeps it (and the data folder) out of the build.
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+exe="$scratch/veldragame"
+cp "$1" "$exe"
+log="$scratch/VeldraGame/game.log"
+data="$scratch/data"
+mkdir -p "$data"
 cd "$resources"
-XDG_DATA_HOME="$data" timeout 60 "$exe" '-startup={"headless":true}'
+XDG_DATA_HOME="$data" timeout 120 "$exe" '-startup={"headless":true}'
 for line in "lobby: scene built" "tinygame: started" "lobby: headless tour done, ending"; do
   if ! grep -q "$line" "$log"; then
     echo "game log lacks: $line"

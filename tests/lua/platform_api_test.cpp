@@ -11,11 +11,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <regex>
+#include <memory>
 
 #include "IPCLua.h"
 #include "PlatformScriptApi.h"
 #include "ScriptStateFixture.h"
 #include "TestFiles.h"
+#include "ScopedEnvironment.h"
 
 namespace {
 
@@ -23,11 +25,12 @@ class PlatformApiTest : public ScriptStateFixture {
  protected:
   void SetUp() override {
     // Registry values go to the data folder: a scratch one (each test runs in its own process).
-    setenv("XDG_DATA_HOME", scratch.path().c_str(), 1);
+    dataHome_ = std::make_unique<ScopedEnvironment>("XDG_DATA_HOME", scratch.path().c_str());
     ScriptStateFixture::SetUp();
     registerPlatformScriptApi(L);
   }
   ScratchFolder scratch;
+  std::unique_ptr<ScopedEnvironment> dataHome_;
 };
 
 TEST_F(PlatformApiTest, FixedAnswersAndArgumentErrors) {
@@ -70,9 +73,11 @@ TEST_F(PlatformApiTest, FixedAnswersAndArgumentErrors) {
 
 TEST_F(PlatformApiTest, SleepWaitsOnlyForPositiveTimes) {
   const auto start = std::chrono::steady_clock::now();
-  run("sleep(0) sleep(-100)");
+  // Waiting the size of a negative time would take 100 s here, far beyond
+  // any slowness of a loaded machine.
+  run("sleep(0) sleep(-100000)");
   const auto idle = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(idle, std::chrono::milliseconds(50));
+  EXPECT_LT(idle, std::chrono::seconds(30));
   run("sleep(60)");
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(60));
 }

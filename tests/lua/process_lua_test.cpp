@@ -15,6 +15,7 @@
 #include "CCScheduler.h"
 #include "PlatformScriptApi.h"
 #include "ScriptStateFixture.h"
+#include "TestFiles.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ TEST_F(ProcessLuaTest, TerminateEndsTheProgramAndReportsOnce) {
 }
 
 TEST_F(ProcessLuaTest, ClearedAndDeletedProgramsSendNoEventAndLeaveNoZombie) {
-  const std::string marker = "/tmp/veldra-process-clear-" + std::to_string(getpid());
+  const std::string marker = temporaryPath("veldra-process-clear-" + std::to_string(getpid()));
   unlink(marker.c_str());
   run("events = {} a = ProcessLua:new([[sh -c \"sleep 0.3; touch " + marker + "\"]], record) a:clear() "
       "b = ProcessLua:new('sleep 0.3', record) b:delete() b = nil");

@@ -10,6 +10,7 @@
 #include "CCLuaEngine.h"
 #include "GameLog.h"
 #include "ScriptApi.h"
+#include "TestFiles.h"
 
 using namespace cocos2d;
 
@@ -18,7 +19,7 @@ namespace {
 class ScriptApiTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setGameLogPath("/tmp/veldra-script-api-test.log");
+    setGameLogPath(temporaryPath("veldra-script-api-test.log"));
     CCScriptEngineManager::sharedManager()->setScriptEngine(CCLuaEngine::defaultEngine());
     L = CCLuaEngine::defaultEngine()->getLuaStack()->getLuaState();
     registerScriptApi(L);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <memory>
 
 #include "CCFileUtils.h"
 #include "CCLuaEngine.h"
@@ -17,6 +18,8 @@
 #include "HexText.h"
 #include "Md5Hex.h"
 #include "ScriptApi.h"
+#include "TestFiles.h"
+#include "ScopedEnvironment.h"
 
 using namespace cocos2d;
 
@@ -25,9 +28,8 @@ namespace {
 class TextCipherFunctionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/veldra-text-cipher-XXXXXX";
-        root_ = mkdtemp(pattern);
-        setenv("XDG_DATA_HOME", root_.c_str(), 1);
+        root_ = makeTemporaryFolder("veldra-text-cipher");
+        dataHome_ = std::make_unique<ScopedEnvironment>("XDG_DATA_HOME", root_.c_str());
         CCUserDefault::purgeSharedUserDefault();
         CCFileUtils::purgeFileUtils();
         setGameLogPath(root_ + "/game.log");
@@ -58,6 +60,7 @@ protected:
     }
 
     std::string root_;
+    std::unique_ptr<ScopedEnvironment> dataHome_;
     lua_State* L = nullptr;
 };
 

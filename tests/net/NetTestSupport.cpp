@@ -100,7 +100,7 @@ HttpPeer::HttpPeer(const std::vector<std::string>& arguments) {
         m_pid = -1;
         return;
     }
-    const std::string line = readLine(m_stdout, 10000);
+    const std::string line = readLine(m_stdout, 60000);
     if (line.rfind("PORT ", 0) == 0) m_port = std::atoi(line.c_str() + 5);
 }
 

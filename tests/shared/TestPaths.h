@@ -1,10 +1,4 @@
-// Where the tests find the source tree (set by the test registration).
+// Where the tests find the source tree (see TestFiles.h).
 #pragma once
 
-#include <cstdlib>
-#include <string>
-
-inline std::string sourcePath(const std::string& relative) {
-    const char* root = std::getenv("VELDRA_SOURCE_DIR");
-    return std::string(root != nullptr ? root : ".") + "/" + relative;
-}
+#include "TestFiles.h"

@@ -41,7 +41,7 @@ SmipcPeerProcess::SmipcPeerProcess(int mappingSize, bool trace) {
         m_pid = -1;
         return;
     }
-    const std::string line = nextLine("CONNECT ", 10000);
+    const std::string line = nextLine("CONNECT ", 60000);
     if (!line.empty()) {
         m_connection = line.substr(8);
     }

@@ -60,7 +60,7 @@ ScriptPeer::ScriptPeer(const std::string& script, const std::vector<std::string>
         m_pid = -1;
         return;
     }
-    const std::string line = readLine(m_stdout, 10000);
+    const std::string line = readLine(m_stdout, 60000);  // python starts slowly on a loaded machine
     if (line.rfind("PORT ", 0) == 0) m_port = std::atoi(line.c_str() + 5);
 }
 
@@ -88,8 +88,17 @@ int ScriptPeer::waitForExit(int timeoutMs) {
     }
 }
 
+// Each pass advances the scheduler by the time that really passed since the
+// one before, as the main loop does: the time limits the code under test
+// keeps in scheduler time (a query's, a scene's) then last as long as they
+// would in the program, however slowly a loaded machine runs the passes.
 void tickOnce() {
-    cocos2d::CCDirector::sharedDirector()->getScheduler()->update(1.0f / 60);
+    using Clock = std::chrono::steady_clock;
+    static Clock::time_point previous = Clock::now() - std::chrono::milliseconds(16);
+    const Clock::time_point now = Clock::now();
+    const float dt = std::chrono::duration<float>(now - previous).count();
+    previous = now;
+    cocos2d::CCDirector::sharedDirector()->getScheduler()->update(dt);
     cocos2d::CCPoolManager::sharedPoolManager()->pop();
 }
 

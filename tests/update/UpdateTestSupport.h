@@ -33,7 +33,9 @@ class ScriptPeer {
 };
 
 
-// One pass of the main loop without a window: the scheduler, then the pool.
+// One pass of the main loop without a window: the scheduler (advanced by
+// the time that really passed since the last pass), then the pool.
 void tickOnce();
-// Ticks until done() or the time limit; answers done().
-bool tickUntil(const std::function<bool()>& done, int timeoutMs = 10000);
+// Ticks until done() or the time limit, a guard only: generous, so that a
+// loaded machine never reaches it; answers done().
+bool tickUntil(const std::function<bool()>& done, int timeoutMs = 120000);

@@ -117,12 +117,12 @@ class AppInstallerTest : public ::testing::Test {
         getLaunchParams().logonPort = logon.port();
         start();
         EXPECT_TRUE(tickUntil(done));
-        EXPECT_EQ(logon.waitForExit(5000), 0) << "the query payload differed";
+        EXPECT_EQ(logon.waitForExit(60000), 0) << "the query payload differed";
     }
 
     // Waits for the started package to write its marker (its own path).
     bool packageRan() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < deadline) {
             if (readWholeFile(marker()) == scratch / "VeldraUpdate/tinygame.apk\n") return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -120,7 +120,7 @@ class ModuleUpdaterTest : public ::testing::Test {
     RunLog run(const std::string& module) {
         RunLog log;
         ModuleUpdater::updateModules(module, onProgress, ignoreState, &log);
-        EXPECT_TRUE(tickUntil([&] { return log.endCode != -1; }, 20000));
+        EXPECT_TRUE(tickUntil([&] { return log.endCode != -1; }, 180000));
         ModuleUpdater::getInstance().forgetContext(&log);
         return log;
     }
@@ -218,6 +218,25 @@ TEST_F(ModuleUpdaterTest, ReusedConnectionClosedByTheServerIsReplacedWithoutAFai
     }
     // No attempt ended in a transfer error that a retry then covered up.
     EXPECT_EQ(readWholeFile(scratch / "game.log").find("Unable to download"), std::string::npos);
+}
+
+// A later manifest may allow fewer parallel downloads than an earlier one:
+// the workers beyond the new limit wait, and one within it takes the files.
+TEST_F(ModuleUpdaterTest, FewerWorkersThanBeforeStillFetchEveryFile) {
+    ScriptPeer peer(kFileServer, {"--root", server});
+    ASSERT_TRUE(peer.started());
+    for (const char* name : {"tmany", "tfew"}) {
+        ServedModule module{name, "2", {}};
+        for (int i = 0; i < 4; ++i) module.files["/f" + std::to_string(i) + ".lua"] = name + std::to_string(i);
+        serve(module);
+        install(std::string(name) + "/" + name + "_version.json", R"({"version":"1","allfiles":[]})");
+    }
+    setManifest(peer.port(), R"([["tmany",2,"",""],["tfew",2,"",""]])", 3);
+    EXPECT_EQ(run("tmany").endCode, kModulesAllDone);
+    setManifest(peer.port(), R"([["tmany",2,"",""],["tfew",2,"",""]])", 1);
+    const RunLog log = run("tfew");
+    EXPECT_EQ(log.endCode, kModulesAllDone) << log.failureText;
+    EXPECT_EQ(readWholeFile(working + "/tfew/f3.lua"), "tfew3");
 }
 
 struct FailureCase {

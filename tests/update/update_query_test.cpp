@@ -54,7 +54,7 @@ class UpdateQuery : public ::testing::Test {
             Updater::getInstance().cancelQuery();
         }
         EXPECT_TRUE(tickUntil([] { return !events().empty() && events().back() == kUpdaterDisconnected; }));
-        EXPECT_EQ(peer.waitForExit(5000), 0) << "the peer's own checks failed";
+        EXPECT_EQ(peer.waitForExit(60000), 0) << "the peer's own checks failed";
         return events();
     }
 
@@ -116,7 +116,7 @@ TEST_F(UpdateQuery, FailedConnectReportsFailureThenTheEnd) {
     const int port = peer.port();
     Updater::getInstance().queryVersion("127.0.0.1", port, recordEvent, &events());
     ASSERT_TRUE(tickUntil([] { return !events().empty() && events().back() == kUpdaterDisconnected; }));
-    peer.waitForExit(5000);
+    peer.waitForExit(60000);
     events().clear();
     Updater::getInstance().queryVersion("127.0.0.1", port, recordEvent, &events());
     ASSERT_TRUE(tickUntil([] { return !events().empty() && events().back() == kUpdaterDisconnected; }));

@@ -189,7 +189,9 @@ void FileFetchPool::submit(FileFetchOrder order) {
             m_workers.emplace_back(new Worker(this, static_cast<int>(m_workers.size())));
         }
     }
-    m_wake.notify_one();
+    // Every waiting worker checks: one woken alone may be beyond a lowered
+    // limit and wait on, while a worker within it never hears of the order.
+    m_wake.notify_all();
     ++m_outstanding;
     schedulePump();
 }
@@ -218,7 +220,7 @@ void FileFetchPool::finish(FileFetchResult result) {
         again.failedAttempts += 1;
         m_orders.push_front(std::move(again));
         result.retried = true;
-        m_wake.notify_one();
+        m_wake.notify_all();  // as in submit()
     }
     m_results.push_back(std::move(result));
 }

@@ -80,9 +80,9 @@ protected:
         return s_testScheduler->isScheduledForTarget(schedule_selector(LandAIAsyncCallback::deliverResults),
                                                       landAIAsyncCallback());
     }
-    // Ticks the scheduler like frames until `count` answers arrived (5 s at most).
+    // Ticks the scheduler like frames until `count` answers arrived (a guard of 60 s).
     void tickUntilAnswers(int count) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);  // a guard only
         while (number("#answers") < count && std::chrono::steady_clock::now() < deadline) {
             s_testScheduler->update(0.016f);
             std::this_thread::sleep_for(std::chrono::microseconds(500));
@@ -90,7 +90,7 @@ protected:
         ASSERT_EQ(number("#answers"), count);
     }
     void waitForFinishedResults(size_t count) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);  // a guard only
         while (finishedAIResultCount() < count && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../TempResourceRoot.h"
+#include "CCAutoreleasePool.h"
 #include "CCDirector.h"
 #include "CCEGLView.h"
 #include "CCKeypadDispatcher.h"
@@ -393,4 +394,7 @@ TEST_F(RenderTest, KeysReachTheStrokeHookAsVirtualKeysThenTheKeypad) {
     view_->setHotKeyCallback(nullptr);
     view_->setKeyStrokeHook(nullptr);
     dispatcher->removeDelegate(&keypad);
+    // The handler that held the delegate is autoreleased and looks at it as
+    // it goes: drain the pool while `keypad` still lives, not in a later test.
+    CCPoolManager::sharedPoolManager()->pop();
 }

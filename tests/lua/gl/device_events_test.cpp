@@ -26,6 +26,7 @@
 #include "TestFiles.h"
 #include "VideoPlayback.h"
 #include "CCTouchDispatcher.h"
+#include "DirectorScenes.h"
 #include "WindowPump.h"
 
 using namespace cocos2d;
@@ -64,6 +65,12 @@ class DeviceEventsTest : public ScriptStateFixture {
     scene = CCScene::create();
     director->runWithScene(scene);
     director->mainLoop();
+  }
+  // The next test starts its own scene on a director without one.
+  void TearDown() override {
+    view->setKeyStrokeHook(nullptr);
+    leaveAllScenes();
+    ScriptStateFixture::TearDown();
   }
 
   bool pumpUntil(const std::function<bool()>& done, int timeoutMs) { return pumpWindowUntil(view, done, timeoutMs); }

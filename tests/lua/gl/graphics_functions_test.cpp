@@ -8,9 +8,9 @@
 #include <climits>
 
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
+#include <memory>
 
 #include "CCActionManager.h"
 #include "CCAnimationCache.h"
@@ -44,6 +44,7 @@
 #include "kazmath/kazmath.h"
 #include "GlTouches.h"
 #include "SharedWindow.h"
+#include "ScopedEnvironment.h"
 
 using namespace cocos2d;
 using namespace cocos2d::extension;
@@ -66,7 +67,7 @@ class GraphicsFunctionsTest : public ScriptStateFixture {
     kmGLMultMatrix(&ortho);
     kmGLMatrixMode(KM_GL_MODELVIEW);
     kmGLLoadIdentity();
-    setenv("XDG_DATA_HOME", scratch.path().c_str(), 1);
+    dataHome_ = std::make_unique<ScopedEnvironment>("XDG_DATA_HOME", scratch.path().c_str());
     CCFileUtils::purgeFileUtils();
   }
   void TearDown() override {
@@ -77,6 +78,7 @@ class GraphicsFunctionsTest : public ScriptStateFixture {
     for (float t = 0; t < seconds; t += 1.f / 64) CCDirector::sharedDirector()->getScheduler()->update(1.f / 64);
   }
   ScratchFolder scratch;
+  std::unique_ptr<ScopedEnvironment> dataHome_;
 };
 
 std::string decodeWithZbar(const std::string& png) {

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,11 +28,17 @@ std::string md5Of(const std::string& bytes) {
     return md5HexOfBytes(bytes.data(), bytes.size());
 }
 
-pid_t startProgram(const std::string& folder, const std::string& launch, const std::string& dataHome) {
+// Starts a copy of the program placed in `programFolder` (its game log goes
+// beside it) in `folder`, its resource root.
+pid_t startProgram(const std::string& programFolder, const std::string& folder, const std::string& launch,
+                   const std::string& dataHome) {
+    const std::string program = programFolder + "/veldragame";
+    std::error_code copyError;
+    std::filesystem::copy_file(VELDRAGAME_PATH, program, std::filesystem::copy_options::overwrite_existing, copyError);
+    if (copyError) return -1;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    const std::string program = VELDRAGAME_PATH;
     char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(launch.c_str()), nullptr};
     std::vector<std::string> environment{"XDG_DATA_HOME=" + dataHome};
     for (char** variable = environ; *variable != nullptr; ++variable) {
@@ -86,9 +93,10 @@ TEST(UpdateStartScene, UpdatesTheLaunchedModuleThenRunsItsScripts) {
 
     const std::string launch = "-startup={\"launch\":\"fixmod\",\"update\":true,\"logonAddr\":\"127.0.0.1\","
                                "\"logonPort\":" + std::to_string(logon.port()) + "}";
-    const pid_t child = startProgram(work, launch, scratch / "data");
+    const pid_t child = startProgram(scratch.path(), work, launch, scratch / "data");
     ASSERT_GT(child, 0);
-    const bool ran = waitForFileContent(work + "/marker.txt", "updated module ran", 30);
+    // A guard only: the marker is the event waited for.
+    const bool ran = waitForFileContent(work + "/marker.txt", "updated module ran", 180);
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
@@ -97,7 +105,7 @@ TEST(UpdateStartScene, UpdatesTheLaunchedModuleThenRunsItsScripts) {
     EXPECT_EQ(readWholeFile(work + "/fixmod/start.lua"), start);
     EXPECT_NE(readWholeFile(work + "/fixmod/fixmod_version.json").find("\"version\":\"2\""), std::string::npos);
     EXPECT_EQ(readWholeFile(work + "/appversion.json"), "{\"applicationversion\": \"1.2\"}");
-    EXPECT_EQ(logon.waitForExit(5000), 0);
+    EXPECT_EQ(logon.waitForExit(60000), 0);
 }
 
 }  // namespace

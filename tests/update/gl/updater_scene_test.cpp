@@ -53,7 +53,7 @@ TEST(UpdaterSceneInWindow, TapRetriesOnlyAfterAFailedCheckHasEnded) {
     }));
     ASSERT_TRUE(tickUntil([&] { return scene->statusText() == kServerError; }));
     for (int i = 0; i < 20; ++i) tickOnce();
-    EXPECT_EQ(logon.waitForExit(5000), 0) << "the server did not see two queries";
+    EXPECT_EQ(logon.waitForExit(60000), 0) << "the server did not see two queries";
 
     touches->release();
     scene->release();

@@ -1,0 +1,27 @@
+// The main of every GoogleTest binary. A binary must pass however it is
+// started (whole, filtered, shuffled, outside CTest) and leave nothing
+// behind, so before any test runs it has a temporary folder of its own
+// (TestFiles.h: TMPDIR and the writable data folder point into it, and it is
+// removed when the process ends, also after failed tests), and around every
+// test suite and every test the working folder and the environment are
+// compared with what they were: a test that leaves either changed is named,
+// the state is put back, and the binary fails.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "ProcessState.h"
+#include "TestFiles.h"
+
+int main(int argc, char** argv) {
+    processTemporaryFolder();
+    ::testing::InitGoogleTest(&argc, argv);
+    ProcessStateGuard* guard = new ProcessStateGuard();
+    ::testing::UnitTest::GetInstance()->listeners().Append(guard);  // the listener list owns it
+    int result = RUN_ALL_TESTS();
+    if (result == 0 && guard->sawLeftovers()) {
+        std::fprintf(stderr, "tests left process-wide state changed (see the lines above)\n");
+        result = 1;
+    }
+    return result;
+}

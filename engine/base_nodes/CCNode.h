@@ -207,6 +207,12 @@ class CCNode : public CCObject {
   // Whether the node's transform is the identity, so drawing it needs no
   // matrix of its own.
   bool isAtParentOrigin();
+  // Ask the memory for what a coming visit reads (see CCNode::visit): the
+  // node's own first bytes; its child list; the list's storage. Each needs
+  // the one before to have arrived to be of use.
+  void prefetchNodeForVisit() const;
+  void prefetchChildListForVisit() const;
+  void prefetchChildrenForVisit() const;
 
   float m_fRotationX;
   float m_fRotationY;

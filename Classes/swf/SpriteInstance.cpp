@@ -116,7 +116,16 @@ void SpriteInstance::clearDisplayList() {
 
 // ---- timelines ----
 
+// A crowd of animations holds more instances than the caches do; asking for
+// all of a timeline's children at once lets their misses overlap instead of
+// each child's advance waiting for its own memory in turn.
+void prefetchInstance(const SpriteInstance* instance) {
+  const char* bytes = reinterpret_cast<const char*>(instance);
+  for (size_t offset = 0; offset < sizeof(SpriteInstance); offset += 64) __builtin_prefetch(bytes + offset);
+}
+
 void SpriteInstance::advance() {
+  for (const auto& entry : children) prefetchInstance(entry.second);
   if (const SWFData::Frame* frame = nextFrame()) applyFrame(*frame);
   for (const auto& entry : children) entry.second->advance();
   if (bitmapId != 0) {

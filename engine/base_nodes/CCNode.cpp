@@ -33,12 +33,12 @@ std::vector<CCNode*> s_visitStack;
 void raiseRedraw() { s_bRedrawThisFrame = true; }
 
 // A crowded scene holds far more nodes than the caches do, and a visit
-// reads each node, then its child list, then that list's storage, every
-// read waiting for the one before. While one child is visited, the ones
-// after it are asked for ahead (their first bytes, where the transform,
-// flags, program and a sprite's texture and quad lie; then, once those have
-// arrived, their child list and its storage), so the memory works on them
-// meanwhile.
+// reads each node, then its child list, then that list's storage, then the
+// first children, every read waiting for the one before. While one child is
+// visited, the ones after it are asked for ahead, one step of that chain
+// per sibling nearer (first bytes, where the transform, flags, program and a
+// sprite's texture and quad lie; child list; its storage; first children),
+// so each step finds the one before it arrived.
 constexpr size_t kVisitedBytes = 448;
 constexpr size_t kCacheLine = 64;
 constexpr size_t kPrefetchAhead = 4;
@@ -514,8 +514,9 @@ void CCNode::visit() {
     for (size_t i = first; i < std::min(end, first + kPrefetchAhead); ++i) stack[i]->prefetchNodeForVisit();
     auto visitChild = [&stack, end](size_t i) {
       if (i + kPrefetchAhead < end) stack[i + kPrefetchAhead]->prefetchNodeForVisit();
-      if (i + 2 < end) stack[i + 2]->prefetchChildListForVisit();
-      if (i + 1 < end) stack[i + 1]->prefetchChildrenForVisit();
+      if (i + 3 < end) stack[i + 3]->prefetchChildListForVisit();
+      if (i + 2 < end) stack[i + 2]->prefetchChildrenForVisit();
+      if (i + 1 < end) stack[i + 1]->prefetchFirstChildrenForVisit();
       stack[i]->visit();
     };
     size_t i = first;
@@ -541,6 +542,14 @@ void CCNode::prefetchChildListForVisit() const {
 
 void CCNode::prefetchChildrenForVisit() const {
   if (m_pChildren && !m_pChildren->data().empty()) __builtin_prefetch(m_pChildren->data().data());
+}
+
+void CCNode::prefetchFirstChildrenForVisit() const {
+  if (!m_pChildren) return;
+  const std::vector<CCObject*>& children = m_pChildren->data();
+  for (size_t i = 0; i < std::min(children.size(), kPrefetchAhead); ++i) {
+    static_cast<const CCNode*>(children[i])->prefetchNodeForVisit();
+  }
 }
 
 bool CCNode::isAtParentOrigin() {

@@ -116,8 +116,21 @@ void SpriteInstance::clearDisplayList() {
 
 // ---- timelines ----
 
+// A crowd of animations holds more instances and frame records than the
+// caches do; asking for all of a frame's records and a timeline's children at
+// once lets their misses overlap instead of each read waiting in turn.
+void prefetchBytes(const void* start, size_t size) {
+  const char* bytes = static_cast<const char*>(start);
+  for (size_t offset = 0; offset < size; offset += 64) __builtin_prefetch(bytes + offset);
+}
+
 void SpriteInstance::advance() {
-  if (const SWFData::Frame* frame = nextFrame()) applyFrame(*frame);
+  const SWFData::Frame* frame = nextFrame();
+  if (frame != nullptr && !frame->records.empty()) {
+    prefetchBytes(frame->records.data(), frame->records.size() * sizeof(SWFData::FrameRecord));
+  }
+  for (const auto& entry : children) prefetchBytes(entry.second, sizeof(SpriteInstance));
+  if (frame != nullptr) applyFrame(*frame);
   for (const auto& entry : children) entry.second->advance();
   if (bitmapId != 0) {
     layout();

@@ -32,6 +32,17 @@ std::vector<CCNode*> s_visitStack;
 
 void raiseRedraw() { s_bRedrawThisFrame = true; }
 
+// A crowded scene holds far more nodes than the caches do, and a visit
+// reads each node, then its child list, then that list's storage, then the
+// first children, every read waiting for the one before. While one child is
+// visited, the ones after it are asked for ahead, one step of that chain
+// per sibling nearer (first bytes, where the transform, flags, program and a
+// sprite's texture and quad lie; child list; its storage; first children),
+// so each step finds the one before it arrived.
+constexpr size_t kVisitedBytes = 448;
+constexpr size_t kCacheLine = 64;
+constexpr size_t kPrefetchAhead = 4;
+
 CCScriptEngineProtocol* scriptEngine() { return CCScriptEngineManager::sharedManager()->getScriptEngine(); }
 }  // namespace
 
@@ -500,16 +511,45 @@ void CCNode::visit() {
       stack.push_back(static_cast<CCNode*>(pObj));
     }
     const size_t end = stack.size();
+    for (size_t i = first; i < std::min(end, first + kPrefetchAhead); ++i) stack[i]->prefetchNodeForVisit();
+    auto visitChild = [&stack, end](size_t i) {
+      if (i + kPrefetchAhead < end) stack[i + kPrefetchAhead]->prefetchNodeForVisit();
+      if (i + 3 < end) stack[i + 3]->prefetchChildListForVisit();
+      if (i + 2 < end) stack[i + 2]->prefetchChildrenForVisit();
+      if (i + 1 < end) stack[i + 1]->prefetchFirstChildrenForVisit();
+      stack[i]->visit();
+    };
     size_t i = first;
-    for (; i < end && stack[i]->m_nZOrder < 0; ++i) stack[i]->visit();
+    for (; i < end && stack[i]->m_nZOrder < 0; ++i) visitChild(i);
     draw();
-    for (; i < end; ++i) stack[i]->visit();
+    for (; i < end; ++i) visitChild(i);
     for (i = first; i < end; ++i) stack[i]->release();
     stack.resize(first);
   } else {
     draw();
   }
   if (placed) kmGLPopMatrix();
+}
+
+void CCNode::prefetchNodeForVisit() const {
+  const char* bytes = reinterpret_cast<const char*>(this);
+  for (size_t offset = 0; offset < kVisitedBytes; offset += kCacheLine) __builtin_prefetch(bytes + offset);
+}
+
+void CCNode::prefetchChildListForVisit() const {
+  if (m_pChildren) __builtin_prefetch(m_pChildren);
+}
+
+void CCNode::prefetchChildrenForVisit() const {
+  if (m_pChildren && !m_pChildren->data().empty()) __builtin_prefetch(m_pChildren->data().data());
+}
+
+void CCNode::prefetchFirstChildrenForVisit() const {
+  if (!m_pChildren) return;
+  const std::vector<CCObject*>& children = m_pChildren->data();
+  for (size_t i = 0; i < std::min(children.size(), kPrefetchAhead); ++i) {
+    static_cast<const CCNode*>(children[i])->prefetchNodeForVisit();
+  }
 }
 
 bool CCNode::isAtParentOrigin() {

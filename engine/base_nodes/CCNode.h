@@ -207,6 +207,14 @@ class CCNode : public CCObject {
   // Whether the node's transform is the identity, so drawing it needs no
   // matrix of its own.
   bool isAtParentOrigin();
+  // Ask the memory for what a coming visit reads (see CCNode::visit): the
+  // node's own first bytes; its child list; the list's storage; the first
+  // children's first bytes. Each needs the one before to have arrived to be
+  // of use.
+  void prefetchNodeForVisit() const;
+  void prefetchChildListForVisit() const;
+  void prefetchChildrenForVisit() const;
+  void prefetchFirstChildrenForVisit() const;
 
   float m_fRotationX;
   float m_fRotationY;

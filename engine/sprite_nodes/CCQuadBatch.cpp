@@ -1,7 +1,11 @@
 // The quad batch: one vertex array of placed corners, one index array built
-// once, and the state the waiting quads share. The count is cleared before
-// the batch draws, so the state-cache calls the draw makes (which flush
-// whatever waits) find nothing to flush.
+// once, and the runs of waiting quads with the state each shares. A change of
+// texture, program, blend or projection starts a new run instead of drawing:
+// the GL calls of all runs are made together when the batch is flushed, so a
+// visit walks its nodes without the driver's work in between evicting them
+// from the caches, and the driver reads one vertex array set up once. The
+// runs are taken out before they are drawn, so the state-cache calls the
+// drawing makes (which flush whatever waits) find nothing to flush.
 #include "CCQuadBatch.h"
 
 #include <cstddef>
@@ -21,14 +25,22 @@ namespace {
 // 16-bit indices reach 65536 corners.
 constexpr size_t kMaxQuads = 65536 / 4;
 
+// Quads that share texture, program, blend and projection, in drawing order.
+struct Run {
+    size_t firstQuad;
+    size_t quads;
+    GLuint texture;
+    CCGLProgram* program;  // retained while the run waits
+    ccBlendFunc blend;
+    kmMat4 projection;
+};
+
 struct Batch {
     std::vector<ccV3F_C4B_T2F> corners;  // four per quad: tl, bl, tr, br
     std::vector<GLushort> indices;       // six per quad, two triangles
     size_t quads = 0;
-    GLuint texture = 0;
-    CCGLProgram* program = nullptr;  // retained while quads wait
-    ccBlendFunc blend{0, 0};
-    kmMat4 projection;
+    std::vector<Run> runs;     // the waiting runs, covering corners [0, quads * 4)
+    std::vector<Run> drawing;  // the runs being drawn (kept for their capacity)
     int visitDepth = 0;
 
     Batch() {
@@ -46,10 +58,10 @@ Batch& batch() {
     return s;
 }
 
-bool sameState(const Batch& b, GLuint texture, CCGLProgram* program, const ccBlendFunc& blend,
+bool sameState(const Run& run, GLuint texture, CCGLProgram* program, const ccBlendFunc& blend,
                const kmMat4& projection) {
-    return b.texture == texture && b.program == program && b.blend.src == blend.src && b.blend.dst == blend.dst &&
-           memcmp(&b.projection, &projection, sizeof(projection)) == 0;
+    return run.texture == texture && run.program == program && run.blend.src == blend.src &&
+           run.blend.dst == blend.dst && memcmp(&run.projection, &projection, sizeof(projection)) == 0;
 }
 
 void place(const kmMat4& m, const ccV3F_C4B_T2F& from, ccV3F_C4B_T2F* to) {
@@ -63,6 +75,31 @@ void place(const kmMat4& m, const ccV3F_C4B_T2F& from, ccV3F_C4B_T2F* to) {
 
 float cross(const ccVertex3F& o, const ccVertex3F& a, const ccVertex3F& b) {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+void pointAttribsAt(const ccV3F_C4B_T2F* corners) {
+    const GLsizei stride = sizeof(ccV3F_C4B_T2F);
+    const char* base = reinterpret_cast<const char*>(corners);
+    glVertexAttribPointer(kCCVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, stride,
+                          base + offsetof(ccV3F_C4B_T2F, vertices));
+    glVertexAttribPointer(kCCVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
+                          base + offsetof(ccV3F_C4B_T2F, texCoords));
+    glVertexAttribPointer(kCCVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          base + offsetof(ccV3F_C4B_T2F, colors));
+}
+
+void drawRun(const Run& run, const GLushort* indices) {
+    kmMat4 identity;
+    kmMat4Identity(&identity);
+    run.program->use();
+    run.program->setUniformsForBuiltins(run.projection, identity);
+    ccGLBlendFunc(run.blend.src, run.blend.dst);
+    ccGLBindTexture2D(run.texture);
+    // The range tells the driver which corners to take from the array.
+    glDrawRangeElements(GL_TRIANGLES, static_cast<GLuint>(run.firstQuad * 4),
+                        static_cast<GLuint>((run.firstQuad + run.quads) * 4 - 1), static_cast<GLsizei>(run.quads * 6),
+                        GL_UNSIGNED_SHORT, indices + run.firstQuad * 6);
+    CC_INCREMENT_GL_DRAWS(1);
 }
 
 }  // namespace
@@ -79,13 +116,10 @@ bool CCQuadBatch::add(const ccV3F_C4B_T2F_Quad& quad, GLuint texture, CCGLProgra
     kmMat4 projection;
     kmGLGetMatrix(KM_GL_PROJECTION, &projection);
     Batch& b = batch();
-    if (b.quads > 0 && (b.quads == kMaxQuads || !sameState(b, texture, program, blend, projection))) flush();
-    if (b.quads == 0) {
+    if (b.quads == kMaxQuads) flush();
+    if (b.runs.empty() || !sameState(b.runs.back(), texture, program, blend, projection)) {
         program->retain();
-        b.program = program;
-        b.texture = texture;
-        b.blend = blend;
-        b.projection = projection;
+        b.runs.push_back(Run{b.quads, 0, texture, program, blend, projection});
     }
     ccV3F_C4B_T2F* to = &b.corners[b.quads * 4];
     place(modelView, quad.tl, to);
@@ -93,36 +127,23 @@ bool CCQuadBatch::add(const ccV3F_C4B_T2F_Quad& quad, GLuint texture, CCGLProgra
     place(modelView, quad.tr, to + 2);
     place(modelView, quad.br, to + 3);
     ++b.quads;
+    ++b.runs.back().quads;
     return true;
 }
 
 void CCQuadBatch::flush() {
     Batch& b = batch();
     if (b.quads == 0) return;
-    const size_t quads = b.quads;
+    // A flush reached from inside this one (the state cache below) finds the
+    // batch empty; nothing adds quads while the runs are drawn.
     b.quads = 0;
-    CCGLProgram* program = b.program;
-    b.program = nullptr;
-    kmMat4 identity;
-    kmMat4Identity(&identity);
-    program->use();
-    program->setUniformsForBuiltins(b.projection, identity);
-    ccGLBlendFunc(b.blend.src, b.blend.dst);
-    ccGLBindTexture2D(b.texture);
+    std::vector<Run>& runs = b.drawing;
+    runs.swap(b.runs);
     ccGLEnableVertexAttribs(kCCVertexAttribFlag_PosColorTex);
-    const GLsizei stride = sizeof(ccV3F_C4B_T2F);
-    const char* base = reinterpret_cast<const char*>(b.corners.data());
-    glVertexAttribPointer(kCCVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, stride,
-                          base + offsetof(ccV3F_C4B_T2F, vertices));
-    glVertexAttribPointer(kCCVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
-                          base + offsetof(ccV3F_C4B_T2F, texCoords));
-    glVertexAttribPointer(kCCVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          base + offsetof(ccV3F_C4B_T2F, colors));
-    // The range tells the driver how many corners to take from the array.
-    glDrawRangeElements(GL_TRIANGLES, 0, static_cast<GLuint>(quads * 4 - 1), static_cast<GLsizei>(quads * 6),
-                        GL_UNSIGNED_SHORT, b.indices.data());
-    CC_INCREMENT_GL_DRAWS(1);
-    program->release();
+    pointAttribsAt(b.corners.data());
+    for (const Run& run : runs) drawRun(run, b.indices.data());
+    for (const Run& run : runs) run.program->release();
+    runs.clear();
 }
 
 bool CCQuadBatch::isEmpty() { return batch().quads == 0; }

@@ -2,8 +2,10 @@
 // of consecutive quads that share texture, shader program and blend function
 // reach OpenGL in one draw call, whichever nodes they come from. Each quad's
 // corners are placed on the CPU with the model-view matrix of the moment it
-// is added, so quads under different transforms join one call; the batch is
-// drawn with the projection of that moment and an identity model-view.
+// is added, so quads under different transforms join one call; each run is
+// drawn with the projection of that moment and an identity model-view. A
+// change of state starts a new run rather than drawing: the runs wait, in
+// order, until the batch is flushed, and are then drawn one after another.
 //
 // Drawing order stays that of the scene: the batch is drawn (flushed) before
 // anything else can draw or change what drawing depends on. The GL state
@@ -32,7 +34,7 @@ public:
     // Queues the quad (node coordinates). False, with nothing queued, when
     // the model-view matrix is not affine; the caller then draws it itself.
     static bool add(const ccV3F_C4B_T2F_Quad& quad, GLuint texture, CCGLProgram* program, const ccBlendFunc& blend);
-    // Draws what waits, in one call.
+    // Draws what waits, one call per run.
     static void flush();
     static bool isEmpty();
 

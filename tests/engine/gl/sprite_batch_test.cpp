@@ -154,6 +154,22 @@ TEST_F(SpriteBatchTest, OtherDrawingAndStateChangesKeepTheDrawingOrder) {
   }
   EXPECT_EQ(drawCallsOf(runs), 3u);
   for (int i = 0; i < 6; ++i) EXPECT_TRUE(showsColour(15 + i * 25, 20, {255, 255, 255})) << i;
+
+  // Runs wait together until the visit ends; where they overlap, each still
+  // lands on the ones before: red, green added over its right half, blue
+  // over the green's right part.
+  glClear(GL_COLOR_BUFFER_BIT);
+  CCNode* overlapping = CCNode::create();
+  overlapping->addChild(square(40, 60, 40, ccc3(255, 0, 0)));
+  CCSprite* added = square(60, 60, 40, ccc3(0, 255, 0));
+  added->setBlendFunc(ccBlendFunc{GL_SRC_ALPHA, GL_ONE});
+  overlapping->addChild(added);
+  overlapping->addChild(square(75, 60, 10, ccc3(0, 0, 255)));
+  EXPECT_EQ(drawCallsOf(overlapping), 3u);
+  EXPECT_TRUE(showsColour(30, 60, {255, 0, 0}));
+  EXPECT_TRUE(showsColour(50, 60, {255, 255, 0})) << "green added over red";
+  EXPECT_TRUE(showsColour(65, 60, {0, 255, 0}));
+  EXPECT_TRUE(showsColour(75, 60, {0, 0, 255})) << "the blue square comes last";
 }
 
 TEST_F(SpriteBatchTest, ScrollViewClipsItsOwnQuadsOnly) {

@@ -13,7 +13,7 @@
 #include "GameLog.h"
 #include "StartupServices.h"
 #include "UpdateFolders.h"
-#include "lua/ChildSpawn.h"
+#include "ChildSpawn.h"
 
 const char* getPlatformName() {
     return "win32";

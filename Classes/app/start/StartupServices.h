@@ -5,17 +5,17 @@
 #include <string>
 
 #include "CrashHandler.h"  // installCrashHandler
+#include "DeviceMessages.h"  // sendDeviceMsg
+#include "DeviceOrientation.h"
 #include "GifImageDecoder.h"
+#include "KeyStrokeDelivery.h"
 #include "LandAIAsyncLua.h"  // openLandAIAsync
 #include "ModuleSwitch.h"
 #include "PhysicsScriptPackage.h"  // tolua_physics_open
-#include "SimpleAudioEngine.h"
-#include "DeviceMessages.h"  // sendDeviceMsg
-#include "DeviceOrientation.h"
-#include "KeyStrokeDelivery.h"
 #include "PlatformScriptApi.h"
 #include "RedrawAction.h"  // redrawRunningSceneFor
 #include "ScriptApi.h"
+#include "SimpleAudioEngine.h"
 #include "net/CCHTTPRequest.h"
 #include "net/socket/LuaClientSocket.h"
 #include "update/LoadingScreen.h"

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test. Tests that need a
-# window run under Xvfb with Mesa's software renderer. After CTest (which
-# starts every case in a process of its own) each test binary runs once
-# whole, so a test that leaves the process changed for the next one fails
-# here. The suite runs with a temporary folder of its own that must be empty
-# again at the end: every test writes only into its own folder and removes it.
+# Installs what is missing, checks the include direction of Classes/,
+# builds, and runs every test. Tests that need a window run under Xvfb with
+# Mesa's software renderer. After CTest (which starts every case in a process
+# of its own) each test binary runs once whole, so a test that leaves the
+# process changed for the next one fails here. The suite runs with a
+# temporary folder of its own that must be empty again at the end: every test
+# writes only into its own folder and removes it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT="$PWD"
 bash tools/deps.sh
+# The folders of Classes/ include each other in one direction only.
+python3 tools/check_includes.py
 bash tools/build.sh build
 
 SUITE_TMP="$(mktemp -d)"

@@ -6,7 +6,7 @@
 #include "CCFileUtils.h"
 #include "CCLuaEngine.h"
 #include "Vector2.h"
-#include "land/LuaArgChecks.h"
+#include "LuaArgChecks.h"
 
 extern "C" {
 #include "lauxlib.h"

@@ -4,7 +4,7 @@
 
 #include "CCCommon.h"
 #include "ComplexPath2D.h"
-#include "land/LuaArgChecks.h"
+#include "LuaArgChecks.h"
 
 using namespace cocos2d;
 

@@ -10,10 +10,9 @@
 
 #include "CCDirector.h"
 #include "CCFrameGate.h"
+#include "ChildSpawn.h"
 #include "GameLog.h"
-#include "StartupServices.h"
 #include "UpdateFolders.h"
-#include "lua/ChildSpawn.h"
 
 const char* getPlatformName() {
     return "win32";
@@ -60,13 +59,19 @@ bool installApp(const std::string& packagePath, std::string* failure) {
 
 namespace {
 
+void (*s_quitNotice)() = nullptr;
+
 void quitLikeTheScripts() {
     cocos2d::s_bFrameSkipping = false;
-    sendDeviceMsg("close");
+    if (s_quitNotice != nullptr) s_quitNotice();
     cocos2d::CCDirector::sharedDirector()->end();
 }
 
 }  // namespace
+
+void setQuitNotice(void (*notice)()) {
+    s_quitNotice = notice;
+}
 
 void qvQuitApp() {
     quitLikeTheScripts();

@@ -1,5 +1,4 @@
-// POSIX file operations. Deletion walks with lstat and unlink/rmdir so a link
-// planted in a downloaded tree can never lead the delete outside it.
+// POSIX file operations: temporary files renamed into place.
 #include "UpdateFolders.h"
 
 #include <dirent.h>
@@ -60,25 +59,6 @@ bool finishTemporary(int fd, const std::string& tempPath, const std::string& tar
     if (ok && std::rename(tempPath.c_str(), target.c_str()) == 0) return true;
     unlink(tempPath.c_str());
     return false;
-}
-
-void removeTree(const std::string& folder) {
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr) return;
-    while (dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        const std::string path = folder + "/" + name;
-        struct stat info;
-        if (lstat(path.c_str(), &info) != 0) continue;
-        if (S_ISDIR(info.st_mode)) {
-            removeTree(path);
-            rmdir(path.c_str());
-        } else {
-            unlink(path.c_str());
-        }
-    }
-    closedir(dir);
 }
 
 }  // namespace
@@ -164,22 +144,4 @@ int removeLeftoverTemporaries(const std::string& folder, const std::set<std::str
         if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && unlink(path.c_str()) == 0) ++removed;
     }
     return removed;
-}
-
-bool removeFolderContents(const std::string& path, bool keepRoot) {
-    if (path.empty()) return false;
-    std::string folder = path;
-    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
-    struct stat info;
-    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
-    DIR* probe = opendir(folder.c_str());
-    if (probe == nullptr) return false;
-    closedir(probe);
-    removeTree(folder);
-    if (!keepRoot) rmdir(folder.c_str());
-    return true;
-}
-
-int removeDirectory(const std::string& path, bool keepRoot) {
-    return removeFolderContents(path, keepRoot) ? 1 : 0;
 }

@@ -1,12 +1,13 @@
 // The updater's folders: the working folder (the resource root, where
 // installed files go and "appversion.json" is written) and the update folder
 // beside the executable (where downloads wait until a whole module is
-// fetched), with the file copy and the recursive delete the updater and the
-// shell use.
+// fetched), with the file copy the updater uses.
 #pragma once
 
 #include <set>
 #include <string>
+
+#include "FolderRemoval.h"  // removeFolderContents, the delete the updater uses
 
 // The process's current directory.
 std::string getCurrentDirectory();
@@ -30,11 +31,3 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes);
 // the writes above left in the folder: only those of the given file names
 // (name + ".part" + six characters). Answers how many were deleted.
 int removeLeftoverTemporaries(const std::string& folder, const std::set<std::string>& names);
-
-// Deletes every file and subfolder of the folder, and the folder itself
-// unless keepRoot. Symbolic links are removed, never followed. False for an
-// empty or missing path or a folder that cannot be listed; true otherwise,
-// whatever single deletions failed.
-bool removeFolderContents(const std::string& path, bool keepRoot);
-// The same for the scripts and the crash handler: 1 when processed, else 0.
-int removeDirectory(const std::string& path, bool keepRoot);

@@ -18,7 +18,6 @@
 #include "CCScene.h"
 #include "CCTextureCache.h"
 #include "GameLog.h"
-#include "HeadlessRun.h"
 #include "LaunchParams.h"
 #include "ModuleName.h"
 #include "ModuleUpdater.h"
@@ -44,6 +43,8 @@ const float kQueryTimeLimitSeconds = 10.0f;
 const float kHandOverDelaySeconds = 0.01f;
 const int kStatusLabelZOrder = 5;
 
+void (*s_scriptsStartedHook)() = nullptr;
+
 // "dist.config" beside the modules, through the file utilities.
 void applyDistConfigForUpdate() {
     CCFileUtils* files = CCFileUtils::sharedFileUtils();
@@ -62,6 +63,10 @@ ccColor3B textColour(int value) {
 }
 
 }  // namespace
+
+void setScriptsStartedHook(void (*hook)()) {
+    s_scriptsStartedHook = hook;
+}
 
 bool applyUpdateDistConfig(const std::string& jsonText, LaunchParams& params) {
     rapidjson::Document document;
@@ -312,7 +317,7 @@ void UpdaterScene::startGame() {
     showStatus(kTextLoading);
     CCTextureCache::sharedTextureCache()->removeAllTextures();
     CCFileUtils::sharedFileUtils()->purgeCachedEntries();
-    if (runMainScript()) {
-        stopHeadlessRun();  // the scripts end a headless run themselves
+    if (runMainScript() && s_scriptsStartedHook != nullptr) {
+        s_scriptsStartedHook();  // the scripts end a headless run themselves
     }
 }

@@ -17,6 +17,11 @@ class CCLabelTTF;
 class CCAction;
 }  // namespace cocos2d
 
+// Called once the start module's main script is loaded (start-up hands
+// over the end of a headless run, whose watcher the scripts replace).
+// Null: nothing is called.
+void setScriptsStartedHook(void (*hook)());
+
 class UpdaterScene : public cocos2d::CCLayerColor {
  public:
     static cocos2d::CCScene* scene();

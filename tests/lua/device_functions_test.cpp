@@ -21,8 +21,8 @@
 #include "KeyStrokeDelivery.h"
 #include "ScriptStateFixture.h"
 #include "TestFiles.h"
-#include "app/BugReportInfo.h"
-#include "app/OpenFileDialog.h"
+#include "BugReportInfo.h"
+#include "OpenFileDialog.h"
 
 namespace {
 

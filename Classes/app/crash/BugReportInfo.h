@@ -17,6 +17,11 @@ struct DeviceAttributesCache {
 };
 DeviceAttributesCache& deviceAttributesCache();
 
+// Where the record's "appversion" comes from: the updater's version, handed
+// over by start-up (crash reports sit below the updater and must work before
+// it exists). Unset or null, the version is empty.
+void setAppVersionSource(std::string (*source)());
+
 // The record for the given stack text; also written to the game log.
 std::string buildInfoJson(const std::string& luaStack);
 

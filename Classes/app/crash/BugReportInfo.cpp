@@ -9,7 +9,6 @@
 #include "FlatJsonObject.h"
 #include "GameLog.h"
 #include "LaunchParams.h"
-#include "update/Updater.h"
 
 DeviceAttributesCache& deviceAttributesCache() {
     static DeviceAttributesCache cache;
@@ -17,6 +16,8 @@ DeviceAttributesCache& deviceAttributesCache() {
 }
 
 namespace {
+
+std::string (*s_appVersionSource)() = nullptr;
 
 std::string localTimeText() {
     const std::time_t now = std::time(nullptr);
@@ -28,6 +29,10 @@ std::string localTimeText() {
 }
 
 }  // namespace
+
+void setAppVersionSource(std::string (*source)()) {
+    s_appVersionSource = source;
+}
 
 std::string buildInfoJson(const std::string& luaStack) {
     const DeviceAttributesCache& device = deviceAttributesCache();
@@ -41,7 +46,7 @@ std::string buildInfoJson(const std::string& luaStack) {
         {"network_type", device.networkType},
         {"device_type", device.deviceType},
         {"appname", getLaunchParams().appName},
-        {"appversion", Updater::getInstance().getAppVersion()},
+        {"appversion", s_appVersionSource != nullptr ? s_appVersionSource() : std::string()},
     });
     appLog(text);
     return text;

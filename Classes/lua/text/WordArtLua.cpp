@@ -9,7 +9,7 @@
 
 #include "CCTexture2D.h"
 #include "PlatformWindowFunctions.h"
-#include "land/LuaArgChecks.h"
+#include "LuaArgChecks.h"
 
 using namespace cocos2d;
 

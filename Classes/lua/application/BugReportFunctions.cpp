@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <thread>
 
-#include "app/BugReportInfo.h"
-#include "app/CrashHandler.h"
-#include "app/GameLog.h"
+#include "BugReportInfo.h"
+#include "CrashHandler.h"
+#include "GameLog.h"
 
 namespace {
 

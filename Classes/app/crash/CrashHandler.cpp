@@ -21,9 +21,9 @@
 #include "CCLuaEngine.h"
 #include "ExeDirectory.h"
 #include "FolderCreation.h"
+#include "FolderRemoval.h"
 #include "GameLog.h"
 #include "MinidumpWriter.h"
-#include "update/UpdateFolders.h"
 
 namespace {
 

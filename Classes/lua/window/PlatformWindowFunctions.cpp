@@ -18,7 +18,7 @@
 #include "LuaHandlerSlot.h"
 #include "LuaStackHeight.h"
 #include "ScriptHandlerCall.h"
-#include "app/WindowSizing.h"
+#include "WindowSizing.h"
 
 using namespace cocos2d;
 

@@ -5,17 +5,17 @@
 #include <string>
 
 #include "CrashHandler.h"  // installCrashHandler
+#include "DeviceMessages.h"  // sendDeviceMsg
+#include "DeviceOrientation.h"
 #include "GifImageDecoder.h"
+#include "KeyStrokeDelivery.h"
 #include "LandAIAsyncLua.h"  // openLandAIAsync
 #include "ModuleSwitch.h"
 #include "PhysicsScriptPackage.h"  // tolua_physics_open
+#include "PlatformScriptApi.h"
+#include "RedrawAction.h"  // redrawRunningSceneFor
+#include "ScriptApi.h"
 #include "SimpleAudioEngine.h"
-#include "lua/DeviceMessages.h"  // sendDeviceMsg
-#include "lua/DeviceOrientation.h"
-#include "lua/KeyStrokeDelivery.h"
-#include "lua/PlatformScriptApi.h"
-#include "lua/RedrawAction.h"  // redrawRunningSceneFor
-#include "lua/ScriptApi.h"
 #include "net/CCHTTPRequest.h"
 #include "net/socket/LuaClientSocket.h"
 #include "update/LoadingScreen.h"

@@ -26,7 +26,7 @@
 #include "CCScene.h"
 #include "LuaHandlerSlot.h"
 #include "ScriptHandlerCall.h"
-#include "app/GameLog.h"
+#include "GameLog.h"
 
 using namespace cocos2d;
 

@@ -18,9 +18,9 @@
 #include "ChildSpawn.h"
 #include "LuaStackHeight.h"
 #include "WindowsCommandLine.h"
-#include "app/GbkText.h"
-#include "app/OpenFileDialog.h"
-#include "app/ProgramLaunch.h"
+#include "GbkText.h"
+#include "OpenFileDialog.h"
+#include "ProgramLaunch.h"
 #include "update/PlatformServices.h"
 
 using namespace cocos2d;

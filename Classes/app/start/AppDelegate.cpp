@@ -4,13 +4,16 @@
 #include "AppDelegate.h"
 
 #include "BackgroundHandling.h"
+#include "BugReportInfo.h"
 #include "CCDirector.h"
 #include "CCEGLView.h"
 #include "CCFileUtils.h"
 #include "CCImage.h"
 #include "GameLog.h"
+#include "HeadlessRun.h"
 #include "NativeApiRegistration.h"
 #include "StartupServices.h"
+#include "Updater.h"
 #include "net/CurlGlobal.h"
 
 using namespace cocos2d;
@@ -38,6 +41,11 @@ class EngineBackgroundEffects : public BackgroundEffects {
     void redrawRunningSceneFor(float seconds) override { ::redrawRunningSceneFor(seconds); }
 };
 
+// The record of a crash report names the updater's application version.
+std::string updaterAppVersion() {
+    return Updater::getInstance().getAppVersion();
+}
+
 BackgroundState& backgroundState() {
     static BackgroundState state;
     return state;
@@ -59,6 +67,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     CCDirector* director = CCDirector::sharedDirector();
     director->setSwitchGameCallback(switchToGameModule);
     CCFileUtils::sharedFileUtils()->addSearchPath("");
+    setAppVersionSource(updaterAppVersion);
     installCrashHandler();
     setImageDecoderHook(decodeGifImage);
     CCEGLView* view = CCEGLView::sharedOpenGLView();
@@ -71,6 +80,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // libcurl's global set-up is not thread-safe: do it here, on the main
     // thread, before the update scene or a script starts any transfer.
     ensureCurlGlobalInit();
+    setScriptsStartedHook(stopHeadlessRun);
     director->runWithScene(UpdaterScene::scene());
     return true;
 }

@@ -4,6 +4,8 @@
 // argument tests and error texts.
 #include "ScriptApi.h"
 
+#include "DeviceMessages.h"
+#include "PlatformServices.h"
 #include "ScriptScreenshots.h"
 #include "tolua_fix.h"
 #include "land/LandLuaFunctions.h"
@@ -33,6 +35,10 @@ const char* const kDeclaredTypes[] = {
     "CCSpriteFrame",    "CCHTTPRequest", "CCObject",
 };
 
+void tellScriptsClose() {
+  sendDeviceMsg("close");
+}
+
 }  // namespace
 
 int registerScriptApi(lua_State* L) {
@@ -45,6 +51,8 @@ int registerScriptApi(lua_State* L) {
   // Two results (the path and whether it was written): bound by hand.
   lua_register(L, "saveScreenshot", saveScreenshotLua);
   tolua_Device_open(L);
+  // The update path's quit tells the scripts as their own quit does.
+  setQuitNotice(tellScriptsClose);
   registerNetScriptClasses(L);
   tolua_Net_open(L);
   tolua_FishPath_open(L);

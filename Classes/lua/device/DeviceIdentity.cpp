@@ -18,8 +18,8 @@
 #include <cstring>
 #include <fstream>
 
-#include "app/BugReportInfo.h"
-#include "app/FlatJsonObject.h"
+#include "BugReportInfo.h"
+#include "FlatJsonObject.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "Md5Hex.h"
 #include "PublicKeyCipher.h"
 #include "UrlCodec.h"
-#include "land/LuaArgChecks.h"
+#include "LuaArgChecks.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "CCShaderCache.h"
 #include "CCTexture2D.h"
 #include "CCTextureCache.h"
+#include "CCQuadBatch.h"
 #include "ccGLStateCache.h"
 #include "ccMacros.h"
 
@@ -158,14 +159,7 @@ void CCLabelAtlas::draw() {
     ccGLBlendFunc(m_tBlendFunc.src, m_tBlendFunc.dst);
     ccGLBindTexture2D(m_pTexture->getName());
     ccGLEnableVertexAttribs(kCCVertexAttribFlag_PosColorTex);
-    const GLsizei stride = sizeof(ccV3F_C4B_T2F);
-    const char* base = reinterpret_cast<const char*>(vertices.data());
-    glVertexAttribPointer(kCCVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, stride,
-                          base + offsetof(ccV3F_C4B_T2F, vertices));
-    glVertexAttribPointer(kCCVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
-                          base + offsetof(ccV3F_C4B_T2F, texCoords));
-    glVertexAttribPointer(kCCVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          base + offsetof(ccV3F_C4B_T2F, colors));
+    ccPointAttribsAtCorners(vertices.data());
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
     CC_INCREMENT_GL_DRAWS(1);
 }

@@ -77,17 +77,6 @@ float cross(const ccVertex3F& o, const ccVertex3F& a, const ccVertex3F& b) {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
 
-void pointAttribsAt(const ccV3F_C4B_T2F* corners) {
-    const GLsizei stride = sizeof(ccV3F_C4B_T2F);
-    const char* base = reinterpret_cast<const char*>(corners);
-    glVertexAttribPointer(kCCVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, stride,
-                          base + offsetof(ccV3F_C4B_T2F, vertices));
-    glVertexAttribPointer(kCCVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
-                          base + offsetof(ccV3F_C4B_T2F, texCoords));
-    glVertexAttribPointer(kCCVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          base + offsetof(ccV3F_C4B_T2F, colors));
-}
-
 void drawRun(const Run& run, const GLushort* indices) {
     kmMat4 identity;
     kmMat4Identity(&identity);
@@ -140,7 +129,7 @@ void CCQuadBatch::flush() {
     std::vector<Run>& runs = b.drawing;
     runs.swap(b.runs);
     ccGLEnableVertexAttribs(kCCVertexAttribFlag_PosColorTex);
-    pointAttribsAt(b.corners.data());
+    ccPointAttribsAtCorners(b.corners.data());
     for (const Run& run : runs) drawRun(run, b.indices.data());
     for (const Run& run : runs) run.program->release();
     runs.clear();
@@ -159,6 +148,17 @@ bool ccQuadIsEmpty(const ccV3F_C4B_T2F_Quad& quad) {
     if (quad.bl.vertices.z != z || quad.tr.vertices.z != z || quad.br.vertices.z != z) return false;
     return cross(quad.tl.vertices, quad.bl.vertices, quad.tr.vertices) == 0 &&
            cross(quad.tr.vertices, quad.bl.vertices, quad.br.vertices) == 0;
+}
+
+void ccPointAttribsAtCorners(const ccV3F_C4B_T2F* corners) {
+    const GLsizei stride = sizeof(ccV3F_C4B_T2F);
+    const char* base = reinterpret_cast<const char*>(corners);
+    glVertexAttribPointer(kCCVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, stride,
+                          base + offsetof(ccV3F_C4B_T2F, vertices));
+    glVertexAttribPointer(kCCVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
+                          base + offsetof(ccV3F_C4B_T2F, texCoords));
+    glVertexAttribPointer(kCCVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          base + offsetof(ccV3F_C4B_T2F, colors));
 }
 
 }  // namespace cocos2d

@@ -54,4 +54,8 @@ public:
 // projection.
 bool ccQuadIsEmpty(const ccV3F_C4B_T2F_Quad& quad);
 
+// Points the position, texture-coordinate and colour attributes at an array
+// of corners laid out as ccV3F_C4B_T2F (client memory, no buffer bound).
+void ccPointAttribsAtCorners(const ccV3F_C4B_T2F* corners);
+
 }  // namespace cocos2d

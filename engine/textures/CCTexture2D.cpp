@@ -122,21 +122,7 @@ bool CCTexture2D::initWithData(const void* data, CCTexture2DPixelFormat pixelFor
                                unsigned int pixelsHigh, const CCSize& contentSize) {
     GLFormat glFormat;
     if (!data || pixelsWide == 0 || pixelsHigh == 0 || !glFormatFor(pixelFormat, &glFormat)) return false;
-    GLint maxSize = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    if (maxSize > 0 && (pixelsWide > static_cast<unsigned>(maxSize) || pixelsHigh > static_cast<unsigned>(maxSize))) {
-        CCLog("texture of %ux%u exceeds the largest size %d", pixelsWide, pixelsHigh, maxSize);
-        return false;
-    }
-    releaseGLTexture();
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glGenTextures(1, &m_uName);
-    ccGLBindTexture2D(m_uName);
-    const GLint filter = ccIsNearestFilter() ? GL_NEAREST : GL_LINEAR;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (!createGLTexture(pixelsWide, pixelsHigh, 1)) return false;
     glTexImage2D(GL_TEXTURE_2D, 0, glFormat.internalFormat, static_cast<GLsizei>(pixelsWide),
                  static_cast<GLsizei>(pixelsHigh), 0, glFormat.format, glFormat.type, data);
     m_tContentSize = contentSize;

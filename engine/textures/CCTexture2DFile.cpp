@@ -115,8 +115,9 @@ bool CCTexture2D::createGLTexture(unsigned int pixelsWide, unsigned int pixelsHi
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     // A file may stop its chain before 1 x 1: the texture is complete with
-    // the levels it has.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levelCount) - 1);
+    // the levels it has. A single level keeps the default, so that
+    // generateMipmap can still build the whole chain.
+    if (levelCount > 1) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levelCount) - 1);
     return true;
 }
 

@@ -27,6 +27,7 @@
 #include "VideoPlayback.h"
 #include "CCTouchDispatcher.h"
 #include "DirectorScenes.h"
+#include "SharedWindow.h"
 #include "WindowPump.h"
 
 using namespace cocos2d;
@@ -209,7 +210,9 @@ TEST_F(ScreenDpiTest, DpiIsTheScreensPixelsPerInchTruncated) {
     EXPECT_EQ(CCDevice::dpiForScreen(c.pixels, c.millimetres), c.dpi) << c.pixels << " px, " << c.millimetres << " mm";
   }
 
-  // The scripts read it from the X server's default screen.
+  // The scripts read it from the X server's default screen, through the
+  // game window's connection.
+  ASSERT_NE(useSharedWindow(320, 240), nullptr);
   Display* display = XOpenDisplay(nullptr);
   ASSERT_NE(display, nullptr);
   const int screen = DefaultScreen(display);

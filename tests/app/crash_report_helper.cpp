@@ -5,8 +5,11 @@
 //                                 after the scripts set the user id 1234567
 //   crash_report_helper thread    faults on a worker thread; no user id
 //   crash_report_helper report    the scripts' bug report, no fault
+//   crash_report_helper late      installs the handler, ends normally, and
+//                                 aborts after the static objects are gone
 #include <sys/mman.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -28,12 +31,26 @@ int faultFromLua(lua_State*) {
     return 0;
 }
 
+bool g_abortLate = false;  // trivial, so still readable at the very end
+
+void abortAtTheVeryEnd() {
+    if (g_abortLate) std::abort();
+}
+
+// Registered before any static object is made, so it runs after all of them
+// are destroyed, as a leak checker's or a library's last check does.
+__attribute__((constructor(101))) void registerLateAbort() { std::atexit(abortAtTheVeryEnd); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const char* mode = argc > 1 ? argv[1] : "";
     installCrashHandler();
     if (std::strcmp(mode, "install") == 0) return 0;
+    if (std::strcmp(mode, "late") == 0) {
+        g_abortLate = true;
+        return 0;
+    }
     if (std::strcmp(mode, "thread") == 0) {
         std::thread worker(faultNow);
         worker.join();

@@ -102,7 +102,16 @@ class CrashReportTest : public ::testing::Test {
         char* argv[] = {helper.data(), modeArg.data(), nullptr};
         HelperRun result;
         if (posix_spawn(&result.pid, helper.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return result;
-        waitpid(result.pid, &result.status, 0);
+        // A guard only: a helper that hangs is killed and shows as SIGKILL.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (waitpid(result.pid, &result.status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(result.pid, SIGKILL);
+                waitpid(result.pid, &result.status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         return result;
     }
 
@@ -244,6 +253,16 @@ TEST_F(CrashReportTest, NextStartEmptiesTheDumpFolderButKeepsTheReport) {
     EXPECT_TRUE(fs::is_empty(dumpFolder));
     EXPECT_EQ(readWholeFile(scratch / "outside/keep.txt"), "keep");  // the link was not followed
     EXPECT_EQ(report("dump.dmp"), dump);
+}
+
+// Once the process is ending, the objects a report needs are being
+// destroyed: a fault after that takes the default action at once, with no
+// report, instead of a handler reading what is gone.
+TEST_F(CrashReportTest, FaultAfterTheProgramEndedTakesTheDefaultAction) {
+    const HelperRun late = run("late");
+    ASSERT_TRUE(WIFSIGNALED(late.status));
+    EXPECT_EQ(WTERMSIG(late.status), SIGABRT);
+    EXPECT_FALSE(fs::exists(exeFolder + "/QVBugReport/dump.dmp"));
 }
 
 TEST_F(CrashReportTest, ScriptsBugReportWritesTheRecordIntoTheDumpFolder) {

@@ -189,6 +189,12 @@ void installCrashHandler() {
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
     for (int signal : kFaultSignals) sigaction(signal, &action, nullptr);
+    // Once the process is ending, the paths, the log and the script state the
+    // handler reads are being destroyed: from then on a fault takes the
+    // default action rather than a handler reading what is gone. Registered
+    // after those objects were made, so it runs before they are destroyed.
+    static const bool standDownRegistered = std::atexit(restoreDefaultActions) == 0;
+    (void)standDownRegistered;
 }
 
 std::string getDumpFolder() {

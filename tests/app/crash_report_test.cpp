@@ -90,7 +90,8 @@ class CrashReportTest : public ::testing::Test {
         dumpFolder = scratch / "data/VeldraGame/dump";
     }
 
-    HelperRun run(const std::string& mode) {
+    // Runs the helper in `mode`, from `workFolder` when one is given.
+    HelperRun run(const std::string& mode, const std::string& workFolder = std::string()) {
         std::vector<std::string> environment{"XDG_DATA_HOME=" + (scratch / "data")};
         for (char** variable = environ; *variable != nullptr; ++variable) {
             if (std::strncmp(*variable, "XDG_DATA_HOME=", 14) != 0) environment.push_back(*variable);
@@ -101,7 +102,12 @@ class CrashReportTest : public ::testing::Test {
         std::string modeArg = mode;
         char* argv[] = {helper.data(), modeArg.data(), nullptr};
         HelperRun result;
-        if (posix_spawn(&result.pid, helper.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return result;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (!workFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workFolder.c_str());
+        const int spawned = posix_spawn(&result.pid, helper.c_str(), &actions, nullptr, argv, envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) return result;
         // A guard only: a helper that hangs is killed and shows as SIGKILL.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         while (waitpid(result.pid, &result.status, WNOHANG) == 0) {
@@ -259,10 +265,15 @@ TEST_F(CrashReportTest, NextStartEmptiesTheDumpFolderButKeepsTheReport) {
 // destroyed: a fault after that takes the default action at once, with no
 // report, instead of a handler reading what is gone.
 TEST_F(CrashReportTest, FaultAfterTheProgramEndedTakesTheDefaultAction) {
-    const HelperRun late = run("late");
+    const std::string workFolder = scratch / "work";
+    fs::create_directories(workFolder);
+    const HelperRun late = run("late", workFolder);
     ASSERT_TRUE(WIFSIGNALED(late.status));
     EXPECT_EQ(WTERMSIG(late.status), SIGABRT);
     EXPECT_FALSE(fs::exists(exeFolder + "/QVBugReport/dump.dmp"));
+    // A handler reading destroyed paths writes its files under names made of
+    // whatever the freed memory holds, relative to the working folder.
+    EXPECT_TRUE(fs::is_empty(workFolder));
 }
 
 TEST_F(CrashReportTest, ScriptsBugReportWritesTheRecordIntoTheDumpFolder) {

@@ -38,8 +38,11 @@ function(veldra_add_gtest name)
   if(props)
     set(props PROPERTIES ${props})
   endif()
+  # Listing a binary's tests can take seconds on a loaded machine; the
+  # default limit of 5 s would fail the run before any test started.
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
     ${props})
 endfunction()

@@ -46,6 +46,11 @@ void keepLine(const char* line) {
     logLines().push_back(line);
 }
 
+size_t loggedLineCount() {
+    std::lock_guard<std::mutex> lock(s_logMutex);
+    return logLines().size();
+}
+
 // The fixture script's picture at a level, RGBA, rows top first.
 Bytes picture(int level) {
     const int side = 4 >> level;
@@ -181,7 +186,9 @@ TEST_F(TextureFileGlTest, PvrtcWithoutTheExtensionAndHostileFilesGiveNil) {
     ASSERT_FALSE(GLEW_IMG_texture_compression_pvrtc) << "this test expects a GL without PVRTC";
     for (const char* file : {"v2_pvrtc4.pvr", "v3_pvrtc2.pvr", "bad_short_data.pvr", "bad_v3_huge.pvr",
                              "bad_pkm_short_data.pkm"}) {
+        const size_t linesBefore = loggedLineCount();
         EXPECT_EQ(scriptTexture(file), 0u) << file;
+        EXPECT_EQ(loggedLineCount(), linesBefore + 1) << file << " is refused in one log line";
     }
     EXPECT_EQ(evalLua(L, "return tostring(CCSprite:create('v2_pvrtc4.pvr'))"), "nil");
     const std::string pvrtc4 = CCTextureCache::keyForPath("v2_pvrtc4.pvr");

@@ -117,14 +117,14 @@ protected:
     static void SetUpTestSuite() { ASSERT_NE(CCEGLView::sharedOpenGLView(), nullptr); }
 
     void SetUp() override {
-        for (const std::string& name : {"v2_rgba8888.pvr", "v2_bgra8888.pvr", "v2_rgba4444.pvr", "v2_rgba5551.pvr",
-                                        "v2_rgb565.pvr", "v2_rgb888.pvr", "v2_a8.pvr", "v2_i8.pvr", "v2_ai88.pvr",
-                                        "v3_rgba8888.pvr", "v3_bgra8888.pvr", "v3_rgba4444.pvr", "v3_rgba5551.pvr",
-                                        "v3_rgb565.pvr", "v3_rgb888.pvr", "v3_a8.pvr", "v3_i8.pvr", "v3_ai88.pvr",
-                                        "v3_rgba8888_meta.pvr", "v3_rgba8888.pvr.ccz", "v3_rgba8888.pvr.gz",
-                                        "v2_pvrtc4.pvr", "v3_pvrtc2.pvr", "bad_short_data.pvr", "bad_v3_huge.pvr",
-                                        "etc1_6x5.pkm", "bad_pkm_short_data.pkm"}) {
-            root_.write(name, readWholeFile(sourcePath("tests/fixtures/textures/" + name)));
+        for (const char* name : {"v2_rgba8888.pvr", "v2_bgra8888.pvr", "v2_rgba4444.pvr", "v2_rgba5551.pvr",
+                                 "v2_rgb565.pvr", "v2_rgb888.pvr", "v2_a8.pvr", "v2_i8.pvr", "v2_ai88.pvr",
+                                 "v3_rgba8888.pvr", "v3_bgra8888.pvr", "v3_rgba4444.pvr", "v3_rgba5551.pvr",
+                                 "v3_rgb565.pvr", "v3_rgb888.pvr", "v3_a8.pvr", "v3_i8.pvr", "v3_ai88.pvr",
+                                 "v3_rgba8888_meta.pvr", "v3_rgba8888.pvr.ccz", "v3_rgba8888.pvr.gz",
+                                 "v2_pvrtc4.pvr", "v3_pvrtc2.pvr", "bad_short_data.pvr", "bad_v3_huge.pvr",
+                                 "etc1_6x5.pkm", "bad_pkm_short_data.pkm"}) {
+            root_.write(name, readWholeFile(sourcePath(std::string("tests/fixtures/textures/") + name)));
         }
         CCLuaEngine* engine = CCLuaEngine::defaultEngine();
         CCScriptEngineManager::sharedManager()->setScriptEngine(engine);

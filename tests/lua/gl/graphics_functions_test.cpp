@@ -32,6 +32,7 @@
 #include "CCTexture2D.h"
 #include "CCTextureCache.h"
 #include "CCTouch.h"
+#include "GameLog.h"
 #include "ScriptNodeFunctions.h"
 #include "ScriptQrCode.h"
 #include "ScriptScreenshots.h"
@@ -189,6 +190,11 @@ TEST_F(GraphicsFunctionsTest, QrSizesNearTheIntegerLimitsNeverOverflow) {
                 "2147483647), qrencodeToTexture('x', -2147483648, ccc4(0,0,0,255), ccc4(255,255,255,255), 0, 2, 2, "
                 "1, 1073741823), qrencodeToString('x', 0, 2, 2, 1, 2147483647)"),
             "ok: nil, nil, \"\"");
+  // Each refused texture says why in the game log.
+  const std::string log = readWholeFile(getGameLogPath());
+  const size_t first = log.find("qrencodeToTexture: ");
+  ASSERT_NE(first, std::string::npos) << log;
+  EXPECT_NE(log.find("qrencodeToTexture: ", first + 1), std::string::npos) << log;
 }
 
 TEST_F(GraphicsFunctionsTest, QrTextIsAnEvenGridWithLightMargins) {

@@ -3,8 +3,9 @@
 
 Reads every #include "..." line of Classes/ (sources, headers and the
 $#include lines of tolua++ units), resolves it to the header it names (a bare
-name is looked up by file name among the headers of Classes/; anything not
-found there is the engine's or a library's), and fails when
+name is looked up by file name among the headers of Classes/, a template
+X.h.in under the X.h the build makes of it; anything not found there is the
+engine's or a library's), and fails when
 
 - a folder includes a folder that the table below does not allow it,
 - a source or header lies at the top of Classes/app or Classes/lua instead
@@ -82,11 +83,16 @@ def list_files(classes):
     return sorted(files)
 
 
+def generated_name(path):
+    """The name a header is included by: a template X.h.in becomes the build's X.h."""
+    return path[:-len(".in")] if path.endswith(".h.in") else path
+
+
 def header_index(files, problems):
     by_name = collections.defaultdict(list)
     for path in files:
         if not path.endswith((".cpp", ".c", ".pkg")):
-            by_name[os.path.basename(path)].append(path)
+            by_name[os.path.basename(generated_name(path))].append(path)
     for name, paths in sorted(by_name.items()):
         if len(paths) > 1:
             problems.append(f"header name {name} is held by {', '.join(paths)}")
@@ -100,7 +106,8 @@ def resolve(including, name, files, by_name):
         return beside
     if name in files:
         return name
-    candidates = [path for path in by_name.get(os.path.basename(name), []) if path.endswith(name)]
+    candidates = [path for path in by_name.get(os.path.basename(name), [])
+                  if generated_name(path).endswith(name)]
     return candidates[0] if len(candidates) == 1 else None
 
 

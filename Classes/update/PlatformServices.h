@@ -14,11 +14,12 @@ const char* getPlatformName();
 // was not, `failure` (when given) receives why, in the words of the log line.
 bool installApp(const std::string& packagePath, std::string* failure = nullptr);
 
-// End the program as the scripts' quit does: frame skipping off, the device
-// message "close" to the scripts, and the director ended so the run loop
-// leaves on its next pass.
 // How the scripts are told "close": handed over by the script API when it
 // registers (there are no scripts to tell before). Null: nobody is told.
 void setQuitNotice(void (*notice)());
+
+// End the program as the scripts' quit does: frame skipping off, the device
+// message "close" to the scripts, and the director ended so the run loop
+// leaves on its next pass.
 void qvQuitApp();
 void thirdQuitApp();

@@ -8,7 +8,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <set>
 #include <thread>
 
 #include "CCDirector.h"
@@ -18,6 +20,26 @@
 #include "TestFiles.h"
 
 namespace {
+
+// The process ids whose parent is this process, zombies included.
+std::set<int> childrenOfThisProcess() {
+  std::set<int> children;
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) return children;
+  while (dirent* entry = readdir(proc)) {
+    const std::string stat = std::string("/proc/") + entry->d_name + "/stat";
+    FILE* file = fopen(stat.c_str(), "r");
+    if (file == nullptr) continue;
+    int pid = 0, parent = 0;
+    char state = 0;
+    char name[256];
+    if (fscanf(file, "%d (%255[^)]) %c %d", &pid, name, &state, &parent) == 4 && parent == getpid())
+      children.insert(pid);
+    fclose(file);
+  }
+  closedir(proc);
+  return children;
+}
 
 class ProcessLuaTest : public ScriptStateFixture {
  protected:
@@ -83,33 +105,29 @@ TEST_F(ProcessLuaTest, TerminateEndsTheProgramAndReportsOnce) {
 }
 
 TEST_F(ProcessLuaTest, ClearedAndDeletedProgramsSendNoEventAndLeaveNoZombie) {
+  const std::set<int> before = childrenOfThisProcess();
   const std::string marker = temporaryPath("veldra-process-clear-" + std::to_string(getpid()));
   unlink(marker.c_str());
   run("events = {} a = ProcessLua:new([[sh -c \"sleep 0.3; touch " + marker + "\"]], record) a:clear() "
       "b = ProcessLua:new('sleep 0.3', record) b:delete() b = nil");
   EXPECT_EQ(events(), "succeeded;succeeded");
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
-  for (int i = 0; i < 20; ++i) cocos2d::CCDirector::sharedDirector()->getScheduler()->update(0.25f);
-  EXPECT_EQ(events(), "succeeded;succeeded");
-  EXPECT_EQ(access(marker.c_str(), F_OK), 0) << "the cleared program was meant to keep running";
-  unlink(marker.c_str());
 
-  // No child of this process is left as a zombie.
-  int zombies = 0;
-  DIR* proc = opendir("/proc");
-  while (dirent* entry = readdir(proc)) {
-    const std::string stat = std::string("/proc/") + entry->d_name + "/stat";
-    FILE* file = fopen(stat.c_str(), "r");
-    if (file == nullptr) continue;
-    int pid = 0, parent = 0;
-    char state = 0;
-    char name[256];
-    if (fscanf(file, "%d (%255[^)]) %c %d", &pid, name, &state, &parent) == 4 && parent == getpid() && state == 'Z')
-      ++zombies;
-    fclose(file);
+  // Both programs run to their end and are reaped (a zombie stays a child);
+  // the main loop runs all the while, so an event sent for either would show.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  bool ended = false;
+  while (!ended && std::chrono::steady_clock::now() < deadline) {
+    cocos2d::CCDirector::sharedDirector()->getScheduler()->update(0.25f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::set<int> now = childrenOfThisProcess();
+    ended = access(marker.c_str(), F_OK) == 0 &&
+            std::includes(before.begin(), before.end(), now.begin(), now.end());
   }
-  closedir(proc);
-  EXPECT_EQ(zombies, 0);
+  for (int i = 0; i < 20; ++i) cocos2d::CCDirector::sharedDirector()->getScheduler()->update(0.25f);
+  EXPECT_TRUE(access(marker.c_str(), F_OK) == 0) << "the cleared program was meant to keep running";
+  EXPECT_TRUE(ended) << "a child was left running or as a zombie";
+  EXPECT_EQ(events(), "succeeded;succeeded");
+  unlink(marker.c_str());
 }
 
 TEST_F(ProcessLuaTest, ChildInheritsOnlyTheStandardDescriptors) {

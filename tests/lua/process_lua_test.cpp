@@ -8,7 +8,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "CCDirector.h"
@@ -82,34 +84,57 @@ TEST_F(ProcessLuaTest, TerminateEndsTheProgramAndReportsOnce) {
   run("p:delete() q:delete()");
 }
 
+// Children of this process: the zombies, or the living whose command line
+// holds `text`.
+int countChildren(bool zombies, const std::string& text = std::string()) {
+  int count = 0;
+  DIR* proc = opendir("/proc");
+  while (dirent* entry = readdir(proc)) {
+    const std::string folder = std::string("/proc/") + entry->d_name;
+    FILE* file = fopen((folder + "/stat").c_str(), "r");
+    if (file == nullptr) continue;
+    int pid = 0, parent = 0;
+    char state = 0;
+    char name[256];
+    if (fscanf(file, "%d (%255[^)]) %c %d", &pid, name, &state, &parent) == 4 && parent == getpid() &&
+        (state == 'Z') == zombies) {
+      std::string commandLine = readWholeFile(folder + "/cmdline");
+      std::replace(commandLine.begin(), commandLine.end(), '\0', ' ');
+      if (zombies || commandLine.find(text) != std::string::npos) ++count;
+    }
+    fclose(file);
+  }
+  closedir(proc);
+  return count;
+}
+
+// Ticks the scheduler as the main loop does until `done`, with a generous
+// limit as a guard only.
+bool tickUntil(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    cocos2d::CCDirector::sharedDirector()->getScheduler()->update(0.25f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
 TEST_F(ProcessLuaTest, ClearedAndDeletedProgramsSendNoEventAndLeaveNoZombie) {
   const std::string marker = temporaryPath("veldra-process-clear-" + std::to_string(getpid()));
   unlink(marker.c_str());
   run("events = {} a = ProcessLua:new([[sh -c \"sleep 0.3; touch " + marker + "\"]], record) a:clear() "
       "b = ProcessLua:new('sleep 0.3', record) b:delete() b = nil");
   EXPECT_EQ(events(), "succeeded;succeeded");
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  // The cleared program keeps running to its end; no event comes of it.
+  EXPECT_TRUE(tickUntil([&] { return access(marker.c_str(), F_OK) == 0 && countChildren(false, marker) == 0; }))
+      << "the cleared program was meant to keep running to its end";
   for (int i = 0; i < 20; ++i) cocos2d::CCDirector::sharedDirector()->getScheduler()->update(0.25f);
   EXPECT_EQ(events(), "succeeded;succeeded");
-  EXPECT_EQ(access(marker.c_str(), F_OK), 0) << "the cleared program was meant to keep running";
   unlink(marker.c_str());
 
   // No child of this process is left as a zombie.
-  int zombies = 0;
-  DIR* proc = opendir("/proc");
-  while (dirent* entry = readdir(proc)) {
-    const std::string stat = std::string("/proc/") + entry->d_name + "/stat";
-    FILE* file = fopen(stat.c_str(), "r");
-    if (file == nullptr) continue;
-    int pid = 0, parent = 0;
-    char state = 0;
-    char name[256];
-    if (fscanf(file, "%d (%255[^)]) %c %d", &pid, name, &state, &parent) == 4 && parent == getpid() && state == 'Z')
-      ++zombies;
-    fclose(file);
-  }
-  closedir(proc);
-  EXPECT_EQ(zombies, 0);
+  EXPECT_TRUE(tickUntil([] { return countChildren(true) == 0; })) << countChildren(true) << " zombies";
 }
 
 TEST_F(ProcessLuaTest, ChildInheritsOnlyTheStandardDescriptors) {

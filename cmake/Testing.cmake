@@ -39,9 +39,12 @@ function(veldra_add_gtest name)
     set(props PROPERTIES ${props})
   endif()
   # Listing a binary's tests can take seconds on a loaded machine; the
-  # default limit of 5 s would fail the run before any test started.
+  # default limit of 5 s would fail the run before any test started. The
+  # tests work in an empty folder of the build, never in the source tree:
+  # tools/test.sh fails when anything is left in it.
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-work)
   gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/test-work
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     ${props})

@@ -10,15 +10,29 @@
 set -euo pipefail
 SELF="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
 
-# Internal: runs one binary from a neutral working folder, prints one line
-# and keeps the output in the log folder.
+# Internal: runs one binary from an empty working folder of its own, prints
+# one line and keeps the output in the log folder. A binary that leaves
+# anything in its working folder fails: tests write only into their own
+# temporary folders.
 if [ "${1:-}" = "--one" ]; then
   logs="$2"
   program="$3"
   shift 3
   name="$(basename "$program")"
+  work="$logs/work-$name"
+  rm -rf "$work"
+  mkdir -p "$work"
   started=$SECONDS
-  if (cd "$logs" && timeout 1200 "$program" "$@") </dev/null >"$logs/$name.log" 2>&1; then
+  passed=0
+  (cd "$work" && timeout 1200 "$program" "$@") </dev/null >"$logs/$name.log" 2>&1 && passed=1
+  leftovers="$(ls -Ab "$work")"  # -b: a binary name shows as escapes
+  if [ -n "$leftovers" ]; then
+    echo "$name left these in its working folder:" >>"$logs/$name.log"
+    echo "$leftovers" >>"$logs/$name.log"
+    passed=0
+  fi
+  rm -rf "$work"
+  if [ "$passed" -eq 1 ]; then
     echo "whole binary: $name passed ($((SECONDS - started)) s)" | tee -a "$logs/summary.txt"
   else
     echo "whole binary: $name FAILED ($((SECONDS - started)) s)" | tee -a "$logs/summary.txt"

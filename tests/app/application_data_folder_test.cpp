@@ -24,10 +24,15 @@ TEST(ApplicationDataFolderTest, FromPlazaWithAppNameEntersItsCreatedFolder) {
     const LaunchChoice choice = applyLaunchText("{\"fromPlaza\":true,\"appName\":\"" + appName + "\"}", params);
     ASSERT_TRUE(choice.fromPlaza);
     const std::string before = currentDirectory();
+    // The folder is fixed beside the executable, so the test takes away what
+    // it made there, the "VeldraGame" folder too when it was not there before.
+    const std::string parent = getExeDirectory() + "/VeldraGame";
+    const bool parentExisted = access(parent.c_str(), F_OK) == 0;
     ASSERT_TRUE(enterApplicationDataFolder(params.appName));
     EXPECT_EQ(currentDirectory(), getExeDirectory() + "/VeldraGame/" + appName);
     ASSERT_EQ(chdir(before.c_str()), 0);
     std::system(("rm -rf '" + applicationDataFolder(appName) + "'").c_str());
+    if (!parentExisted) rmdir(parent.c_str());
 }
 
 }  // namespace

@@ -14,20 +14,22 @@
 #include "ExeDirectory.h"
 #include "FolderCreation.h"
 #include "GameLog.h"
+#include "TestFiles.h"
 
 namespace {
 
-// Each test process writes its own log, since ctest runs them in parallel.
+// Each test writes its own log in a folder that does not exist yet, and puts
+// back the path it found.
 class GameLogTest : public ::testing::Test {
  protected:
     void SetUp() override {
-        setGameLogPath(getExeDirectory() + "/game-log-test-" + std::to_string(::getpid()) + "/VeldraGame/game.log");
+        previousPath = getGameLogPath();
+        setGameLogPath(scratch / "logs/VeldraGame/game.log");
     }
-    void TearDown() override {
-        const std::string folder = getGameLogPath().substr(0, getGameLogPath().find("/VeldraGame/"));
-        setGameLogPath(getExeDirectory() + "/VeldraGame/game.log");
-        std::system(("rm -rf '" + folder + "'").c_str());
-    }
+    void TearDown() override { setGameLogPath(previousPath); }
+
+    ScratchFolder scratch;
+    std::string previousPath;
 };
 
 std::string readLog() {
@@ -98,7 +100,7 @@ TEST_F(GameLogTest, EightThreadsWriteWholeLines) {
 }
 
 TEST_F(GameLogTest, FolderCreationCreatesEveryMissingFolderAndLogsIt) {
-    const std::string base = getExeDirectory() + "/folder-creation-test-" + std::to_string(::getpid());
+    const std::string base = scratch / "created";
     const std::string target = base + "/a\\b/c/";
     ASSERT_TRUE(makeSureFileCanBeSaved(target));
     struct stat info;
@@ -107,7 +109,6 @@ TEST_F(GameLogTest, FolderCreationCreatesEveryMissingFolderAndLogsIt) {
     const std::string log = readLog();
     EXPECT_NE(log.find("creating " + base + "..."), std::string::npos);
     EXPECT_NE(log.find("folder = " + target), std::string::npos);
-    std::system(("rm -rf '" + base + "'").c_str());
 }
 
 }  // namespace

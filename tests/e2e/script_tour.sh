@@ -2,13 +2,14 @@
 # Runs the script tour (tests/e2e/script_tour/plaza/main.lua) inside the real
 # program, headless under the caller's X display: the local HTTP peer is
 # started first and named in the launch parameters, sound goes to SDL's dummy
-# driver, and the program, its game log and its data folder live in a
-# temporary folder removed at the end. Passes when every check of the tour
-# passed, the second module was reached and the program shut down cleanly
-# with exit code 0. Under AddressSanitizer leaks are checked at exit (with
-# the suppressions of tests/e2e/lsan.supp for third-party libraries); a leak
-# ends the program with an error status rather than an abort, which the
-# program's own crash handler would take for a fault.
+# driver, and the program, its game log, its data folder and the copy of the
+# tour it runs from (its working folder) live in a temporary folder removed
+# at the end. Passes when every check of the tour passed, the second module
+# was reached and the program shut down cleanly with exit code 0. Under
+# AddressSanitizer leaks are checked at exit (with the suppressions of
+# tests/e2e/lsan.supp for third-party libraries); a leak ends the program with
+# an error status rather than an abort, which the program's own crash handler
+# would take for a fault.
 # Usage: script_tour.sh <veldragame> <source folder>
 set -euo pipefail
 exe="$1"
@@ -30,7 +31,10 @@ peer_pid=$PEER_PID
 read -r -t 30 line <&"${PEER[0]}" || { echo "the HTTP peer did not start"; exit 1; }
 port="${line#PORT }"
 
-cd "$source_dir/tests/e2e/script_tour"
+# The program works in a copy of the tour: whatever it writes relative to its
+# working folder stays in the temporary folder, never in the source tree.
+cp -R "$source_dir/tests/e2e/script_tour" "$scratch/work"
+cd "$scratch/work"
 status=0
 XDG_DATA_HOME="$scratch/data" SDL_AUDIODRIVER=dummy \
   ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1:abort_on_error=0" \

@@ -6,7 +6,9 @@
 set -euo pipefail
 resources="$2"
 # The game log lives beside the executable: a copy of the program in a
-# temporary folder keeps it (and the data folder) out of the build.
+# temporary folder keeps it (and the data folder) out of the build, and the
+# program works in a copy of the resources, so nothing it writes relative to
+# its working folder lands in the source tree.
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 exe="$scratch/veldragame"
@@ -14,7 +16,8 @@ cp "$1" "$exe"
 log="$scratch/VeldraGame/game.log"
 data="$scratch/data"
 mkdir -p "$data"
-cd "$resources"
+cp -R "$resources" "$scratch/work"
+cd "$scratch/work"
 XDG_DATA_HOME="$data" timeout 120 "$exe" '-startup={"headless":true}'
 for line in "lobby: scene built" "tinygame: started" "lobby: headless tour done, ending"; do
   if ! grep -q "$line" "$log"; then

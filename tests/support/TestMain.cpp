@@ -5,7 +5,9 @@
 // removed when the process ends, also after failed tests), and around every
 // test suite and every test the working folder and the environment are
 // compared with what they were: a test that leaves either changed is named,
-// the state is put back, and the binary fails.
+// the state is put back, and the binary fails. In a binary that has the game
+// log, the log moves from beside the executable (the build's folder) into the
+// temporary folder too.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,8 +15,13 @@
 #include "ProcessState.h"
 #include "TestFiles.h"
 
+// The game log's setter, when the binary links the log (a weak reference: the
+// test main itself needs no part of the program, and is null without it).
+__attribute__((weak)) void setGameLogPath(const std::string& path);
+
 int main(int argc, char** argv) {
     processTemporaryFolder();
+    if (setGameLogPath != nullptr) setGameLogPath(temporaryPath("VeldraGame/game.log"));
     ::testing::InitGoogleTest(&argc, argv);
     ProcessStateGuard* guard = new ProcessStateGuard();
     ::testing::UnitTest::GetInstance()->listeners().Append(guard);  // the listener list owns it

@@ -19,6 +19,7 @@
 #include "CCScale9Sprite.h"
 #include "CCScene.h"
 #include "CustomWin32InputBox.h"
+#include "SharedWindow.h"
 
 using namespace cocos2d;
 using namespace cocos2d::extension;
@@ -28,12 +29,8 @@ namespace {
 class EditBoxTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        CCEGLView* view = CCEGLView::sharedOpenGLView();
-        ASSERT_NE(view, nullptr);
-        view->setFrameSize(320, 240);
+        ASSERT_NE(useSharedWindow(320, 240), nullptr);
         CCDirector* director = CCDirector::sharedDirector();
-        director->setOpenGLView(view);
-        view->setDesignResolutionSize(320, 240, kResolutionShowAll);
         engine_ = CCLuaEngine::defaultEngine();
         CCScriptEngineManager::sharedManager()->setScriptEngine(engine_);
         director->runWithScene(CCScene::create());

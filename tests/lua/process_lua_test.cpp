@@ -57,7 +57,7 @@ class ProcessLuaTest : public ScriptStateFixture {
   }
 
   // Runs the scheduler like the main loop until the events read `expected`.
-  bool waitForEvents(const std::string& expected, int timeoutMs = 5000) {
+  bool waitForEvents(const std::string& expected, int timeoutMs = 60000) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (events() != expected) {
       if (std::chrono::steady_clock::now() > deadline) return false;

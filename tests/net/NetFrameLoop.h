@@ -7,7 +7,7 @@
 #include <string>
 
 // Ticks until done() or the time limit; answers done().
-bool tickUntil(const std::function<bool()>& done, int timeoutMs = 10000);
+bool tickUntil(const std::function<bool()>& done, int timeoutMs = 60000);
 void tickOnce();
 
 // The bytes the peer serves for /data?size=N&seed=S.

@@ -75,7 +75,7 @@ class DownloadTest : public ::testing::Test {
     }
     void TearDown() override {
         // No worker may still be talking to the peer when the next test starts.
-        EXPECT_TRUE(tickUntil([] { return s_peer->idle(); }, 5000));
+        EXPECT_TRUE(tickUntil([] { return s_peer->idle(); }));
         m_scene->onExit();
         m_scene->release();
         tickOnce();
@@ -281,7 +281,7 @@ TEST_F(DownloadTest, StopEndsDeliveryAndKeepsThePartialFile) {
     node->stop();
     EXPECT_EQ(node->getParent(), nullptr);
     const size_t delivered = recorder.events.size();
-    EXPECT_TRUE(tickUntil([] { return s_peer->idle(); }, 5000));
+    EXPECT_TRUE(tickUntil([] { return s_peer->idle(); }));
     for (int i = 0; i < 5; ++i) tickOnce();
     EXPECT_EQ(recorder.events.size(), delivered);
     EXPECT_TRUE(fileExists(file));

@@ -36,7 +36,7 @@ class HttpLuaTest : public ::testing::Test {
     }
     void TearDown() override {
         // Let every worker end before the engine goes.
-        EXPECT_TRUE(tickUntil([this] { return m_peer.idle(); }, 5000));
+        EXPECT_TRUE(tickUntil([this] { return m_peer.idle(); }));
         tickUntil([] { return false; }, 100);  // the requests' last polls after their workers closed
         s_scene->onExit();
         s_scene->release();

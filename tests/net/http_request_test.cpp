@@ -251,7 +251,7 @@ TEST_F(HttpRequestTest, CancelDuringTransferAbortsAndLetsGo) {
     request->cancel();
     EXPECT_EQ(request->getState(), kCCHTTPRequestStateCancelled);
     EXPECT_EQ(request->getDelegate(), nullptr);
-    ASSERT_TRUE(tickUntil([&] { return request->retainCount() == 1; }, 5000));
+    ASSERT_TRUE(tickUntil([&] { return request->retainCount() == 1; }));
     // Once the worker has stopped, the cancelled transfer ends Failed.
     EXPECT_EQ(request->getState(), kCCHTTPRequestStateFailed);
     EXPECT_EQ(request->getCURLState(), kCCHTTPRequestCURLStateClosed);

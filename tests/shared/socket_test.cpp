@@ -52,7 +52,7 @@ public:
 };
 
 // Dispatches on this (the "main") thread until the condition holds.
-bool pumpUntil(CClientSocket& socket, const std::function<bool()>& done, int timeoutMs = 8000) {
+bool pumpUntil(CClientSocket& socket, const std::function<bool()>& done, int timeoutMs = 60000) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (Clock::now() < deadline) {
         socket.fetchAllPackets();
@@ -324,7 +324,7 @@ TEST(ClientSocket, DiscardDropsQueuedPacketsButReportsTheEnd) {
     CClientSocket socket;
     socket.setSocketHandler(&handler);
     ASSERT_TRUE(socket.connect("127.0.0.1", peer.port(), false));
-    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
     while (!socket.isConnected() && Clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

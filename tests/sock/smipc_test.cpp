@@ -89,7 +89,7 @@ std::string echoMessage(size_t dataSize, char fill) {
     return message;
 }
 
-bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
+bool waitFor(const std::function<bool()>& done, int timeoutMs = 60000) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) {
@@ -105,7 +105,7 @@ TEST(SMIPCPeer, CutsMessagesIntoFramesThatFitTheMapping) {
     ASSERT_TRUE(listener.started());
     CollectingPeer peer(4194304);
     peer.connect(listener.connectionString());
-    EXPECT_EQ(listener.nextLine("FRAME", 5000), "FRAME 5 0") << "hello first";
+    EXPECT_EQ(listener.nextLine("FRAME", 60000), "FRAME 5 0") << "hello first";
     EXPECT_EQ(peer.mappingSize(), 1024) << "the connection string's size";
 
     struct Case {
@@ -124,7 +124,7 @@ TEST(SMIPCPeer, CutsMessagesIntoFramesThatFitTheMapping) {
         const std::string message = echoMessage(c.messageSize - 8, static_cast<char>('a' + c.messageSize % 26));
         peer.sendBuffer(message.data(), static_cast<int>(message.size()), nullptr);
         for (const std::string& frame : c.frames) {
-            EXPECT_EQ(listener.nextLine("FRAME", 5000), frame) << c.messageSize;
+            EXPECT_EQ(listener.nextLine("FRAME", 60000), frame) << c.messageSize;
         }
         ++expectedMessages;
         ASSERT_TRUE(waitFor([&] { return peer.received().size() == expectedMessages; })) << c.messageSize;

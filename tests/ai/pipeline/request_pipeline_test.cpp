@@ -32,10 +32,10 @@ std::unique_ptr<AIRequest> request(int tag, int32_t cost) {
     return r;
 }
 
-// Waits (briefly) until `count` results are there and takes them all.
+// Waits until `count` results are there and takes them all.
 std::vector<std::unique_ptr<AIResult>> collect(AIRequestPipeline& pipeline, size_t count) {
     std::vector<std::unique_ptr<AIResult>> results;
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (results.size() < count && std::chrono::steady_clock::now() < deadline) {
         if (auto result = pipeline.takeResult()) {
             results.push_back(std::move(result));

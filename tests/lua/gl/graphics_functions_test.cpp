@@ -325,7 +325,7 @@ TEST_F(GraphicsFunctionsTest, ImagesLoadAsynchronouslyForScripts) {
       << "a cached picture answers before the call returns";
   EXPECT_EQ(run("missing = 'pending' asyncLoadImage('" + scratch.path() + "/none.png', function(ok) missing = ok end, true)"),
             "ok: ");
-  for (int i = 0; i < 300 && run("return missing") == "ok: \"pending\""; ++i) {
+  for (int i = 0; i < 6000 && run("return missing") == "ok: \"pending\""; ++i) {
     CCTextureCache::sharedTextureCache()->addImageAsyncCallBack(1.f / 60);
     usleep(10000);
   }

@@ -1,7 +1,8 @@
 // Registry values in their SQLite store: missing keys and values, nested
 // keys made on write, names with quotes, letter case, a 40 KB value read
-// back whole, roots that are not predefined, and two processes writing at
-// the same time without losing a value.
+// back whole, roots that are not predefined, two processes writing at the
+// same time without losing a value, and processes that open a new store at
+// the same moment all writing.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -101,6 +102,44 @@ TEST_F(RegistryStoreTest, TwoWritingProcessesLoseNothing) {
       std::string value;
       ASSERT_TRUE(store.read(kCurrentUser, "Software\\Writer" + std::to_string(w), "v" + std::to_string(i), value));
       EXPECT_EQ(value, std::to_string(i * 7));
+    }
+  }
+}
+
+TEST_F(RegistryStoreTest, ProcessesOpeningANewStoreTogetherAllWrite) {
+  // Every round several processes open a new file at the same moment, so
+  // they prepare it (WAL, tables) together: none of them may be refused.
+  const int kRounds = 20;
+  const int kWriters = 4;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(round);
+    const std::string path = scratch / ("new-" + std::to_string(round) + ".db");
+    int start[2];
+    ASSERT_EQ(pipe(start), 0);
+    pid_t writers[kWriters];
+    for (int w = 0; w < kWriters; ++w) {
+      writers[w] = fork();
+      ASSERT_GE(writers[w], 0);
+      if (writers[w] == 0) {
+        close(start[1]);
+        char ignored;
+        while (read(start[0], &ignored, 1) < 0) {
+        }  // ends when the parent closes its end: all start together
+        RegistryStore store(path);
+        _exit(store.write(kCurrentUser, "Software\\Round", "w" + std::to_string(w), "x") ? 0 : 1);
+      }
+    }
+    close(start[0]);
+    close(start[1]);
+    for (int w = 0; w < kWriters; ++w) {
+      int status = 0;
+      ASSERT_EQ(waitpid(writers[w], &status, 0), writers[w]);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "writer " << w;
+    }
+    RegistryStore store(path);
+    for (int w = 0; w < kWriters; ++w) {
+      std::string value;
+      EXPECT_TRUE(store.read(kCurrentUser, "Software\\Round", "w" + std::to_string(w), value)) << "writer " << w;
     }
   }
 }

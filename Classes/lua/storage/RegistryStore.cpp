@@ -1,11 +1,14 @@
 // RegistryStore; see RegistryStore.h. Keys and values are two tables; every
 // statement binds its parameters. WAL and a busy timeout let several
-// processes write without failing on each other's locks.
+// processes write without failing on each other's locks; preparing the file
+// retries where SQLite refuses at once rather than wait (see below).
 #include "RegistryStore.h"
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "CCFileUtils.h"
@@ -68,6 +71,21 @@ class Statement {
 
 bool execute(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
+// Runs `sql`, starting it again while the file is busy, for up to the busy
+// timeout. Where two connections would wait on each other, as when both
+// switch a new file to WAL or both create its tables, SQLite refuses one of
+// them at once instead of calling the busy handler; such a statement has
+// done nothing and may simply be run again.
+bool executeWhenNotBusy(sqlite3* db, const char* sql) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+  for (;;) {
+    const int result = sqlite3_exec(db, sql, nullptr, nullptr, nullptr) & 0xff;
+    if (result != SQLITE_BUSY && result != SQLITE_LOCKED) return result == SQLITE_OK;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
 }  // namespace
 
 RegistryStore& RegistryStore::shared() {
@@ -93,8 +111,8 @@ bool RegistryStore::open() {
   }
   sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
   const bool ready =
-      execute(m_db, "PRAGMA journal_mode=WAL") &&
-      execute(m_db,
+      executeWhenNotBusy(m_db, "PRAGMA journal_mode=WAL") &&
+      executeWhenNotBusy(m_db,
               "CREATE TABLE IF NOT EXISTS reg_keys(root INTEGER NOT NULL, path TEXT NOT NULL COLLATE NOCASE,"
               " PRIMARY KEY(root, path));"
               "CREATE TABLE IF NOT EXISTS reg_values(root INTEGER NOT NULL, path TEXT NOT NULL COLLATE NOCASE,"

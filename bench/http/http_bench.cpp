@@ -105,7 +105,6 @@ struct Finished : CCHTTPRequestDelegate {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("VELDRA_SOURCE_DIR")) setenv("VELDRA_SOURCE_DIR", VELDRA_SOURCE_DIR_DEFAULT, 1);
     const long megabytes = argc > 1 ? std::atol(argv[1]) : 100;
     const long bytes = megabytes * 1000000;
     ScratchFolder scratch;

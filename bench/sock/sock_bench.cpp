@@ -36,7 +36,6 @@ int reportLua(lua_State* L) {
 }  // namespace
 
 int main() {
-    setenv("VELDRA_SOURCE_DIR", VELDRA_SOURCE_DIR, 0);
     PeerProcess server({"serve", "--scenario", "echo", "--connections", "1"});
     SmipcPeerProcess peer(4194304);
     if (!server.started() || !peer.started()) {

@@ -157,7 +157,6 @@ double timeCurl(const std::string& scratchPath, const std::string& base, const s
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 && std::atoi(argv[1]) > 0 ? std::atoi(argv[1]) : 5;
-    if (std::getenv("VELDRA_SOURCE_DIR") == nullptr) setenv("VELDRA_SOURCE_DIR", VELDRA_SOURCE_DIR_DEFAULT, 1);
     ScratchFolder scratch;
     setGameLogPath(scratch / "game.log");
     const std::string server = scratch / "server";

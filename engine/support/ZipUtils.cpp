@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 
 namespace cocos2d {
@@ -13,6 +14,7 @@ namespace {
 const size_t kCCZHeaderBytes = 16;
 const uint16_t kCCZCompressionZlib = 0;
 const uint16_t kCCZNewestVersion = 2;
+const size_t kInflateChunk = 64 * 1024;
 
 uint32_t bigEndian32(const unsigned char* p) {
     return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
@@ -21,49 +23,86 @@ uint32_t bigEndian32(const unsigned char* p) {
 
 uint16_t bigEndian16(const unsigned char* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
 
-// Inflates one stream (windowBits as zlib takes them: 15 for zlib, 31 for
-// gzip) into `out`, never past `limit` bytes. Gzip members after the first
-// are ignored.
-bool inflateStream(const unsigned char* data, size_t length, int windowBits, size_t limit,
-                   std::vector<unsigned char>* out, std::string* error) {
-    z_stream stream{};
-    if (inflateInit2(&stream, windowBits) != Z_OK) {
-        *error = "cannot start zlib";
+// One zlib stream (windowBits as zlib takes them: 15 for zlib, 31 for gzip)
+// inflated into `out` a part at a time. Gzip members after the first are
+// ignored.
+class Inflation {
+  public:
+    Inflation(const unsigned char* data, size_t length, int windowBits, std::vector<unsigned char>* out)
+        : m_out(out) {
+        out->clear();
+        m_status = inflateInit2(&m_stream, windowBits);
+        m_started = m_status == Z_OK;
+        m_stream.next_in = const_cast<Bytef*>(data);
+        m_stream.avail_in = static_cast<uInt>(std::min<size_t>(length, UINT32_MAX));
+    }
+    ~Inflation() {
+        if (m_started) inflateEnd(&m_stream);
+    }
+    Inflation(const Inflation&) = delete;
+    Inflation& operator=(const Inflation&) = delete;
+
+    bool started() const { return m_started; }
+    bool ended() const { return m_status == Z_STREAM_END; }
+
+    // Inflates until the content holds `count` bytes, the stream ends or it
+    // cannot go on (damaged or truncated).
+    void fillTo(size_t count) {
+        while (m_status == Z_OK && m_out->size() < count) {
+            const size_t used = m_out->size();
+            const size_t room = std::min(kInflateChunk, count - used);
+            m_out->resize(used + room);
+            m_stream.next_out = m_out->data() + used;
+            m_stream.avail_out = static_cast<uInt>(room);
+            m_status = inflate(&m_stream, Z_NO_FLUSH);
+            m_out->resize(used + room - m_stream.avail_out);
+        }
+    }
+
+  private:
+    z_stream m_stream{};
+    std::vector<unsigned char>* m_out;
+    int m_status = Z_OK;
+    bool m_started = false;
+};
+
+// Inflates the rest of the stream, refusing it beyond `limit` bytes (one
+// byte more is room enough to tell a stream that ends exactly there from one
+// that goes on). `bound` says for the error where the limit comes from.
+bool inflateRest(Inflation* inflation, size_t limit, const std::string& bound, const std::vector<unsigned char>& out,
+                 std::string* error) {
+    inflation->fillTo(limit + 1);
+    if (out.size() > limit) {
+        *error = "inflates beyond " + bound;
         return false;
     }
-    out->clear();
-    stream.next_in = const_cast<Bytef*>(data);
-    stream.avail_in = static_cast<uInt>(std::min<size_t>(length, UINT32_MAX));
-    // One byte beyond the limit is room enough to tell a stream that ends
-    // exactly there from one that goes on.
-    const size_t capacity = limit + 1;
-    const size_t kChunk = 64 * 1024;
-    int status = Z_OK;
-    while (status == Z_OK && out->size() < capacity) {
-        const size_t used = out->size();
-        const size_t room = std::min(kChunk, capacity - used);
-        out->resize(used + room);
-        stream.next_out = out->data() + used;
-        stream.avail_out = static_cast<uInt>(room);
-        status = inflate(&stream, Z_NO_FLUSH);
-        out->resize(used + room - stream.avail_out);
-    }
-    inflateEnd(&stream);
-    if (out->size() > limit) {
-        *error = "inflates beyond " + std::to_string(limit) + " bytes";
-        return false;
-    }
-    if (status != Z_STREAM_END) {
+    if (!inflation->ended()) {
         *error = "damaged or truncated compressed data";
         return false;
     }
     return true;
 }
 
+// Inflates the head `rule` reads and sets `stated` to the length it gives;
+// ULLONG_MAX when there is no rule or the content ends before a whole head
+// (what follows then refuses it or hands it on as it is).
+bool readStatedLength(Inflation* inflation, const CCContentLengthRule* rule, size_t limit,
+                      const std::vector<unsigned char>& out, unsigned long long* stated, std::string* error) {
+    *stated = ULLONG_MAX;
+    if (rule == nullptr) return true;
+    inflation->fillTo(std::min(rule->headBytes, limit + 1));
+    if (out.size() < rule->headBytes) return true;
+    return rule->lengthOf(out.data(), out.size(), stated, error);
+}
+
+std::string statedBound(unsigned long long stated) {
+    return "the " + std::to_string(stated) + " bytes the texture header gives";
+}
+
 }  // namespace
 
 bool ccInflateCCZBuffer(const unsigned char* data, size_t length, std::vector<unsigned char>* out,
-                        std::string* error) {
+                        std::string* error, const CCContentLengthRule* rule) {
     if (length < kCCZHeaderBytes || bigEndian32(data) != 0x43435A21u /* "CCZ!" */) {
         *error = "not a ccz file";
         return false;
@@ -81,7 +120,18 @@ bool ccInflateCCZBuffer(const unsigned char* data, size_t length, std::vector<un
         *error = "ccz length " + std::to_string(inflatedLength) + " out of range";
         return false;
     }
-    if (!inflateStream(data + kCCZHeaderBytes, length - kCCZHeaderBytes, 15, inflatedLength, out, error)) {
+    Inflation inflation(data + kCCZHeaderBytes, length - kCCZHeaderBytes, 15, out);
+    if (!inflation.started()) {
+        *error = "cannot start zlib";
+        return false;
+    }
+    unsigned long long stated = ULLONG_MAX;
+    if (!readStatedLength(&inflation, rule, inflatedLength, *out, &stated, error)) return false;
+    if (inflatedLength > stated) {
+        *error = "ccz length " + std::to_string(inflatedLength) + " beyond " + statedBound(stated);
+        return false;
+    }
+    if (!inflateRest(&inflation, inflatedLength, std::to_string(inflatedLength) + " bytes", *out, error)) {
         return false;
     }
     if (out->size() != inflatedLength) {
@@ -92,18 +142,33 @@ bool ccInflateCCZBuffer(const unsigned char* data, size_t length, std::vector<un
 }
 
 bool ccInflateGZipBuffer(const unsigned char* data, size_t length, std::vector<unsigned char>* out,
-                         std::string* error) {
-    return inflateStream(data, length, 15 + 16, kCCMaxInflatedTextureBytes, out, error);
+                         std::string* error, const CCContentLengthRule* rule) {
+    Inflation inflation(data, length, 15 + 16, out);
+    if (!inflation.started()) {
+        *error = "cannot start zlib";
+        return false;
+    }
+    const size_t largest = kCCMaxInflatedTextureBytes;
+    unsigned long long stated = ULLONG_MAX;
+    if (!readStatedLength(&inflation, rule, largest, *out, &stated, error)) return false;
+    if (stated == ULLONG_MAX) return inflateRest(&inflation, largest, std::to_string(largest) + " bytes", *out, error);
+    if (stated > largest) {
+        *error = "texture header gives " + std::to_string(stated) + " bytes, beyond the largest " +
+                 std::to_string(largest);
+        return false;
+    }
+    return inflateRest(&inflation, static_cast<size_t>(stated), statedBound(stated), *out, error);
 }
 
-bool ccUnwrapCompressedTexture(std::vector<unsigned char>* bytes, std::string* error) {
+bool ccUnwrapCompressedTexture(std::vector<unsigned char>* bytes, const CCContentLengthRule* rule,
+                               std::string* error) {
     std::vector<unsigned char> inflated;
     const unsigned char* data = bytes->data();
     const size_t length = bytes->size();
     if (length >= 4 && bigEndian32(data) == 0x43435A21u) {
-        if (!ccInflateCCZBuffer(data, length, &inflated, error)) return false;
+        if (!ccInflateCCZBuffer(data, length, &inflated, error, rule)) return false;
     } else if (length >= 2 && data[0] == 0x1F && data[1] == 0x8B) {
-        if (!ccInflateGZipBuffer(data, length, &inflated, error)) return false;
+        if (!ccInflateGZipBuffer(data, length, &inflated, error, rule)) return false;
     } else {
         return true;
     }

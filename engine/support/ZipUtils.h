@@ -2,7 +2,10 @@
 // big-endian header "CCZ!", compression type 0 for zlib, version, a reserved
 // word and the inflated length, then one zlib stream) and gzip (".gz").
 // Both inflate with zlib into a buffer of bounded size, so a hostile length
-// or a stream that inflates without end cannot take all memory.
+// or a stream that inflates without end cannot take all memory. A texture's
+// own header states how long the whole file is; the content's first bytes
+// are inflated on their own so that this length, not the largest file there
+// could be, bounds the rest.
 #pragma once
 
 #include <string>
@@ -14,15 +17,27 @@ namespace cocos2d {
 // accept at 4 bytes a pixel, with room for its mipmaps.
 const size_t kCCMaxInflatedTextureBytes = 384u * 1024 * 1024;
 
+// What the start of a file's content says of its whole length: given the
+// first `headBytes` inflated bytes, `lengthOf` sets the length the whole
+// content has, or fails with the reason in `error`. A content shorter than
+// `headBytes` is not asked about: it is whole already.
+struct CCContentLengthRule {
+    size_t headBytes;
+    bool (*lengthOf)(const unsigned char* head, size_t headLength, unsigned long long* length, std::string* error);
+};
+
 // Replaces bytes in the ccz or gzip form (recognised by their magic) by
 // their inflated content; other bytes are left as they are. False, with the
-// reason in `error`, when a wrapper is damaged or inflates beyond the bound.
-bool ccUnwrapCompressedTexture(std::vector<unsigned char>* bytes, std::string* error);
+// reason in `error`, when a wrapper is damaged or inflates beyond the bound:
+// the length `rule` finds in the content's head (when there is a rule) or
+// else kCCMaxInflatedTextureBytes.
+bool ccUnwrapCompressedTexture(std::vector<unsigned char>* bytes, const CCContentLengthRule* rule,
+                               std::string* error);
 
 // The parts on their own: each takes the whole wrapped file.
 bool ccInflateCCZBuffer(const unsigned char* data, size_t length, std::vector<unsigned char>* out,
-                        std::string* error);
+                        std::string* error, const CCContentLengthRule* rule = nullptr);
 bool ccInflateGZipBuffer(const unsigned char* data, size_t length, std::vector<unsigned char>* out,
-                         std::string* error);
+                         std::string* error, const CCContentLengthRule* rule = nullptr);
 
 }  // namespace cocos2d

@@ -58,6 +58,23 @@ unsigned long long ccTextureFileLevelBytes(CCTextureFileFormat format, unsigned 
     return 0;
 }
 
+namespace {
+
+unsigned nextLevelSide(unsigned side) { return std::max(1u, side / 2); }
+
+}  // namespace
+
+unsigned long long ccTextureFileLevelsBytes(CCTextureFileFormat format, unsigned width, unsigned height,
+                                            unsigned levelCount) {
+    unsigned long long total = 0;
+    for (unsigned i = 0; i < levelCount; ++i) {
+        total += ccTextureFileLevelBytes(format, width, height);
+        width = nextLevelSide(width);
+        height = nextLevelSide(height);
+    }
+    return total;
+}
+
 bool ccTextureFileTakeLevels(const unsigned char* data, size_t length, size_t offset, unsigned width,
                              unsigned height, unsigned levelCount, CCTextureFileData* out) {
     if (offset > length) return false;
@@ -75,8 +92,8 @@ bool ccTextureFileTakeLevels(const unsigned char* data, size_t length, size_t of
         level.height = h;
         levels.push_back(level);
         position += bytes;
-        w = std::max(1u, w / 2);
-        h = std::max(1u, h / 2);
+        w = nextLevelSide(w);
+        h = nextLevelSide(h);
     }
     out->bytes.assign(data + offset, data + position);
     out->levels = std::move(levels);
@@ -107,7 +124,12 @@ bool ccLoadTextureFile(const std::string& fullPath, CCTextureFileKind kind, CCTe
 
 bool ccParseTextureFile(std::vector<unsigned char>* bytes, CCTextureFileKind kind, CCTextureFileData* out,
                         std::string* error) {
-    if (!ccUnwrapCompressedTexture(bytes, error)) return false;
+    // A PVR header states the length of the whole file: a wrapped PVR file
+    // inflates no further than that.
+    static const CCContentLengthRule kPVRLength = {kCCPVRHeaderBytes, ccPVRFileLength};
+    if (!ccUnwrapCompressedTexture(bytes, kind == CCTextureFileKind::PVR ? &kPVRLength : nullptr, error)) {
+        return false;
+    }
     if (kind == CCTextureFileKind::PVR) return ccParsePVRData(bytes->data(), bytes->size(), out, error);
     if (kind == CCTextureFileKind::ETC) return ccParsePKMData(bytes->data(), bytes->size(), out, error);
     *error = "not a texture file";

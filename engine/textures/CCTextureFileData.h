@@ -53,6 +53,11 @@ const char* ccTextureFileFormatName(CCTextureFileFormat format);
 unsigned long long ccTextureFileLevelBytes(CCTextureFileFormat format, unsigned long long width,
                                            unsigned long long height);
 
+// Bytes of a chain of `levelCount` levels from w x h down, each next one
+// half as large (at least 1), as ccTextureFileTakeLevels lays them out.
+unsigned long long ccTextureFileLevelsBytes(CCTextureFileFormat format, unsigned width, unsigned height,
+                                            unsigned levelCount);
+
 // Appends the levels that follow one another from `offset` of `data` (the
 // largest w x h, each next one half as large, at least 1): false when the
 // bytes there are fewer than the levels need.

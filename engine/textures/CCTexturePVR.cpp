@@ -18,7 +18,7 @@ namespace cocos2d {
 
 namespace {
 
-const size_t kHeaderBytes = 52;
+const size_t kHeaderBytes = kCCPVRHeaderBytes;
 const uint32_t kVersion3Magic = 0x03525650u;  // "PVR" 3
 // The deepest mipmap chain of the largest picture taken, with room to spare.
 const unsigned kMaxLevels = 32;
@@ -99,63 +99,101 @@ bool version3Format(uint64_t pixelFormat, CCTextureFileFormat* format) {
     return false;
 }
 
-bool parseVersion2(const unsigned char* data, size_t length, CCTextureFileData* out, std::string* error) {
+// What a header alone tells: the picture, its levels and where they begin.
+struct Header {
+    CCTextureFileFormat format = CCTextureFileFormat::RGBA8888;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    unsigned levelCount = 0;
+    bool premultiplied = false;
+    bool version3 = false;
+    unsigned long long levelsOffset = 0;  // the header's length, with version 3's metadata
+};
+
+bool readVersion2(const unsigned char* data, Header* header, std::string* error) {
     const uint32_t headerLength = read32(data);
-    const uint32_t height = read32(data + 4);
-    const uint32_t width = read32(data + 8);
     const uint32_t mipmaps = read32(data + 12);
     const uint32_t flags = read32(data + 16);
-    const uint32_t dataLength = read32(data + 20);
-    if (headerLength < kHeaderBytes || headerLength > length) return fail(error, "header length beyond the file");
-    if (dataLength > length - headerLength) return fail(error, "data length beyond the file");
-    if (!version2Format(flags & 0xFF, &out->format)) {
+    if (headerLength < kHeaderBytes) return fail(error, "header length beyond the file");
+    if (!version2Format(flags & 0xFF, &header->format)) {
         return fail(error, "pixel type " + std::to_string(flags & 0xFF) + " not supported");
     }
-    if (!sizeAcceptable(width, height, error)) return false;
+    header->height = read32(data + 4);
+    header->width = read32(data + 8);
+    if (!sizeAcceptable(header->width, header->height, error)) return false;
     if (mipmaps >= kMaxLevels) return fail(error, "too many mipmaps");
-    out->contentWidth = width;
-    out->contentHeight = height;
-    out->premultiplied = false;
-    if (!ccTextureFileTakeLevels(data, headerLength + static_cast<size_t>(dataLength), headerLength, width, height,
-                                 mipmaps + 1, out)) {
-        return fail(error, "levels longer than the data");
-    }
+    header->levelCount = mipmaps + 1;
+    header->levelsOffset = headerLength;
     return true;
 }
 
-bool parseVersion3(const unsigned char* data, size_t length, CCTextureFileData* out, std::string* error) {
+bool readVersion3(const unsigned char* data, Header* header, std::string* error) {
     const uint32_t flags = read32(data + 4);
-    const uint64_t pixelFormat = read64(data + 8);
-    const uint32_t height = read32(data + 24);
-    const uint32_t width = read32(data + 28);
     const uint32_t depth = read32(data + 32);
     const uint32_t surfaces = read32(data + 36);
     const uint32_t faces = read32(data + 40);
     const uint32_t levels = read32(data + 44);
-    const uint32_t metadataLength = read32(data + 48);
-    if (metadataLength > length - kHeaderBytes) return fail(error, "metadata length beyond the file");
-    if (!version3Format(pixelFormat, &out->format)) return fail(error, "pixel format not supported");
+    if (!version3Format(read64(data + 8), &header->format)) return fail(error, "pixel format not supported");
     if (depth != 1 || surfaces != 1 || faces != 1) return fail(error, "not a plain 2D texture");
-    if (!sizeAcceptable(width, height, error)) return false;
+    header->height = read32(data + 24);
+    header->width = read32(data + 28);
+    if (!sizeAcceptable(header->width, header->height, error)) return false;
     if (levels == 0 || levels > kMaxLevels) return fail(error, "level count out of range");
-    out->contentWidth = width;
-    out->contentHeight = height;
-    out->premultiplied = (flags & 2) != 0;
-    if (!ccTextureFileTakeLevels(data, length, kHeaderBytes + metadataLength, width, height, levels, out)) {
-        return fail(error, "levels longer than the data");
+    header->levelCount = levels;
+    header->premultiplied = (flags & 2) != 0;
+    header->version3 = true;
+    header->levelsOffset = kHeaderBytes + static_cast<unsigned long long>(read32(data + 48));
+    return true;
+}
+
+bool readHeader(const unsigned char* data, size_t length, Header* header, std::string* error) {
+    if (data == nullptr || length < kHeaderBytes) return fail(error, "shorter than a PVR header");
+    if (read32(data) == kVersion3Magic) return readVersion3(data, header, error);
+    if (std::memcmp(data + 44, "PVR!", 4) == 0) return readVersion2(data, header, error);
+    return fail(error, "not a PVR file");
+}
+
+// Where the bytes the levels may take end: version 2 states its data
+// length; version 3 takes the rest of the file after its metadata.
+bool levelsEnd(const unsigned char* data, size_t length, const Header& header, size_t* end, std::string* error) {
+    if (header.version3) {
+        if (header.levelsOffset > length) return fail(error, "metadata length beyond the file");
+        *end = length;
+        return true;
     }
+    const uint32_t dataLength = read32(data + 20);
+    if (header.levelsOffset > length) return fail(error, "header length beyond the file");
+    if (dataLength > length - header.levelsOffset) return fail(error, "data length beyond the file");
+    *end = static_cast<size_t>(header.levelsOffset) + dataLength;
     return true;
 }
 
 }  // namespace
 
 bool ccParsePVRData(const unsigned char* data, size_t length, CCTextureFileData* out, std::string* error) {
-    if (data == nullptr || length < kHeaderBytes) return fail(error, "shorter than a PVR header");
-    if (read32(data) == kVersion3Magic) return parseVersion3(data, length, out, error);
-    if (std::memcmp(data + 44, "PVR!", 4) == 0) {
-        return parseVersion2(data, length, out, error);
+    Header header;
+    if (!readHeader(data, length, &header, error)) return false;
+    size_t end = 0;
+    if (!levelsEnd(data, length, header, &end, error)) return false;
+    out->format = header.format;
+    out->contentWidth = header.width;
+    out->contentHeight = header.height;
+    out->premultiplied = header.premultiplied;
+    if (!ccTextureFileTakeLevels(data, end, static_cast<size_t>(header.levelsOffset), header.width,
+                                 header.height, header.levelCount, out)) {
+        return fail(error, "levels longer than the data");
     }
-    return fail(error, "not a PVR file");
+    return true;
+}
+
+bool ccPVRFileLength(const unsigned char* head, size_t headLength, unsigned long long* length, std::string* error) {
+    Header header;
+    if (!readHeader(head, headLength, &header, error)) return false;
+    // No overflow: the offset is below 2^33, and the size check holds every
+    // level, at 4 bytes a pixel, far below 2^32.
+    *length = header.levelsOffset +
+              ccTextureFileLevelsBytes(header.format, header.width, header.height, header.levelCount);
+    return true;
 }
 
 }  // namespace cocos2d

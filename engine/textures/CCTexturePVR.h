@@ -16,4 +16,14 @@ namespace cocos2d {
 // `error` when it is not one this program takes.
 bool ccParsePVRData(const unsigned char* data, size_t length, CCTextureFileData* out, std::string* error);
 
+// The bytes of a PVR file's header, all a wrapped file's content needs to
+// have inflated for ccPVRFileLength.
+const size_t kCCPVRHeaderBytes = 52;
+
+// The length of the whole file a PVR header (the file's first `headLength`
+// bytes, at least kCCPVRHeaderBytes) describes: the header with version 3's
+// metadata, then every level. False with the reason in `error` when the
+// header alone already shows a file this program does not take.
+bool ccPVRFileLength(const unsigned char* head, size_t headLength, unsigned long long* length, std::string* error);
+
 }  // namespace cocos2d

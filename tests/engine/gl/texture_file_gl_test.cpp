@@ -8,6 +8,7 @@
 // the asynchronous load delivers the same textures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -123,7 +124,7 @@ protected:
                                  "v3_rgb565.pvr", "v3_rgb888.pvr", "v3_a8.pvr", "v3_i8.pvr", "v3_ai88.pvr",
                                  "v3_rgba8888_meta.pvr", "v3_rgba8888.pvr.ccz", "v3_rgba8888.pvr.gz",
                                  "v2_pvrtc4.pvr", "v3_pvrtc2.pvr", "bad_short_data.pvr", "bad_v3_huge.pvr",
-                                 "etc1_6x5.pkm", "bad_pkm_short_data.pkm"}) {
+                                 "bad_tail.pvr.gz", "bad_tail.pvr.ccz", "etc1_6x5.pkm", "bad_pkm_short_data.pkm"}) {
             root_.write(name, readWholeFile(sourcePath(std::string("tests/fixtures/textures/") + name)));
         }
         CCLuaEngine* engine = CCLuaEngine::defaultEngine();
@@ -185,7 +186,7 @@ TEST_F(TextureFileGlTest, EveryPvrFormatLoadsWithItsMipmaps) {
 TEST_F(TextureFileGlTest, PvrtcWithoutTheExtensionAndHostileFilesGiveNil) {
     ASSERT_FALSE(GLEW_IMG_texture_compression_pvrtc) << "this test expects a GL without PVRTC";
     for (const char* file : {"v2_pvrtc4.pvr", "v3_pvrtc2.pvr", "bad_short_data.pvr", "bad_v3_huge.pvr",
-                             "bad_pkm_short_data.pkm"}) {
+                             "bad_pkm_short_data.pkm", "bad_tail.pvr.gz", "bad_tail.pvr.ccz"}) {
         const size_t linesBefore = loggedLineCount();
         EXPECT_EQ(scriptTexture(file), 0u) << file;
         EXPECT_EQ(loggedLineCount(), linesBefore + 1) << file << " is refused in one log line";
@@ -198,6 +199,14 @@ TEST_F(TextureFileGlTest, PvrtcWithoutTheExtensionAndHostileFilesGiveNil) {
     ASSERT_GE(logLines().size(), 2u);
     EXPECT_EQ(logLines()[0], "cannot load " + pvrtc4 + ": PVRTC 4bpp RGBA" + extension);
     EXPECT_EQ(logLines()[1], "cannot load " + pvrtc2 + ": PVRTC 2bpp RGBA" + extension);
+    // Wrapped files whose content runs past what their header gives.
+    for (const std::string& line :
+         {"cannot load " + CCTextureCache::keyForPath("bad_tail.pvr.gz") +
+              ": inflates beyond the 136 bytes the texture header gives",
+          "cannot load " + CCTextureCache::keyForPath("bad_tail.pvr.ccz") +
+              ": ccz length 65672 beyond the 136 bytes the texture header gives"}) {
+        EXPECT_NE(std::find(logLines().begin(), logLines().end(), line), logLines().end()) << line;
+    }
 }
 
 TEST_F(TextureFileGlTest, EtcLoadsCompressedOrDecodedToTheSamePixels) {

@@ -1,10 +1,10 @@
 // Registry values in their SQLite store: missing keys and values, nested
 // keys made on write, names with quotes, letter case, a 40 KB value read
 // back whole, roots that are not predefined, two processes writing at the
-// same time without losing a value, and processes that open a new store at
-// the same moment all writing.
+// same time without losing a value, processes that open a new store at the
+// same moment all writing, and writes going on after a failed commit.
 #include <gtest/gtest.h>
-
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -142,6 +142,49 @@ TEST_F(RegistryStoreTest, ProcessesOpeningANewStoreTogetherAllWrite) {
       EXPECT_TRUE(store.read(kCurrentUser, "Software\\Round", "w" + std::to_string(w), value)) << "writer " << w;
     }
   }
+}
+
+// Turns foreign keys on in every connection opened while it lives, the
+// store's own among them, so that a deferred foreign key can make a COMMIT
+// fail: SQLite checks it only then, and the transaction stays open.
+class ForeignKeysInEveryConnection {
+ public:
+  ForeignKeysInEveryConnection() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(&turnOn)); }
+  ~ForeignKeysInEveryConnection() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&turnOn)); }
+  ForeignKeysInEveryConnection(const ForeignKeysInEveryConnection&) = delete;
+  ForeignKeysInEveryConnection& operator=(const ForeignKeysInEveryConnection&) = delete;
+
+ private:
+  static int turnOn(sqlite3* db, const char**, const sqlite3_api_routines*) {
+    return sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+  }
+};
+
+TEST_F(RegistryStoreTest, WritesGoOnAfterAFailedCommit) {
+  ForeignKeysInEveryConnection foreignKeys;
+  RegistryStore store(database());
+  ASSERT_TRUE(store.write(kCurrentUser, "Software\\Veldra", "before", "1"));  // makes the tables
+  // A value named "refused" breaks a deferred foreign key: its COMMIT fails.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(database().c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TABLE parents(id INTEGER PRIMARY KEY);"
+                         "CREATE TABLE orphans(parent REFERENCES parents(id) DEFERRABLE INITIALLY DEFERRED);"
+                         "CREATE TRIGGER refuse AFTER INSERT ON reg_values WHEN NEW.name = 'refused'"
+                         " BEGIN INSERT INTO orphans VALUES(1); END",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK)
+      << sqlite3_errmsg(db);
+  sqlite3_close(db);
+
+  EXPECT_FALSE(store.write(kCurrentUser, "Software\\Veldra", "refused", "x"));
+  EXPECT_TRUE(store.write(kCurrentUser, "Software\\Veldra", "after", "2"));
+  RegistryStore other(database());
+  EXPECT_TRUE(other.write(kCurrentUser, "Software\\Veldra", "another", "3"));  // no lock left behind
+  std::string value;
+  EXPECT_FALSE(store.read(kCurrentUser, "Software\\Veldra", "refused", value));
+  EXPECT_TRUE(store.read(kCurrentUser, "Software\\Veldra", "after", value));
+  EXPECT_EQ(value, "2");
 }
 
 }  // namespace

@@ -151,9 +151,12 @@ bool RegistryStore::write(uint32_t root, const std::string& keyPath, const std::
     ok = set.ok() &&
          set.bind(1, root).bind(2, joined(parts, parts.size())).bind(3, name).bind(4, value).step() == SQLITE_DONE;
   }
-  ok = execute(m_db, ok ? "COMMIT" : "ROLLBACK") && ok;
-  if (!ok) appLog(std::string("registry: cannot write a value: ") + sqlite3_errmsg(m_db));
-  return ok;
+  if (ok && execute(m_db, "COMMIT")) return true;
+  appLog(std::string("registry: cannot write a value: ") + sqlite3_errmsg(m_db));
+  // A COMMIT that fails may leave the transaction open (a deferred
+  // constraint, a busy file): end it, or every later write would be refused.
+  if (!sqlite3_get_autocommit(m_db)) execute(m_db, "ROLLBACK");
+  return false;
 }
 
 namespace {

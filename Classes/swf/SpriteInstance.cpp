@@ -116,9 +116,10 @@ void SpriteInstance::clearDisplayList() {
 
 // ---- timelines ----
 
-// A crowd of animations holds more instances and frame records than the
-// caches do; asking for all of a frame's records and a timeline's children at
-// once lets their misses overlap instead of each read waiting in turn.
+// A crowd of animations holds more frame records than the caches do; asking
+// for all of a frame's records at once lets their misses overlap instead of
+// each read waiting in turn. (A walk over the children to ask for them too
+// cost more than it saved, in a crowd as in one large animation.)
 void prefetchBytes(const void* start, size_t size) {
   const char* bytes = static_cast<const char*>(start);
   for (size_t offset = 0; offset < size; offset += 64) __builtin_prefetch(bytes + offset);
@@ -129,7 +130,6 @@ void SpriteInstance::advance() {
   if (frame != nullptr && !frame->records.empty()) {
     prefetchBytes(frame->records.data(), frame->records.size() * sizeof(SWFData::FrameRecord));
   }
-  for (const auto& entry : children) prefetchBytes(entry.second, sizeof(SpriteInstance));
   if (frame != nullptr) applyFrame(*frame);
   for (const auto& entry : children) entry.second->advance();
   if (bitmapId != 0) {

@@ -45,6 +45,19 @@ CCPhysicsDebugNode* CCPhysicsDebugNode::create(cpSpace* space) {
   return nullptr;
 }
 
+CCPhysicsDebugNode* CCPhysicsDebugNode::createForWorld(CCPhysicsWorld* world) {
+  CCPhysicsDebugNode* node = create(world->getSpace());
+  if (node != nullptr) {
+    world->retain();
+    node->m_world = world;
+  }
+  return node;
+}
+
+CCPhysicsDebugNode::~CCPhysicsDebugNode() {
+  if (m_world != nullptr) m_world->release();
+}
+
 void CCPhysicsDebugNode::drawShape(cpShape* shape) {
   const ccColor4F color = colorOfBody(cpShapeGetBody(shape));
   const physics_adapter::ShapeGeometry geometry = physics_adapter::worldGeometry(shape);
@@ -114,6 +127,6 @@ void CCPhysicsDebugNode::draw() {
   s_bRedrawThisFrame = redraw;
 }
 
-CCPhysicsDebugNode* CCPhysicsWorld::createDebugNode() { return CCPhysicsDebugNode::create(m_space); }
+CCPhysicsDebugNode* CCPhysicsWorld::createDebugNode() { return CCPhysicsDebugNode::createForWorld(this); }
 
 }  // namespace cocos2d

@@ -71,9 +71,10 @@ void SpecialSprite::setShaderProgram(CCGLProgram* program) {
 
 void SpecialSprite::draw() {
   CCSprite::draw();
-  // The sprite draws (and makes its program current) only with a texture;
-  // without one the values would reach whichever program is current.
-  if (!m_ready || getTexture() == nullptr || m_pShaderProgram == nullptr) return;
+  // The sprite may have drawn nothing (no texture, an empty quad): the
+  // setters make the program current themselves, so the values still reach
+  // it and the next frame that draws uses them.
+  if (!m_ready || m_pShaderProgram == nullptr) return;
   m_pShaderProgram->setUniformLocationWith2f(m_centerLocation, m_centerX, m_centerY);
   m_pShaderProgram->setUniformLocationWith2f(m_resolutionLocation, m_resolutionWidth, m_resolutionHeight);
 }

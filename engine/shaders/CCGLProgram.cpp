@@ -170,12 +170,17 @@ GLint CCGLProgram::getUniformLocationForName(const char* name) {
 }
 
 bool CCGLProgram::updateUniformLocation(GLint location, const void* data, size_t bytes) {
-    if (location < 0) return false;
+    if (location < 0 || !m_uProgram) return false;
     std::vector<unsigned char>& cached = m_uniformCache[location];
     if (cached.size() == bytes && memcmp(cached.data(), data, bytes) == 0) return false;
     // Quads waiting in the sprite batch were meant to draw with the old value.
     CCQuadBatch::flush();
     cached.assign(static_cast<const unsigned char*>(data), static_cast<const unsigned char*>(data) + bytes);
+    // glUniform* writes into the current program. Whatever the caller left
+    // current, the value must land in this one: otherwise the cache would
+    // hold a value this program never got (and would not send it again),
+    // while another program's uniform changed behind its own cache.
+    use();
     return true;
 }
 

@@ -3,7 +3,9 @@
 // and their product, time, random, texture unit 0). Shader sources get a
 // common prelude: "#version 120", the built-in uniforms, and empty lowp /
 // mediump / highp macros so sources written for GL ES compile unchanged.
-// Uniform values are cached per location; unchanged values are not re-sent.
+// Uniform values are cached per location; unchanged values are not re-sent,
+// and sending one makes the program current, so it always reaches the
+// program whose cache holds it.
 #pragma once
 
 #include <GL/glew.h>

@@ -1,10 +1,11 @@
 // The script classes of text art, the shader sprite and the paged view,
 // driven from Lua scripts (tests/swf/lua) on the real Lua engine with the
 // program's API and platform package, in a window under Xvfb. The scripts
-// get three helpers: texturePixel(texture, x, y) reads r, g, b, a of a
-// texture's pixel (row 0 is the first uploaded), logLines() returns the
-// engine log since the last call, and frame(dt) runs the scheduler; the
-// global stage is a running node to add views to.
+// get four helpers: texturePixel(texture, x, y) reads r, g, b, a of a
+// texture's pixel (row 0 is the first uploaded), drawnPixel(node, x, y) the
+// same of the window after drawing the node alone (LuaDrawnPixel.h),
+// logLines() returns the engine log since the last call, and frame(dt) runs
+// the scheduler; the global stage is a running node to add views to.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
@@ -20,6 +21,7 @@
 #include "CCNode.h"
 #include "CCScheduler.h"
 #include "CCTexture2D.h"
+#include "LuaDrawnPixel.h"
 #include "PlatformScriptApi.h"
 #include "ScriptApi.h"
 #include "TestFiles.h"
@@ -75,6 +77,7 @@ class ScriptClassesTest : public ::testing::TestWithParam<const char*> {
     registerScriptApi(L);
     registerPlatformScriptApi(L);
     lua_register(L, "texturePixel", texturePixel);
+    registerDrawnPixel(L);
     lua_register(L, "logLines", logLines);
     lua_register(L, "frame", frame);
     stage_ = CCNode::create();

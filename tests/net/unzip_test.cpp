@@ -4,6 +4,7 @@
 // must never be written, and memory must not follow the entries' sizes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -46,6 +47,15 @@ class UnzipTest : public ::testing::Test {
 };
 
 ScratchFolder* UnzipTest::s_fixtures = nullptr;
+
+// The permission bits of the file, in octal as a shell shows them.
+std::string modeOf(const std::string& path) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) return "missing";
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+    return text;
+}
 
 TEST_F(UnzipTest, ExtractsWhatTheUnzipToolExtracts) {
     for (const char* name : {"tree.zip", "nofolders.zip", "large.zip", "dots_in_names.zip"}) {
@@ -145,7 +155,8 @@ TEST_F(UnzipTest, EverySpellingOfANameIsOneFileAndTheLastEntryWins) {
             SCOPED_TRACE(std::string(c.zip) + " run " + std::to_string(run));
             const std::string target = m_scratch / (std::string(c.zip) + std::to_string(run));
             EXPECT_TRUE(unzipFileToFolder(fixture(c.zip), target));
-            EXPECT_EQ(readWholeFile(target + "/" + c.file), "the last spelling wins\n");
+            const std::string content = readWholeFile(target + "/" + c.file);
+            EXPECT_TRUE(content == "the last spelling wins\n") << "the file holds " << content.size() << " bytes";
             EXPECT_EQ(treeOf(target), expected);
         }
     }
@@ -159,12 +170,14 @@ TEST_F(UnzipTest, EverySpellingOfANameIsOneFileAndTheLastEntryWins) {
 TEST_F(UnzipTest, FileModesFollowTheUmaskAndAReplacedFileKeepsItsMode) {
     struct Case {
         mode_t umask;
-        mode_t created;
+        const char* created;
     };
-    const Case cases[] = {{077, 0600}, {022, 0644}, {002, 0664}};
+    const Case cases[] = {{077, "0600"}, {022, "0644"}, {002, "0664"}};
     const mode_t previousUmask = umask(022);
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.umask));
+        char label[16];
+        std::snprintf(label, sizeof label, "umask %03o", static_cast<unsigned>(c.umask));
+        SCOPED_TRACE(label);
         const std::string target = m_scratch / ("modes" + std::to_string(c.umask));
         writeWholeFile(target + "/top.txt", "stood before\n");
         ASSERT_EQ(chmod((target + "/top.txt").c_str(), 0755), 0);
@@ -173,8 +186,8 @@ TEST_F(UnzipTest, FileModesFollowTheUmaskAndAReplacedFileKeepsItsMode) {
         umask(022);
         EXPECT_TRUE(unzipped);
         EXPECT_EQ(readWholeFile(target + "/top.txt"), "top level\n");
-        EXPECT_EQ(std::filesystem::status(target + "/top.txt").permissions(), std::filesystem::perms(0755));
-        EXPECT_EQ(std::filesystem::status(target + "/sub/inner.bin").permissions(), std::filesystem::perms(c.created));
+        EXPECT_EQ(modeOf(target + "/top.txt"), "0755");
+        EXPECT_EQ(modeOf(target + "/sub/inner.bin"), c.created);
     }
     umask(previousUmask);
 }

@@ -52,6 +52,16 @@ bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// Locks a temporary just created. A remover in another extraction may have
+// found it before the lock; then it is the remover's to unlink. Where the file
+// system has no locks the temporary stays unlocked, and no remover can take
+// it either.
+bool lockedAsOurs(int fd) {
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) return errno != EWOULDBLOCK;
+    struct stat own;
+    return fstat(fd, &own) == 0 && own.st_nlink > 0;
+}
+
 // Removes the named temporary when nobody holds it locked.
 bool removeWhenUnheld(int folderFd, const char* name) {
     struct stat named;
@@ -83,10 +93,7 @@ UnzipTemporaryFile::UnzipTemporaryFile(const std::string& target) : m_target(tar
             if (errno == EEXIST) continue;
             return;
         }
-        // A remover in another extraction may have found the new file
-        // before it was locked; then it is the remover's to unlink.
-        struct stat own;
-        if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fstat(fd, &own) != 0 || own.st_nlink == 0) {
+        if (!lockedAsOurs(fd)) {
             close(fd);
             continue;
         }

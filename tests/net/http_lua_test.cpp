@@ -1,5 +1,5 @@
 // The network script classes on the real LuaJIT state with the program's
-// script API registered: the request and download cases of
+// script API registered: the request, download and unzip-only cases of
 // lua/http_cases.lua, and the module switch detaching the listeners of
 // requests still in transfer.
 #include <gtest/gtest.h>
@@ -70,6 +70,22 @@ TEST_F(HttpLuaTest, ScriptCases) {
     run("start()");
     EXPECT_TRUE(tickUntil([&] { return globalNumber("pending") == 0; }));
     tickUntil([] { return false; }, 300);  // late calls would show as failures
+    run("failureText = table.concat(failures, '\\n')");
+    lua_getglobal(L, "failureText");
+    EXPECT_STREQ(lua_tostring(L, -1), "");
+    lua_pop(L, 1);
+}
+
+// A script's unzip-only download of an archive that names one file in two
+// spellings gets the last entry's content.
+TEST_F(HttpLuaTest, UnzipOnlyLeavesTheLastSpellingOfAFile) {
+    ScratchFolder zips;
+    ASSERT_EQ(runProgram({"python3", sourcePath("tests/net/peer/make_zips.py"), zips.path(), "1"}), 0);
+    ASSERT_EQ(luaL_dofile(L, sourcePath("tests/net/lua/http_cases.lua").c_str()), 0) << lua_tostring(L, -1);
+    setGlobal("archive", zips / "spelling_dot.zip");
+    setGlobal("target", m_scratch.path());
+    run("unzipSpellings(archive, target)");
+    EXPECT_TRUE(tickUntil([&] { return globalNumber("pending") == 0; }));
     run("failureText = table.concat(failures, '\\n')");
     lua_getglobal(L, "failureText");
     EXPECT_STREQ(lua_tostring(L, -1), "");

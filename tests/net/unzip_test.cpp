@@ -4,15 +4,22 @@
 // must never be written, and memory must not follow the entries' sizes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "GameLog.h"
 
 #include "NetTestSupport.h"
 #include "PeakResidentMemory.h"
 #include "UnzipService.h"
+#include "ZipEntryName.h"
 
 namespace {
 
@@ -40,6 +47,15 @@ class UnzipTest : public ::testing::Test {
 };
 
 ScratchFolder* UnzipTest::s_fixtures = nullptr;
+
+// The permission bits of the file, in octal as a shell shows them.
+std::string modeOf(const std::string& path) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) return "missing";
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+    return text;
+}
 
 TEST_F(UnzipTest, ExtractsWhatTheUnzipToolExtracts) {
     for (const char* name : {"tree.zip", "nofolders.zip", "large.zip", "dots_in_names.zip"}) {
@@ -121,6 +137,89 @@ TEST_F(UnzipTest, DuplicateNamesLeaveTheLastEntryWhole) {
         EXPECT_EQ(readWholeFile(target + "/same.txt"), "the last entry wins\n");
         EXPECT_EQ(treeOf(target), expected);
     }
+}
+
+// "./x.txt" or "a//x.txt" after "x.txt" or "a/x.txt" names the same file:
+// it must be ordered as one with it, so the small second entry wins although
+// the large first one is still being written when it is done.
+TEST_F(UnzipTest, EverySpellingOfANameIsOneFileAndTheLastEntryWins) {
+    struct Case {
+        const char* zip;
+        const char* file;
+    };
+    const Case cases[] = {{"spelling_dot.zip", "x.txt"}, {"spelling_double.zip", "a/x.txt"},
+                          {"spelling_inner.zip", "a/x.txt"}};
+    for (const Case& c : cases) {
+        const auto expected = referenceTree(c.zip);
+        for (int run = 0; run < 5; ++run) {
+            SCOPED_TRACE(std::string(c.zip) + " run " + std::to_string(run));
+            const std::string target = m_scratch / (std::string(c.zip) + std::to_string(run));
+            EXPECT_TRUE(unzipFileToFolder(fixture(c.zip), target));
+            const std::string content = readWholeFile(target + "/" + c.file);
+            EXPECT_TRUE(content == "the last spelling wins\n") << "the file holds " << content.size() << " bytes";
+            EXPECT_EQ(treeOf(target), expected);
+        }
+    }
+    const std::pair<const char*, const char*> normalForms[] = {
+        {"./x.txt", "x.txt"}, {"a//b/./c", "a/b/c"}, {"a\\.\\b\\", "a/b/"}, {"./", ""}, {"..x/./y", "..x/y"}};
+    for (const auto& form : normalForms) EXPECT_EQ(normalisedEntryName(form.first), form.second) << form.first;
+}
+
+// Files are created as any program creates them, 0666 less the umask, and a
+// file that already stood keeps its mode when an entry replaces it.
+TEST_F(UnzipTest, FileModesFollowTheUmaskAndAReplacedFileKeepsItsMode) {
+    struct Case {
+        mode_t umask;
+        const char* created;
+    };
+    const Case cases[] = {{077, "0600"}, {022, "0644"}, {002, "0664"}};
+    const mode_t previousUmask = umask(022);
+    for (const Case& c : cases) {
+        char label[16];
+        std::snprintf(label, sizeof label, "umask %03o", static_cast<unsigned>(c.umask));
+        SCOPED_TRACE(label);
+        const std::string target = m_scratch / ("modes" + std::to_string(c.umask));
+        writeWholeFile(target + "/top.txt", "stood before\n");
+        ASSERT_EQ(chmod((target + "/top.txt").c_str(), 0755), 0);
+        umask(c.umask);
+        const bool unzipped = unzipFileToFolder(fixture("tree.zip"), target);
+        umask(022);
+        EXPECT_TRUE(unzipped);
+        EXPECT_EQ(readWholeFile(target + "/top.txt"), "top level\n");
+        EXPECT_EQ(modeOf(target + "/top.txt"), "0755");
+        EXPECT_EQ(modeOf(target + "/sub/inner.bin"), c.created);
+    }
+    umask(previousUmask);
+}
+
+// What an extraction killed midway left (unlocked temporaries) is removed,
+// with a log line each, by the next extraction into the same folders; a
+// temporary that another extraction holds locked and names that are not
+// ours stay.
+TEST_F(UnzipTest, LeftoverTemporariesAreRemovedAndLogged) {
+    const std::string target = m_scratch / "leftovers";
+    const std::string removed[] = {target + "/.unzip-Ab12Cd", target + "/sub/.unzip-ZZZZZZ",
+                                   target + "/sub/deeper/.unzip-000000"};
+    const std::string kept[] = {target + "/sub/.unzip-inUse1", target + "/.unzip-toolong", target + "/sub/.unzip-a.b12",
+                                target + "/sub/keep.unzip-ABCDEF"};
+    for (const std::string& path : removed) writeWholeFile(path, "half an entry");
+    for (const std::string& path : kept) writeWholeFile(path, "not a leftover");
+    const int held = open(kept[0].c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+    EXPECT_TRUE(unzipFileToFolder(fixture("tree.zip"), target));
+    close(held);
+    const std::string log = readWholeFile(getGameLogPath());
+    for (const std::string& path : removed) {
+        EXPECT_FALSE(fileExists(path)) << path;
+        EXPECT_NE(log.find("Unzip: removed the leftover temporary file " + path + "\r\n"), std::string::npos) << log;
+    }
+    for (const std::string& path : kept) {
+        EXPECT_TRUE(fileExists(path)) << path;
+        EXPECT_EQ(log.find(path), std::string::npos) << log;
+    }
+    EXPECT_EQ(readWholeFile(target + "/top.txt"), "top level\n");
 }
 
 // A 128 MiB entry is inflated in chunks straight to its file: the peak

@@ -1,40 +1,32 @@
 // Zip extraction around minizip. Extraction into a folder overlaps inflating
 // and disk writes: the calling thread inflates one entry at a time in chunks
-// and hands the chunks to the writer thread that took that entry, which puts
-// them into a temporary file beside the target and renames it into place
-// once the entry proved whole. Chunks are recycled from a fixed set, so
-// memory stays at that set however large the entries are or claim to be.
-// Entries with the same name are renamed in archive order, so the last one
-// wins whole, as with the common unzip tools. The in-memory variant feeds
-// minizip through a file-function table over the caller's buffer.
+// of a fixed set and hands them to a pool of writer threads
+// (UnzipWriterPool.h), so memory stays at that set however large the entries
+// are or claim to be. Entry names are joined to the folder in their normal
+// form, so every spelling of one file is one target and the last entry of it
+// wins whole, as with the common unzip tools. Each folder that receives files
+// is created once per extraction and cleared of the temporaries an earlier,
+// killed extraction left in it. The in-memory variant feeds minizip through a
+// file-function table over the caller's buffer.
 #include "UnzipService.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 #include <unzip.h>
 
 #include <algorithm>
-#include <cctype>
-#include <condition_variable>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <functional>
-#include <map>
-#include <memory>
-#include <mutex>
-#include <thread>
+#include <set>
 #include <vector>
 
+#include "UnzipTemporaryFiles.h"
+#include "UnzipWriterPool.h"
 #include "ZipEntryInflater.h"
+#include "ZipEntryName.h"
 
 namespace {
 
-constexpr int kWriterThreads = 3;
-// Chunks in flight between the extracting thread and the writers: enough
-// for each writer to have some queued while the next entry inflates.
-constexpr size_t kChunksInFlight = 12;
 const char* const kInMemoryArchiveName = "inmemory.zip";
 
 bool isSeparator(char c) {
@@ -46,188 +38,6 @@ std::string withForwardSlashes(std::string path) {
     std::replace(path.begin(), path.end(), '\\', '/');
     return path;
 }
-
-bool writeAll(int fd, const unsigned char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t written = write(fd, data, size);
-        if (written < 0) return false;
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
-using ChunkBuffer = std::unique_ptr<unsigned char[]>;
-
-struct Chunk {
-    ChunkBuffer data;
-    size_t size = 0;
-};
-
-// One file on its way to disk: the extracting thread appends the entry's
-// chunks in order, the writer that took the entry drains them.
-struct EntryStream {
-    std::string path;
-    std::deque<Chunk> chunks;
-    bool complete = false;  // every chunk is in
-    bool intact = false;    // the entry inflated to its announced size with a matching CRC
-};
-using EntryStreamPtr = std::shared_ptr<EntryStream>;
-
-// The writer threads of one extraction, the entries waiting for them and the
-// recycled chunk buffers.
-class UnzipWriterPool {
- public:
-    // Throws when a thread cannot be started (the started ones are ended first).
-    UnzipWriterPool() {
-        try {
-            for (int i = 0; i < kWriterThreads; ++i) m_threads.emplace_back([this] { writerLoop(); });
-        } catch (...) {
-            stop();
-            throw;
-        }
-    }
-    ~UnzipWriterPool() { stop(); }
-    UnzipWriterPool(const UnzipWriterPool&) = delete;
-    UnzipWriterPool& operator=(const UnzipWriterPool&) = delete;
-
-    // Queues a new file for the writers; entries are taken in this order.
-    EntryStreamPtr begin(const std::string& path) {
-        auto stream = std::make_shared<EntryStream>();
-        stream->path = path;
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_renameTurns[path].push_back(stream.get());
-        m_waiting.push_back(stream);
-        m_changed.notify_all();
-        return stream;
-    }
-
-    // A free chunk buffer; waits while every buffer is in flight.
-    Chunk takeChunk() {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [this] { return !m_freeChunks.empty() || m_chunksMade < kChunksInFlight; });
-        Chunk chunk;
-        if (m_freeChunks.empty()) {
-            ++m_chunksMade;
-            lock.unlock();
-            chunk.data.reset(new unsigned char[kZipChunkBytes]);
-            return chunk;
-        }
-        chunk.data = std::move(m_freeChunks.back());
-        m_freeChunks.pop_back();
-        return chunk;
-    }
-
-    void giveBack(Chunk chunk) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_freeChunks.push_back(std::move(chunk.data));
-        m_changed.notify_all();
-    }
-
-    void append(const EntryStreamPtr& stream, Chunk chunk) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        stream->chunks.push_back(std::move(chunk));
-        m_changed.notify_all();
-    }
-
-    // No more chunks come for the stream; only an intact one is renamed into place.
-    void end(const EntryStreamPtr& stream, bool intact) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        stream->complete = true;
-        stream->intact = intact;
-        m_changed.notify_all();
-    }
-
-    // Lets the writers finish every entry already begun, then waits for them.
-    void stop() {
-        if (m_threads.empty()) return;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stopping = true;
-        }
-        m_changed.notify_all();
-        for (std::thread& t : m_threads) t.join();
-        m_threads.clear();
-    }
-
-    bool anyWriteFailed() const {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_writeFailed;
-    }
-
- private:
-    void writerLoop() {
-        for (;;) {
-            EntryStreamPtr stream;
-            {
-                std::unique_lock<std::mutex> lock(m_mutex);
-                m_changed.wait(lock, [this] { return !m_waiting.empty() || m_stopping; });
-                if (m_waiting.empty()) return;
-                stream = std::move(m_waiting.front());
-                m_waiting.pop_front();
-            }
-            if (!writeStream(*stream)) {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_writeFailed = true;
-            }
-        }
-    }
-
-    // Hands out the stream's next chunk; false once it is complete and drained.
-    bool nextChunk(EntryStream& stream, Chunk& chunk) {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [&stream] { return !stream.chunks.empty() || stream.complete; });
-        if (stream.chunks.empty()) return false;
-        chunk = std::move(stream.chunks.front());
-        stream.chunks.pop_front();
-        return true;
-    }
-
-    // Writes the stream into a temporary file beside its target, then, when
-    // the entry was whole and every byte reached the disk, renames it into
-    // place after every earlier entry of the same name. A broken entry leaves
-    // no trace, and whatever was there before stays.
-    bool writeStream(EntryStream& stream) {
-        // Named after nothing of the entry, so a name near the length limit
-        // still leaves room for it.
-        std::string temporary = stream.path.substr(0, stream.path.find_last_of('/') + 1) + ".unzip-XXXXXX";
-        int fd = mkstemp(&temporary[0]);
-        bool written = fd >= 0;
-        Chunk chunk;
-        while (nextChunk(stream, chunk)) {
-            written = written && writeAll(fd, chunk.data.get(), chunk.size);
-            giveBack(std::move(chunk));
-        }
-        if (fd >= 0) {
-            written = fchmod(fd, 0644) == 0 && written;
-            written = close(fd) == 0 && written;
-        }
-        bool placed = false;
-        {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            std::deque<const EntryStream*>& turns = m_renameTurns[stream.path];
-            m_changed.wait(lock, [&] { return turns.front() == &stream; });
-            placed = written && stream.intact && std::rename(temporary.c_str(), stream.path.c_str()) == 0;
-            turns.pop_front();
-            if (turns.empty()) m_renameTurns.erase(stream.path);
-            m_changed.notify_all();
-        }
-        if (fd >= 0 && !placed) unlink(temporary.c_str());
-        // A broken entry is the extracting thread's failure to report; a
-        // whole entry that could not be placed is ours.
-        return placed || !stream.intact;
-    }
-
-    mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<EntryStreamPtr> m_waiting;
-    std::map<std::string, std::deque<const EntryStream*>> m_renameTurns;
-    std::vector<ChunkBuffer> m_freeChunks;
-    size_t m_chunksMade = 0;
-    bool m_stopping = false;
-    bool m_writeFailed = false;
-    std::vector<std::thread> m_threads;
-};
 
 // Called for each file entry whose data is open; answers whether the entry
 // was handled.
@@ -246,7 +56,7 @@ bool extractCurrentEntry(unzFile zip, const std::string& folder, const EntryCall
         return false;
     const std::string name(nameBuffer.data());
     if (name.empty() || !isSafeEntryName(name)) return false;
-    const std::string path = withForwardSlashes(folder + name);
+    const std::string path = withForwardSlashes(folder + normalisedEntryName(name));
     if (isSeparator(name.back())) {
         onFolder(path);
         return true;
@@ -278,30 +88,38 @@ bool forEachEntry(unzFile zip, const std::string& folder, const EntryCallback& o
     return true;
 }
 
-// Inflates the open entry chunk by chunk into a stream for the writers. The
-// stream is ended on every way out, so its writer never waits for ever.
+// Fills the chunk from the entry: 1 when it is full (more may follow), 0 at
+// the entry's end, -1 when the entry is broken.
+int fillChunk(ZipEntryInflater& entry, Chunk& chunk) {
+    while (chunk.size < kZipChunkBytes) {
+        const long long got = entry.next(chunk.data.get() + chunk.size, kZipChunkBytes - chunk.size);
+        if (got <= 0) return static_cast<int>(got);
+        chunk.size += static_cast<size_t>(got);
+    }
+    return 1;
+}
+
+// Inflates the open entry into full chunks for the writers; an entry that
+// fits one chunk is handed over once, with its end. The stream is ended on
+// every way out, so its writer never waits for ever.
 bool streamEntryToWriters(unzFile zip, const std::string& path, UnzipWriterPool& pool) {
     EntryStreamPtr stream = pool.begin(path);
+    Chunk chunk;
     bool intact = false;
     try {
         ZipEntryInflater entry(zip);
-        long long got;
-        for (;;) {
-            Chunk chunk = pool.takeChunk();
-            got = entry.next(chunk.data.get(), kZipChunkBytes);
-            if (got <= 0) {
-                pool.giveBack(std::move(chunk));
-                break;
-            }
-            chunk.size = static_cast<size_t>(got);
+        chunk = pool.takeChunk();
+        int filled;
+        while ((filled = fillChunk(entry, chunk)) > 0) {
             pool.append(stream, std::move(chunk));
+            chunk = pool.takeChunk();
         }
-        intact = entry.finish() && got == 0;
+        intact = entry.finish() && filled == 0;
     } catch (...) {
-        pool.end(stream, false);
+        pool.end(stream, std::move(chunk), false);
         throw;
     }
-    pool.end(stream, intact);
+    pool.end(stream, std::move(chunk), intact);
     return intact;
 }
 
@@ -310,9 +128,14 @@ bool extractAllEntries(unzFile zip, const std::string& folder) {
     bool ok = false;
     try {
         UnzipWriterPool pool;
-        auto queueFile = [&pool](const std::string& path, unzFile z, const unz_file_info64&) {
-            // Archives need not list folders before their files.
-            createFolderPath(path.substr(0, path.find_last_of("/\\") + 1));
+        std::set<std::string> preparedFolders;
+        auto queueFile = [&](const std::string& path, unzFile z, const unz_file_info64&) {
+            const std::string fileFolder = path.substr(0, path.find_last_of('/') + 1);
+            if (preparedFolders.insert(fileFolder).second) {
+                // Archives need not list folders before their files.
+                createFolderPath(fileFolder);
+                removeLeftoverTemporaries(fileFolder);
+            }
             return streamEntryToWriters(z, path, pool);
         };
         try {
@@ -397,19 +220,6 @@ unzFile openMemoryZip(MemorySource& source, const std::string& name) {
 }
 
 }  // namespace
-
-bool isSafeEntryName(const std::string& name) {
-    if (name.empty() || isSeparator(name[0])) return false;
-    if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]))) return false;
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = start;
-        while (end < name.size() && !isSeparator(name[end])) ++end;
-        if (name.compare(start, end - start, "..") == 0) return false;
-        start = end + 1;
-    }
-    return true;
-}
 
 void createFolderPath(const std::string& path) {
     for (size_t i = 1; i < path.size(); ++i) {

@@ -5,7 +5,9 @@
 // target folder are refused, and an entry whose data cannot be read whole
 // (short read, CRC failure, a size other than the one announced) is never
 // written. Entries are inflated in chunks, so memory does not follow their
-// sizes; of several entries with one name the last one is left.
+// sizes; of several entries naming one file (in any spelling: "x.txt",
+// "./x.txt") the last one is left. Files get the mode 0666 less the umask;
+// one that is replaced keeps its permission bits.
 #pragma once
 
 #include <string>
@@ -29,7 +31,3 @@ bool unzipMemoryToFolder(const unsigned char* data, unsigned int size, const std
 // Creates every folder named by the path up to each '/' or '\\'; the path is
 // expected to end with a separator. Failures are ignored.
 void createFolderPath(const std::string& path);
-
-// Whether an archive entry name may be joined to a target folder: not
-// absolute (no leading separator, no drive letter) and no ".." component.
-bool isSafeEntryName(const std::string& name);

@@ -1,6 +1,7 @@
 -- Script-side cases of CCHTTPRequest and HttpDownloadNode, run on the real
--- Lua state by http_lua_test.cpp. start(base) starts every case; the test
--- ticks the scheduler until `pending` is 0 and then reads `failures`.
+-- Lua state by http_lua_test.cpp. start(base) starts every request and
+-- download case, unzipSpellings the unzip-only ones; the test ticks the
+-- scheduler until `pending` is 0 and then reads `failures`.
 failures = {}
 pending = 0
 
@@ -135,4 +136,23 @@ function start()
     end
   end, scratch .. "/stopped.bin")
   addToScene(stopped)
+end
+
+-- Unzip-only downloads of an archive naming one file twice, "x.txt" (large)
+-- and then "./x.txt" (small): every extraction leaves the last entry.
+function unzipSpellings(archive, target)
+  for run = 1, 5 do
+    pending = pending + 1
+    local folder = target .. "/spelling" .. run
+    addToScene(HttpDownloadNode:createLua("", function(event)
+      if event == "succeeded" or event == "failed" then
+        local file = io.open(folder .. "/x.txt", "rb")
+        local content = file and file:read("*a")
+        if file then file:close() end
+        check("spelling " .. run, event == "succeeded" and content == "the last spelling wins\n",
+              event .. ", " .. tostring(content and #content) .. " bytes")
+        pending = pending - 1
+      end
+    end, archive, 0, "", folder))
+  end
 end

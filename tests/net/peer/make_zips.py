@@ -77,6 +77,10 @@ def with_zipfile(out):
         warnings.simplefilter("ignore")
         make("duplicate_names.zip", [("same.txt", pattern(4000000, 5)), ("other.txt", b"between"),
                                      ("same.txt", b"the last entry wins\n")])
+    # One file under two spellings, the first much larger: the last one must win whole.
+    for label, first, second in (("dot", "x.txt", "./x.txt"), ("double", "a/x.txt", "a//x.txt"),
+                                 ("inner", "a/x.txt", "a/./x.txt")):
+        make("spelling_%s.zip" % label, [(first, pattern(8000000, 9)), (second, b"the last spelling wins\n")])
     # Entries whose headers announce other sizes than their data has.
     claim_size(os.path.join(out, "claims_4gib.zip"), b"tiny", 0xFFFFFFFF)
     claim_size(os.path.join(out, "claims_one_more.zip"), b"0123456789", 11)

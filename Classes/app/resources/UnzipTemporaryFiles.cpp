@@ -1,0 +1,155 @@
+// See UnzipTemporaryFiles.h. The lock lives on a second descriptor of the
+// same open file, so the writing descriptor can be closed (and its errors
+// seen) before the rename while the temporary stays locked until it has left
+// its name. A remover only unlinks a name that still leads to the very file
+// it holds locked.
+#include "UnzipTemporaryFiles.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <random>
+
+#include "GameLog.h"
+
+namespace {
+
+const char kTemporaryPrefix[] = ".unzip-";
+constexpr size_t kPrefixLength = sizeof kTemporaryPrefix - 1;
+constexpr size_t kSuffixLength = 6;
+const char kSuffixCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr int kNameAttempts = 100;
+
+bool isSuffixCharacter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+bool isTemporaryName(const char* name) {
+    const std::string text(name);
+    if (text.size() != kPrefixLength + kSuffixLength || text.compare(0, kPrefixLength, kTemporaryPrefix) != 0)
+        return false;
+    for (size_t i = kPrefixLength; i < text.size(); ++i) {
+        if (!isSuffixCharacter(text[i])) return false;
+    }
+    return true;
+}
+
+std::string randomTemporaryName() {
+    thread_local std::mt19937 generator{std::random_device{}()};
+    std::uniform_int_distribution<size_t> pick(0, sizeof kSuffixCharacters - 2);
+    std::string name(kTemporaryPrefix);
+    for (size_t i = 0; i < kSuffixLength; ++i) name += kSuffixCharacters[pick(generator)];
+    return name;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Locks a temporary just created. A remover in another extraction may have
+// found it before the lock; then it is the remover's to unlink. Where the file
+// system has no locks the temporary stays unlocked, and no remover can take
+// it either.
+bool lockedAsOurs(int fd) {
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) return errno != EWOULDBLOCK;
+    struct stat own;
+    return fstat(fd, &own) == 0 && own.st_nlink > 0;
+}
+
+// Removes the named temporary when nobody holds it locked.
+bool removeWhenUnheld(int folderFd, const char* name) {
+    struct stat named;
+    if (fstatat(folderFd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)) return false;
+    const int fd = openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat opened;
+    bool removed = false;
+    if (fstat(fd, &opened) == 0 && sameFile(opened, named) && flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        // Its writer may have renamed it away (and a new one taken the name)
+        // between the look-up and the lock.
+        removed = fstatat(folderFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(opened, named) &&
+                  unlinkat(folderFd, name, 0) == 0;
+    }
+    close(fd);
+    return removed;
+}
+
+}  // namespace
+
+UnzipTemporaryFile::UnzipTemporaryFile(const std::string& target) : m_target(target) {
+    const std::string folder = target.substr(0, target.find_last_of('/') + 1);
+    struct stat existing;
+    const bool keepMode = lstat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    for (int attempt = 0; attempt < kNameAttempts && m_lockFd < 0; ++attempt) {
+        const std::string path = folder + randomTemporaryName();
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return;
+        }
+        if (!lockedAsOurs(fd)) {
+            close(fd);
+            continue;
+        }
+        const int lockFd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        // Set-user and set-group bits stay behind, as writing into the file would drop them.
+        if (lockFd < 0 || (keepMode && fchmod(fd, existing.st_mode & 0777) != 0)) {
+            unlink(path.c_str());
+            close(fd);
+            if (lockFd >= 0) close(lockFd);
+            return;
+        }
+        m_path = path;
+        m_writeFd = fd;
+        m_lockFd = lockFd;
+    }
+}
+
+UnzipTemporaryFile::~UnzipTemporaryFile() {
+    if (m_writeFd >= 0) close(m_writeFd);
+    if (m_lockFd < 0) return;
+    if (!m_placed) unlink(m_path.c_str());
+    close(m_lockFd);
+}
+
+bool UnzipTemporaryFile::write(const unsigned char* data, size_t size) {
+    while (!m_writeFailed && size > 0) {
+        const ssize_t written = ::write(m_writeFd, data, size);
+        if (written < 0 && errno == EINTR) continue;
+        m_writeFailed = written <= 0;
+        if (m_writeFailed) break;
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return !m_writeFailed;
+}
+
+bool UnzipTemporaryFile::closeWriting() {
+    if (m_writeFd < 0) return false;
+    const bool closed = close(m_writeFd) == 0;
+    m_writeFd = -1;
+    return closed && !m_writeFailed;
+}
+
+bool UnzipTemporaryFile::place() {
+    m_placed = m_lockFd >= 0 && std::rename(m_path.c_str(), m_target.c_str()) == 0;
+    return m_placed;
+}
+
+void removeLeftoverTemporaries(const std::string& folder) {
+    // An empty folder is the working folder, where such a target's temporary goes.
+    std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(folder.empty() ? "." : folder.c_str()), closedir);
+    if (!listing) return;
+    const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    const int folderFd = dirfd(listing.get());
+    while (const dirent* entry = readdir(listing.get())) {
+        if (isTemporaryName(entry->d_name) && removeWhenUnheld(folderFd, entry->d_name))
+            appLog("Unzip: removed the leftover temporary file " + prefix + entry->d_name);
+    }
+}

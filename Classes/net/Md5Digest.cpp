@@ -31,14 +31,30 @@ std::string md5HexOfBytes(const void* data, size_t size) {
 std::string md5HexOfFile(const std::string& path) {
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return std::string();
-    CryptoPP::Weak::MD5 md5;
+    Md5Accumulator md5;
     std::vector<unsigned char> chunk(1 << 20);
     size_t got;
-    while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0) md5.Update(chunk.data(), got);
+    while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0) md5.add(chunk.data(), got);
     const bool complete = !std::ferror(file);
     std::fclose(file);
     if (!complete) return std::string();
+    return md5.finishHex();
+}
+
+struct Md5Accumulator::State {
+    CryptoPP::Weak::MD5 md5;
+};
+
+Md5Accumulator::Md5Accumulator() : m_state(new State()) {}
+
+Md5Accumulator::~Md5Accumulator() = default;
+
+void Md5Accumulator::add(const void* data, size_t size) {
+    m_state->md5.Update(static_cast<const CryptoPP::byte*>(data), size);
+}
+
+std::string Md5Accumulator::finishHex() {
     unsigned char digest[CryptoPP::Weak::MD5::DIGESTSIZE];
-    md5.Final(digest);
+    m_state->md5.Final(digest);
     return toHex(digest, sizeof digest);
 }

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <random>
 #include <vector>
 
 #include "ExeDirectory.h"
@@ -41,16 +42,16 @@ bool writeAll(int fd, const char* data, size_t size) {
 
 const char kTemporaryMark[] = ".part";
 const size_t kTemporaryMarkLength = sizeof(kTemporaryMark) - 1;
-const size_t kTemporaryUniqueLength = 6;  // mkstemp's XXXXXX
+const size_t kTemporaryUniqueLength = 6;
+const int kTemporaryNameAttempts = 100;
 
-// A unique temporary name beside the target, in the same folder so the
-// rename stays on one file system.
-int openTemporaryBeside(const std::string& target, std::string& tempPath) {
-    tempPath = target + kTemporaryMark + std::string(kTemporaryUniqueLength, 'X');
-    std::string buffer = tempPath;
-    const int fd = mkstemp(&buffer[0]);
-    tempPath = buffer;
-    return fd;
+std::string randomNameCharacters(size_t count) {
+    static const char kCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937 generator{std::random_device{}()};
+    std::uniform_int_distribution<size_t> pick(0, sizeof(kCharacters) - 2);
+    std::string text(count, ' ');
+    for (char& c : text) c = kCharacters[pick(generator)];
+    return text;
 }
 
 bool finishTemporary(int fd, const std::string& tempPath, const std::string& target, bool ok) {
@@ -62,6 +63,16 @@ bool finishTemporary(int fd, const std::string& tempPath, const std::string& tar
 }
 
 }  // namespace
+
+int createTemporaryBeside(const std::string& target, std::string& tempPath) {
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+        tempPath = target + kTemporaryMark + randomNameCharacters(kTemporaryUniqueLength);
+        // Mode 0666 as for any new file: the umask (or a default ACL) decides.
+        const int fd = open(tempPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
 
 std::string getCurrentDirectory() {
     char buffer[PATH_MAX];
@@ -89,7 +100,7 @@ void setUpdateFolder(const std::string& path) {
 bool writeFileAtomically(const std::string& path, const std::string& bytes) {
     if (!makeSureFileCanBeSaved(path)) return false;
     std::string tempPath;
-    const int fd = openTemporaryBeside(path, tempPath);
+    const int fd = createTemporaryBeside(path, tempPath);
     if (fd < 0) return false;
     return finishTemporary(fd, tempPath, path, writeAll(fd, bytes.data(), bytes.size()));
 }
@@ -102,7 +113,7 @@ bool copyFileCreatingFolders(const std::string& source, const std::string& targe
         return false;
     }
     std::string tempPath;
-    const int out = openTemporaryBeside(target, tempPath);
+    const int out = createTemporaryBeside(target, tempPath);
     if (out < 0) {
         close(in);
         return false;

@@ -24,6 +24,13 @@ void setUpdateFolder(const std::string& path);
 // renamed over it, so the target is never left half written.
 bool copyFileCreatingFolders(const std::string& source, const std::string& target);
 
+// Creates a new temporary file beside the target, in its folder so that a
+// rename stays on one file system, named target + ".part" + six characters
+// (the form removeLeftoverTemporaries knows), with the mode of any new file
+// (0666 less the umask). Answers its descriptor (open for reading and
+// writing) with its path, or -1.
+int createTemporaryBeside(const std::string& target, std::string& tempPath);
+
 // Writes the bytes to the file through a temporary file and a rename.
 bool writeFileAtomically(const std::string& path, const std::string& bytes);
 

@@ -62,6 +62,13 @@ ccColor3B textColour(int value) {
     return ccc3((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
 }
 
+// Whether the updater event ends the checking state: a failure, the
+// manifest for the module update, or "nothing to update".
+bool isCheckDecided(int lastEvent) {
+    return lastEvent == kUpdaterConnectFailed || lastEvent == kUpdaterServerError ||
+           lastEvent == kUpdaterManifestReady || lastEvent == kUpdaterManifestBad || lastEvent == kUpdaterNoUpdate;
+}
+
 }  // namespace
 
 void setScriptsStartedHook(void (*hook)()) {
@@ -254,6 +261,11 @@ void UpdaterScene::handleUpdaterEvent(int code) {
                 record.timeoutAction->release();
                 record.timeoutAction = nullptr;
             }
+            // The end also stopped the time limit, so a connection that ended
+            // before any answer decided the check (closed after the query,
+            // or dropped for bytes that are no answer) would leave the scene
+            // checking for ever: it fails as an unreachable server does.
+            if (!isCheckDecided(record.lastEvent)) handleUpdaterEvent(kUpdaterConnectFailed);
             break;
         case kUpdaterNoUpdate:
             showStatus(kTextLoading);

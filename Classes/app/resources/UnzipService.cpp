@@ -263,3 +263,24 @@ bool unzipFirstEntryFromMemory(const unsigned char* data, unsigned int size, uns
     *sizeOut = static_cast<unsigned int>(taken.size());
     return true;
 }
+
+bool streamFirstEntryFromMemory(const unsigned char* data, size_t size,
+                                const std::function<void(const unsigned char*, size_t)>& sink) {
+    MemorySource source{data, size, 0};
+    unzFile zip = openMemoryZip(source, kInMemoryArchiveName);
+    if (!zip) return false;
+    std::vector<unsigned char> chunk;
+    bool whole = false;
+    auto streamNonEmpty = [&](const std::string&, unzFile z, const unz_file_info64& info) {
+        if (info.uncompressed_size < 1) return true;  // keep looking
+        chunk.resize(kZipChunkBytes);
+        ZipEntryInflater entry(z);
+        long long got;
+        while ((got = entry.next(chunk.data(), chunk.size())) > 0) sink(chunk.data(), static_cast<size_t>(got));
+        whole = entry.finish() && got == 0;
+        return whole;
+    };
+    forEachEntry(zip, std::string(), streamNonEmpty, [](const std::string&) {}, [&] { return whole; });
+    unzClose(zip);
+    return whole;
+}

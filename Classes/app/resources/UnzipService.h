@@ -10,6 +10,8 @@
 // one that is replaced keeps its permission bits.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 
 // Extracts every entry of the zip file into the folder ('/' is added unless
@@ -23,6 +25,14 @@ bool unzipFileToFolder(const std::string& zipPath, const std::string& folder);
 // only when an entry was taken; false leaves them as the caller set them.
 bool unzipFirstEntryFromMemory(const unsigned char* data, unsigned int size, unsigned char** bufferOut,
                                unsigned int* sizeOut);
+
+// Like unzipFirstEntryFromMemory, but the entry is never held whole: it is
+// inflated a piece at a time into `sink`. True when that entry came out
+// whole (its announced size, a matching CRC); false when the bytes are no
+// zip archive, hold no non-empty file entry, or the entry is broken, in
+// which case the sink may have had part of it.
+bool streamFirstEntryFromMemory(const unsigned char* data, size_t size,
+                                const std::function<void(const unsigned char*, size_t)>& sink);
 
 // Extracts every entry of a zip held in memory into the folder (used as it
 // is: no separator is added and the folder is not created first).

@@ -5,7 +5,6 @@
 
 #include <curl/curl.h>
 
-#include <cstdlib>
 #include <cstring>
 
 #include "CCDirector.h"
@@ -13,9 +12,8 @@
 #include "CCScheduler.h"
 #include "CurlGlobal.h"
 #include "UnzipService.h"
-#include "UpdateFolders.h"
+#include "VerifiedFileWriter.h"
 #include "http/TransferLimits.h"
-#include "net/Md5Digest.h"
 
 namespace {
 
@@ -25,6 +23,11 @@ const size_t kEncryptionSignLength = 14;
 size_t appendBody(char* bytes, size_t size, size_t count, void* target) {
     static_cast<std::string*>(target)->append(bytes, size * count);
     return size * count;
+}
+
+// Encrypted resources are downloaded as they are stored.
+bool isEncryptedResource(const std::string& body) {
+    return body.size() >= kEncryptionSignLength && std::memcmp(body.data(), kEncryptionSign, kEncryptionSignLength) == 0;
 }
 
 size_t appendHeader(char* bytes, size_t size, size_t count, void* target) {
@@ -117,21 +120,7 @@ private:
             result.outcome = FileFetchOutcome::BadStatus;
             return;
         }
-        std::string stored = storedBody(m_body);
-        if (!order.md5.empty()) {
-            const std::string computed = md5HexOfBytes(stored.data(), stored.size());
-            if (computed != order.md5) {
-                result.computedMd5 = computed;
-                result.outcome = FileFetchOutcome::Md5Mismatch;
-                return;
-            }
-        }
-        if (!writeFileAtomically(order.saveFile, stored)) {
-            result.outcome = FileFetchOutcome::SaveFailed;
-            return;
-        }
-        result.outcome = FileFetchOutcome::Stored;
-        if (order.isList) result.storedBody = std::move(stored);
+        storeBody(m_body, order, result);
     }
 
     FileFetchPool* m_pool;
@@ -159,20 +148,32 @@ FileFetchPool::~FileFetchPool() {
     }
 }
 
-std::string FileFetchPool::storedBody(const std::string& body) {
-    if (body.size() >= kEncryptionSignLength && std::memcmp(body.data(), kEncryptionSign, kEncryptionSignLength) == 0) {
-        return body;
+void FileFetchPool::storeBody(const std::string& body, const FileFetchOrder& order, FileFetchResult& result) {
+    VerifiedFileWriter file(order.saveFile);
+    std::string list;  // a file list is parsed once stored
+    const auto take = [&](const unsigned char* bytes, size_t size) {
+        file.append(bytes, size);
+        if (order.isList) list.append(reinterpret_cast<const char*>(bytes), size);
+    };
+    const unsigned char* data = reinterpret_cast<const unsigned char*>(body.data());
+    if (isEncryptedResource(body) || !streamFirstEntryFromMemory(data, body.size(), take)) {
+        // Without a whole first entry the body itself is stored, as it came.
+        file.restart();
+        list.clear();
+        take(data, body.size());
     }
-    unsigned char* entry = nullptr;
-    unsigned int entrySize = 0;
-    if (unzipFirstEntryFromMemory(reinterpret_cast<const unsigned char*>(body.data()),
-                                  static_cast<unsigned int>(body.size()), &entry, &entrySize) &&
-        entry != nullptr) {
-        std::string stored(reinterpret_cast<const char*>(entry), entrySize);
-        std::free(entry);
-        return stored;
+    const std::string computed = file.finishMd5();
+    if (!order.md5.empty() && computed != order.md5) {
+        result.computedMd5 = computed;
+        result.outcome = FileFetchOutcome::Md5Mismatch;
+        return;
     }
-    return body;
+    if (!file.commit()) {
+        result.outcome = FileFetchOutcome::SaveFailed;
+        return;
+    }
+    result.outcome = FileFetchOutcome::Stored;
+    if (order.isList) result.storedBody = std::move(list);
 }
 
 void FileFetchPool::setWorkerLimit(int limit) {

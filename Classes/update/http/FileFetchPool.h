@@ -4,9 +4,10 @@
 // queue itself as soon as it is done with one: no file waits for a frame to
 // start. A worker also does the per-file work that is not bookkeeping: the
 // body's stored form (the first zip entry unless it is an encrypted
-// resource), the MD5 check and the write into the update folder (temporary
-// file and rename), and it queues a failed file again at the front while it
-// has attempts left. Outcomes are handed to the main thread once per frame,
+// resource), inflated straight into a temporary file in the update folder
+// with its MD5 computed on the way and renamed once the MD5 matched; and it
+// queues a failed file again at the front while it has attempts left.
+// Outcomes are handed to the main thread once per frame,
 // in the order they ended; every map of the updater stays on the main thread.
 #pragma once
 
@@ -73,9 +74,14 @@ public:
     // Files submitted whose last attempt has not been delivered yet.
     int outstanding() const { return m_outstanding; }
 
-    // The stored form of a body: an encrypted resource as it is, else the
-    // first entry of the zip archive it should be, else the body itself.
-    static std::string storedBody(const std::string& body);
+    // Any thread: puts the stored form of a downloaded body into the order's
+    // save file when its MD5 is the listed one (or none is listed). The
+    // stored form is an encrypted resource as it is, else the first entry of
+    // the zip archive the body should be, else the body itself; an entry is
+    // inflated in pieces straight into the file, so memory does not follow
+    // its size. Sets the result's outcome (Stored, Md5Mismatch with the
+    // computed MD5, or SaveFailed) and, for a file list, its stored body.
+    static void storeBody(const std::string& body, const FileFetchOrder& order, FileFetchResult& result);
 
 private:
     class Worker;

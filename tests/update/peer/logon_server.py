@@ -16,6 +16,7 @@ Scenarios:
     noupdate   sub 103
     silent     reads the query and answers nothing until the client leaves
     refuse     closes at once after the query
+    garbage    sends bytes that are no packet, then waits until the client leaves
 """
 
 import argparse
@@ -59,6 +60,8 @@ def serve_one(conn, args):
         conn.send(MAIN_UPDATE, 103, b"")
     elif args.scenario == "refuse":
         return ok
+    elif args.scenario == "garbage":
+        conn.sock.sendall(b"this is no answer\n")
     conn.wait_for_end()
     return ok
 
@@ -68,7 +71,7 @@ def main():
     sub = parser.add_subparsers(dest="command", required=True)
     serve = sub.add_parser("serve")
     serve.add_argument("--scenario", required=True,
-                       choices=["manifest", "error", "noupdate", "silent", "refuse"])
+                       choices=["manifest", "error", "noupdate", "silent", "refuse", "garbage"])
     serve.add_argument("--connections", type=int, default=1)
     serve.add_argument("--expect")
     serve.add_argument("--reply-file")

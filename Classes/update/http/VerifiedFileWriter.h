@@ -1,0 +1,43 @@
+// A downloaded file written in pieces, never held whole: the bytes go to a
+// temporary file beside the target as they come, their MD5 is computed on
+// the way, and only commit() renames the temporary into place, so the target
+// never holds part of a file or one whose MD5 was refused. The temporary has
+// the mode of any file the process creates (0666 less the umask) and is
+// removed unless it was committed.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "Md5Digest.h"
+
+class VerifiedFileWriter {
+ public:
+    // Creates the target's folders and the temporary file. Should either
+    // fail, the bytes are still counted into the MD5 and commit() fails.
+    explicit VerifiedFileWriter(const std::string& target);
+    ~VerifiedFileWriter();
+    VerifiedFileWriter(const VerifiedFileWriter&) = delete;
+    VerifiedFileWriter& operator=(const VerifiedFileWriter&) = delete;
+
+    // A write that fails is remembered for commit(); the MD5 still takes
+    // every byte, so a refused MD5 is told apart from a full disk.
+    void append(const void* bytes, size_t size);
+    // Drops everything appended so far, in the file and in the MD5.
+    void restart();
+    // The MD5 of the bytes appended (since the last restart), in lower-case
+    // hexadecimal. Ends the appending.
+    std::string finishMd5();
+    // Closes the temporary and renames it over the target; false, with the
+    // temporary removed, when any step or write failed.
+    bool commit();
+
+ private:
+    void removeTemporary();
+
+    std::string m_target;
+    std::string m_temporary;
+    int m_fd = -1;
+    bool m_failed = false;
+    Md5Accumulator m_md5;
+};

@@ -19,10 +19,10 @@
 #include "CCTextureCache.h"
 #include "GameLog.h"
 #include "LaunchParams.h"
+#include "MainScript.h"
 #include "ModuleName.h"
 #include "ModuleUpdater.h"
 #include "PlatformServices.h"
-#include "ScriptModuleReset.h"
 #include "UpdateSettings.h"
 #include "Updater.h"
 
@@ -43,7 +43,7 @@ const float kQueryTimeLimitSeconds = 10.0f;
 const float kHandOverDelaySeconds = 0.01f;
 const int kStatusLabelZOrder = 5;
 
-void (*s_scriptsStartedHook)() = nullptr;
+void (*s_startScriptOutcomeHook)(const MainScriptOutcome&) = nullptr;
 
 // "dist.config" beside the modules, through the file utilities.
 void applyDistConfigForUpdate() {
@@ -64,8 +64,8 @@ ccColor3B textColour(int value) {
 
 }  // namespace
 
-void setScriptsStartedHook(void (*hook)()) {
-    s_scriptsStartedHook = hook;
+void setStartScriptOutcomeHook(void (*hook)(const MainScriptOutcome&)) {
+    s_startScriptOutcomeHook = hook;
 }
 
 bool applyUpdateDistConfig(const std::string& jsonText, LaunchParams& params) {
@@ -317,7 +317,6 @@ void UpdaterScene::startGame() {
     showStatus(kTextLoading);
     CCTextureCache::sharedTextureCache()->removeAllTextures();
     CCFileUtils::sharedFileUtils()->purgeCachedEntries();
-    if (runMainScript() && s_scriptsStartedHook != nullptr) {
-        s_scriptsStartedHook();  // the scripts end a headless run themselves
-    }
+    const MainScriptOutcome outcome = runMainScript();
+    if (s_startScriptOutcomeHook != nullptr) s_startScriptOutcomeHook(outcome);
 }

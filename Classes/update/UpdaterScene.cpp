@@ -19,10 +19,10 @@
 #include "CCTextureCache.h"
 #include "GameLog.h"
 #include "LaunchParams.h"
+#include "MainScript.h"
 #include "ModuleName.h"
 #include "ModuleUpdater.h"
 #include "PlatformServices.h"
-#include "ScriptModuleReset.h"
 #include "UpdateSettings.h"
 #include "Updater.h"
 
@@ -43,7 +43,7 @@ const float kQueryTimeLimitSeconds = 10.0f;
 const float kHandOverDelaySeconds = 0.01f;
 const int kStatusLabelZOrder = 5;
 
-void (*s_scriptsStartedHook)() = nullptr;
+void (*s_startScriptOutcomeHook)(const MainScriptOutcome&) = nullptr;
 
 // "dist.config" beside the modules, through the file utilities.
 void applyDistConfigForUpdate() {
@@ -71,8 +71,8 @@ bool isCheckDecided(int lastEvent) {
 
 }  // namespace
 
-void setScriptsStartedHook(void (*hook)()) {
-    s_scriptsStartedHook = hook;
+void setStartScriptOutcomeHook(void (*hook)(const MainScriptOutcome&)) {
+    s_startScriptOutcomeHook = hook;
 }
 
 bool applyUpdateDistConfig(const std::string& jsonText, LaunchParams& params) {
@@ -329,7 +329,6 @@ void UpdaterScene::startGame() {
     showStatus(kTextLoading);
     CCTextureCache::sharedTextureCache()->removeAllTextures();
     CCFileUtils::sharedFileUtils()->purgeCachedEntries();
-    if (runMainScript() && s_scriptsStartedHook != nullptr) {
-        s_scriptsStartedHook();  // the scripts end a headless run themselves
-    }
+    const MainScriptOutcome outcome = runMainScript();
+    if (s_startScriptOutcomeHook != nullptr) s_startScriptOutcomeHook(outcome);
 }

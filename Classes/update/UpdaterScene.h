@@ -10,6 +10,7 @@
 #include "CCLayerColor.h"
 #include "LaunchParams.h"
 #include "LoadingScreen.h"
+#include "MainScript.h"
 
 namespace cocos2d {
 class CCScene;
@@ -17,10 +18,9 @@ class CCLabelTTF;
 class CCAction;
 }  // namespace cocos2d
 
-// Called once the start module's main script is loaded (start-up hands
-// over the end of a headless run, whose watcher the scripts replace).
-// Null: nothing is called.
-void setScriptsStartedHook(void (*hook)());
+// Called with the outcome once the start module's main script was run
+// (start-up decides there how a headless run ends). Null: nothing is called.
+void setStartScriptOutcomeHook(void (*hook)(const MainScriptOutcome& outcome));
 
 class UpdaterScene : public cocos2d::CCLayerColor {
  public:

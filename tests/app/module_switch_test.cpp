@@ -16,6 +16,7 @@
 #include "ModuleConfig.h"
 #include "ModuleSwitch.h"
 #include "StartupServices.h"
+#include "MainScript.h"
 #include "ScriptModuleReset.h"
 #include "TestFiles.h"
 #include "ScopedEnvironment.h"

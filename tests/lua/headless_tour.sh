@@ -8,7 +8,9 @@ resources="$2"
 # The game log lives beside the executable: a copy of the program in a
 # temporary folder keeps it (and the data folder) out of the build, and the
 # program works in a copy of the resources, so nothing it writes relative to
-# its working folder lands in the source tree.
+# its working folder lands in the source tree. Sound goes to SDL's dummy
+# driver: a real one would reach the sound server's client library, which
+# makes folders in TMPDIR and the home folder.
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 exe="$scratch/veldragame"
@@ -18,7 +20,7 @@ data="$scratch/data"
 mkdir -p "$data"
 cp -R "$resources" "$scratch/work"
 cd "$scratch/work"
-XDG_DATA_HOME="$data" timeout 120 "$exe" '-startup={"headless":true}'
+XDG_DATA_HOME="$data" SDL_AUDIODRIVER=dummy timeout 120 "$exe" '-startup={"headless":true}'
 for line in "lobby: scene built" "tinygame: started" "lobby: headless tour done, ending"; do
   if ! grep -q "$line" "$log"; then
     echo "game log lacks: $line"

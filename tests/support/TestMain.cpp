@@ -7,8 +7,12 @@
 // compared with what they were: a test that leaves either changed is named,
 // the state is put back, and the binary fails. In a binary that has the game
 // log, the log moves from beside the executable (the build's folder) into the
-// temporary folder too.
+// temporary folder too. Sound goes to SDL's dummy driver unless a test chose
+// a driver before main: a real one would reach the sound server's client
+// library, which makes folders of its own in TMPDIR and the home folder.
+// Programs the tests start inherit the choice.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cstdio>
 
@@ -21,6 +25,7 @@ __attribute__((weak)) void setGameLogPath(const std::string& path);
 
 int main(int argc, char** argv) {
     processTemporaryFolder();
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (setGameLogPath != nullptr) setGameLogPath(temporaryPath("VeldraGame/game.log"));
     ::testing::InitGoogleTest(&argc, argv);
     ProcessStateGuard* guard = new ProcessStateGuard();

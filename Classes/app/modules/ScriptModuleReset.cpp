@@ -52,16 +52,3 @@ std::string scriptSwitchToModule(lua_State* L) {
   }
   return module;
 }
-
-bool runMainScript() {
-  CCLuaEngine* engine = CCLuaEngine::existingEngine();
-  if (!engine) return false;
-  engine->executeString("require \"plaza/main\"");
-  lua_State* L = engine->getLuaStack()->getLuaState();
-  lua_getglobal(L, "package");
-  lua_getfield(L, -1, "loaded");
-  lua_getfield(L, -1, "plaza/main");
-  const bool loaded = !lua_isnil(L, -1);
-  lua_pop(L, 3);
-  return loaded;
-}

@@ -16,7 +16,3 @@ void unloadScriptModules();
 // empty when unset, empty, or not a plain folder name. The stack is left as
 // it was.
 std::string scriptSwitchToModule(lua_State* L);
-
-// Has the script engine require "plaza/main", the first script of a module.
-// True when the module's main script is loaded afterwards.
-bool runMainScript();

@@ -80,7 +80,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // libcurl's global set-up is not thread-safe: do it here, on the main
     // thread, before the update scene or a script starts any transfer.
     ensureCurlGlobalInit();
-    setScriptsStartedHook(stopHeadlessRun);
+    setStartScriptOutcomeHook(onStartScriptOutcome);
     director->runWithScene(UpdaterScene::scene());
     return true;
 }

@@ -37,5 +37,5 @@ int runGame(int argc, const char* const* argv) {
     if (launchTextAsksHeadless(launchText)) {
         startHeadlessRun();
     }
-    return app.run();
+    return headlessRunExitStatus(app.run());
 }

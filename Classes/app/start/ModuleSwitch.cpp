@@ -22,6 +22,7 @@
 #include "LaunchParams.h"
 #include "ModuleConfig.h"
 #include "NativeApiRegistration.h"
+#include "MainScript.h"
 #include "ScriptModuleReset.h"
 #include "StartupServices.h"
 #include "WindowSizing.h"

@@ -10,9 +10,9 @@
 #include <sstream>
 #include <vector>
 
-#include "Socket/ClientCrypt.h"
-#include "Socket/PacketDecipher.h"
-#include "Socket/PacketHead.h"
+#include "ClientCrypt.h"
+#include "PacketDecipher.h"
+#include "PacketHead.h"
 #include "TestPaths.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // FileFetchPool; see FileFetchPool.h. Workers sleep on a condition variable
 // while the queue is empty, so an idle pool costs nothing; they are started
 // as orders arrive, up to the limit, and live as long as the pool.
-#include "http/FileFetchPool.h"
+#include "FileFetchPool.h"
 
 #include <curl/curl.h>
 
@@ -14,8 +14,8 @@
 #include "CurlGlobal.h"
 #include "UnzipService.h"
 #include "UpdateFolders.h"
-#include "http/TransferLimits.h"
-#include "net/Md5Digest.h"
+#include "TransferLimits.h"
+#include "Md5Digest.h"
 
 namespace {
 

@@ -57,3 +57,10 @@ _basic_ctype['luastring'] = 'LuaString'
 -- table in place.
 _basic['LUA_TABLE'] = 'table'
 _basic_ctype['table'] = 'int'
+
+-- Global variables are meant: the scripts read the engine's shader sources
+-- and shader-cache keys as plain globals (ScriptApi.pkg), which tolua++ maps
+-- through a metatable on the globals table. Its one-time notice about that
+-- mapping ("may degrade performance") is marked as already given, so a build
+-- prints nothing for it.
+classVariable._warning = 1

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "http/FileList.h"
+#include "FileList.h"
 #include "FuzzInput.h"
 #include "GameLog.h"
 

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """Checks that the folders of Classes/ include each other in one direction.
 
-Reads every #include "..." line of Classes/ (sources, headers and the
-$#include lines of tolua++ units), resolves it to the header it names (a bare
-name is looked up by file name among the headers of Classes/, a template
-X.h.in under the X.h the build makes of it; anything not found there is the
-engine's or a library's), and fails when
+Reads every #include "..." and #include <...> line of Classes/ (sources,
+headers and the $#include lines of tolua++ units), resolves it to the header
+it names (a bare name is looked up by file name among the headers of
+Classes/, a template X.h.in under the X.h the build makes of it; anything not
+found there is the engine's or a library's), and fails when
 
 - a folder includes a folder that the table below does not allow it,
 - a source or header lies at the top of Classes/app or Classes/lua instead
@@ -58,7 +58,9 @@ ALLOWED = {
 }
 SPLIT_FOLDERS = ("app", "lua")
 SOURCE_PATTERN = re.compile(r"\.(h|hpp|c|cpp|inc|pkg)$|\.h\.in$")
-INCLUDE_PATTERN = re.compile(r'^\s*\$?#\s*include\s*"([^"]+)"', re.M)
+# Both forms: several folders share one library and so one include path,
+# where a header of Classes/ compiles in angle brackets as well.
+INCLUDE_PATTERN = re.compile(r'^\s*\$?#\s*include\s*(?:"([^"]+)"|<([^>]+)>)', re.M)
 
 
 def folder_of(path):
@@ -164,7 +166,8 @@ def main():
             continue
         with open(os.path.join(classes, path), errors="replace") as source:
             text = source.read()
-        for name in INCLUDE_PATTERN.findall(text):
+        for quoted, angled in INCLUDE_PATTERN.findall(text):
+            name = quoted or angled
             header = resolve(path, name, known, by_name)
             if header is None:
                 continue

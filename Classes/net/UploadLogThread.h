@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "Thread/ServiceThread.h"
+#include "ServiceThread.h"
 
 class UploadLogThread : public CServiceThread {
 public:

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "Socket/ClientSocket.h"
-#include "Socket/SocketHandler.h"
+#include "ClientSocket.h"
+#include "SocketHandler.h"
 #include "Updater.h"
 
 // (context, progress code of ModuleUpdateProgress, data)

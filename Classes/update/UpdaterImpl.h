@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "Socket/ClientSocket.h"
-#include "Socket/SocketHandler.h"
+#include "ClientSocket.h"
+#include "SocketHandler.h"
 #include "Updater.h"
-#include "http/FileFetchPool.h"
+#include "FileFetchPool.h"
 
 struct ModuleJob;
 struct FileEntry;

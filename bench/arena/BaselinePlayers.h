@@ -8,7 +8,7 @@
 // else beats, and never beats its partner.
 #pragma once
 
-#include "referee/SelfPlay.h"
+#include "SelfPlay.h"
 
 #include <random>
 #include <vector>

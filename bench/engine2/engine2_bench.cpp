@@ -8,7 +8,7 @@
 // answer so a change in behaviour shows at once. Then the independent referee
 // judges 10,000 self-play deals (pass --quick to skip that run).
 #include "AllocationCounter.h"
-#include "referee/SelfPlay.h"
+#include "SelfPlay.h"
 
 #include "PlayChoice.h"
 #include "RuleEngineState.h"

@@ -10,7 +10,7 @@
 // zero, so the signature is the same on every run. Then the independent
 // referee judges 10,000 second-revision deals (pass --quick to skip).
 #include "AllocationCounter.h"
-#include "referee/SelfPlay.h"
+#include "SelfPlay.h"
 
 #include "LegacyEngine.h"
 

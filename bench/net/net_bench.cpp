@@ -31,11 +31,11 @@
 #include <thread>
 #include <vector>
 
-#include "Queue/SocketEventDispatcher.h"
-#include "Socket/ClientCrypt.h"
-#include "Socket/ClientSocket.h"
-#include "Socket/PacketHead.h"
-#include "Socket/SocketHandler.h"
+#include "SocketEventDispatcher.h"
+#include "ClientCrypt.h"
+#include "ClientSocket.h"
+#include "PacketHead.h"
+#include "SocketHandler.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "UpdateTestSupport.h"
 #include "Updater.h"
 #include "UpdaterImpl.h"
-#include "net/Md5Digest.h"
+#include "Md5Digest.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "PeakResidentMemory.h"
 #include "UpdateTestSupport.h"
 #include "ZipFixtures.h"
-#include "http/FileFetchPool.h"
+#include "FileFetchPool.h"
 
 namespace {
 

@@ -21,11 +21,11 @@
 #include <string>
 #include <thread>
 
-#include "Socket/CipherTables.h"
-#include "Socket/ClientCrypt.h"
-#include "Socket/ClientSocket.h"
-#include "Socket/PacketHead.h"
-#include "Socket/SocketHandler.h"
+#include "CipherTables.h"
+#include "ClientCrypt.h"
+#include "ClientSocket.h"
+#include "PacketHead.h"
+#include "SocketHandler.h"
 
 class PacketHarness {
 public:

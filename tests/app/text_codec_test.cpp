@@ -49,7 +49,9 @@ TEST(GbkTextTest, EveryTwoByteCodeMatchesGb18030) {
                     special = true;
                 }
             }
-            if (!special) EXPECT_EQ(utf8, gb18030ToUtf8(code)) << std::hex << lead << trail;
+            if (!special) {
+                EXPECT_EQ(utf8, gb18030ToUtf8(code)) << std::hex << lead << trail;
+            }
             ++checked;
         }
     }

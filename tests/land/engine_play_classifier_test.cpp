@@ -78,7 +78,9 @@ TEST(EnginePlayClassifier, ShapesAndKeys) {
     for (const Case& c : cases) {
         const EnginePlay got = classify(e, cards(c.play));
         EXPECT_EQ(got.type, c.type) << c.play;
-        if (c.type != EPT_NONE) EXPECT_EQ(got.key, c.key) << c.play;
+        if (c.type != EPT_NONE) {
+            EXPECT_EQ(got.key, c.key) << c.play;
+        }
     }
 }
 

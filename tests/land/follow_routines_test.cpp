@@ -8,7 +8,7 @@
 #include "PlayBufferWriter.h"
 #include "LegacyEngine.h"
 #include "RuleEngineRandom.h"
-#include "referee/SelfPlay.h"
+#include "SelfPlay.h"
 
 #include <gtest/gtest.h>
 

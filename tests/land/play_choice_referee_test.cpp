@@ -1,7 +1,7 @@
 // The rule engine plays whole seeded deals against itself; the independent
 // referee judges every move (cards from the mover's hand, no empty lead, a
 // follow beats the play to beat or passes, the deal ends).
-#include "referee/SelfPlay.h"
+#include "SelfPlay.h"
 
 #include <gtest/gtest.h>
 

@@ -140,7 +140,9 @@ TEST_F(PlayChoice, ChosenKeysBecomeCardsOfTheHand) {
         std::fill(ai.outCards, ai.outCards + 32, 0);
         std::copy(c.keys.begin(), c.keys.end(), ai.outCards);
         EXPECT_EQ(pickChosenCards(e), c.fails) << c.hand;
-        if (!c.fails) EXPECT_EQ(std::vector<uint8_t>(ai.outCards, ai.outCards + ai.outCardCount), c.cards) << c.hand;
+        if (!c.fails) {
+            EXPECT_EQ(std::vector<uint8_t>(ai.outCards, ai.outCards + ai.outCardCount), c.cards) << c.hand;
+        }
     }
 }
 

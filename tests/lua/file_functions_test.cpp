@@ -163,7 +163,9 @@ TEST_F(FileFunctionsTest, ZipEntryAnnouncingGigabytesGivesNilCheaply) {
     AddressSpaceCap cap(256u << 20);
     EXPECT_NO_THROW(EXPECT_FALSE(getFileDataFromZipLua(path("claim.zip").c_str(), "tiny.txt").present));
   }
-  if (peakKnown && peakResidentIsMeaningful()) EXPECT_LT(peakResidentBytes() - start, 8LL << 20);
+  if (peakKnown && peakResidentIsMeaningful()) {
+    EXPECT_LT(peakResidentBytes() - start, 8LL << 20);
+  }
   EXPECT_FALSE(getFileDataFromZipLua(path("short.zip").c_str(), "tiny.txt").present);
 }
 

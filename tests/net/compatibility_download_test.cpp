@@ -58,7 +58,9 @@ TEST(CompatibilityDownloader, TransfersEndByTheirResult) {
         downloader.stop();
         EXPECT_EQ(transfer.ok.load(), c.ok) << c.path;
         EXPECT_EQ(downloader.succeeded(), c.ok) << c.path;
-        if (c.size >= 0) EXPECT_EQ(static_cast<long long>(readWholeFile(temp).size()), c.size) << c.path;
+        if (c.size >= 0) {
+            EXPECT_EQ(static_cast<long long>(readWholeFile(temp).size()), c.size) << c.path;
+        }
     }
 }
 

@@ -10,9 +10,9 @@
 #include <sstream>
 #include <vector>
 
-#include "Socket/ClientCrypt.h"
-#include "Socket/PacketDecipher.h"
-#include "Socket/PacketHead.h"
+#include "ClientCrypt.h"
+#include "PacketDecipher.h"
+#include "PacketHead.h"
 #include "TestPaths.h"
 
 namespace {
@@ -96,8 +96,8 @@ Bytes decipher(ClientCrypt& crypt, const Bytes& wire) {
 
 // A first packet as the server reads it: the inserted key removed.
 Bytes withoutInsertedKey(const Bytes& wire) {
-    Bytes packet(wire.begin(), wire.begin() + 8);
-    packet.insert(packet.end(), wire.begin() + 12, wire.end());
+    Bytes packet(wire);
+    packet.erase(packet.begin() + 8, packet.begin() + 12);
     writeLe16(packet.data(), static_cast<uint16_t>(packet.size()));
     return packet;
 }

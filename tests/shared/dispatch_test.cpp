@@ -10,9 +10,9 @@
 
 #include "CCDirector.h"
 #include "CCScheduler.h"
-#include "Queue/PublicMsgHandler.h"
-#include "Queue/SocketEventDispatcher.h"
-#include "Socket/SocketHandler.h"
+#include "PublicMsgHandler.h"
+#include "SocketEventDispatcher.h"
+#include "SocketHandler.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "Queue/DataStorage.h"
-#include "Queue/Queue.h"
-#include "Queue/QueueService.h"
+#include "DataStorage.h"
+#include "Queue.h"
+#include "QueueService.h"
 
 namespace {
 

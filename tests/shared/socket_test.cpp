@@ -22,9 +22,9 @@
 
 #include "GameLog.h"
 #include "PeerProcess.h"
-#include "Socket/ClientSocket.h"
-#include "Socket/NetLog.h"
-#include "Socket/SocketHandler.h"
+#include "ClientSocket.h"
+#include "NetLog.h"
+#include "SocketHandler.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "Thread/MutexHandle.h"
-#include "Thread/ServiceThread.h"
-#include "Thread/ThreadCondition.h"
+#include "MutexHandle.h"
+#include "ServiceThread.h"
+#include "ThreadCondition.h"
 
 namespace {
 

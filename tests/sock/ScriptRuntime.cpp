@@ -9,7 +9,7 @@
 #include "CCLuaEngine.h"
 #include "CCScheduler.h"
 #include "LuaClientSocket.h"
-#include "Socket/NetLog.h"
+#include "NetLog.h"
 #include "ScriptApi.h"
 #include "TestPaths.h"
 

@@ -28,7 +28,7 @@
 #include "ModuleUpdater.h"
 #include "UpdateFolders.h"
 #include "UpdateTestSupport.h"
-#include "net/Md5Digest.h"
+#include "Md5Digest.h"
 
 namespace {
 

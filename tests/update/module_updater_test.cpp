@@ -23,7 +23,7 @@
 #include "UpdateTestSupport.h"
 #include "Updater.h"
 #include "UpdaterImpl.h"
-#include "net/Md5Digest.h"
+#include "Md5Digest.h"
 
 namespace {
 
@@ -63,9 +63,9 @@ std::string md5Of(const std::string& bytes) {
 struct ServedModule {
     std::string name;
     std::string version;
-    std::map<std::string, std::string> files;        // path inside the module ("/x.lua") -> bytes
-    std::map<std::string, std::string> listedMd5;    // overrides of the listed MD5
-    std::vector<std::string> extraEntries;           // raw JSON entries of a "/" group
+    std::map<std::string, std::string> files;          // path inside the module ("/x.lua") -> bytes
+    std::map<std::string, std::string> listedMd5{};    // overrides of the listed MD5
+    std::vector<std::string> extraEntries{};           // raw JSON entries of a "/" group
 };
 
 std::string versionFileText(const ServedModule& module) {

@@ -22,8 +22,8 @@
 #include "PeakResidentMemory.h"
 #include "TestFiles.h"
 #include "ZipFixtures.h"
-#include "http/FileFetchPool.h"
-#include "net/Md5Digest.h"
+#include "FileFetchPool.h"
+#include "Md5Digest.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "UpdateTestSupport.h"
-#include "net/Md5Digest.h"
+#include "Md5Digest.h"
 
 extern char** environ;
 
@@ -127,7 +127,9 @@ class UpdateKillTest : public ::testing::Test {
         const std::string versionFile = readWholeFile(working + "/" + kModule + "/" + kModule + "_version.json");
         const bool versionIsNew = versionFile == versionFileText(newVersion);
         EXPECT_TRUE(versionIsNew || versionFile == versionFileText(oldVersion)) << "version file torn " << when;
-        if (versionIsNew) EXPECT_EQ(newFiles, kFileCount) << "new version file before every new file " << when;
+        if (versionIsNew) {
+            EXPECT_EQ(newFiles, kFileCount) << "new version file before every new file " << when;
+        }
         // Nothing but the module's own files is left in its folder.
         if (!afterCompletedRun) return newFiles;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(working + "/" + kModule)) {

@@ -14,7 +14,7 @@
 #include "NativeApiRegistration.h"
 #include "StartupServices.h"
 #include "Updater.h"
-#include "net/CurlGlobal.h"
+#include "CurlGlobal.h"
 
 using namespace cocos2d;
 

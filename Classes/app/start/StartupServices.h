@@ -16,10 +16,10 @@
 #include "RedrawAction.h"  // redrawRunningSceneFor
 #include "ScriptApi.h"
 #include "SimpleAudioEngine.h"
-#include "net/CCHTTPRequest.h"
-#include "net/socket/LuaClientSocket.h"
-#include "update/LoadingScreen.h"
-#include "update/UpdaterScene.h"
+#include "CCHTTPRequest.h"
+#include "LuaClientSocket.h"
+#include "LoadingScreen.h"
+#include "UpdaterScene.h"
 
 struct lua_State;
 

@@ -3,8 +3,8 @@
 
 #include "LuaHandlerSlot.h"
 #include "ScriptHandlerCall.h"
-#include "update/AppInstaller.h"
-#include "update/ModuleUpdater.h"
+#include "AppInstaller.h"
+#include "ModuleUpdater.h"
 
 namespace {
 

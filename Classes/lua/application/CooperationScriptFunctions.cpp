@@ -5,7 +5,7 @@
 #include "CCCommon.h"
 #include "CooperationCallbacks.h"
 #include "ScriptHandlerCall.h"
-#include "update/PlatformServices.h"
+#include "PlatformServices.h"
 
 namespace {
 

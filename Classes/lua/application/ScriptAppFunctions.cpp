@@ -7,7 +7,7 @@
 #include "GameLog.h"
 #include "LaunchText.h"
 #include "ModuleName.h"
-#include "Queue/SocketEventDispatcher.h"
+#include "SocketEventDispatcher.h"
 #include "WindowSizing.h"
 
 using namespace cocos2d;

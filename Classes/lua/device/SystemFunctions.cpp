@@ -21,7 +21,7 @@
 #include "GbkText.h"
 #include "OpenFileDialog.h"
 #include "ProgramLaunch.h"
-#include "update/PlatformServices.h"
+#include "PlatformServices.h"
 
 using namespace cocos2d;
 

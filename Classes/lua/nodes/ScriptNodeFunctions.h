@@ -6,7 +6,7 @@
 #pragma once
 
 #include "CCGeometry.h"
-#include "net/socket/LuaString.h"
+#include "LuaString.h"
 #include "ccTypes.h"
 
 namespace cocos2d {

@@ -8,9 +8,9 @@
 #include "PlatformServices.h"
 #include "ScriptScreenshots.h"
 #include "tolua_fix.h"
-#include "land/LandLuaFunctions.h"
-#include "land/RuleEngineLua.h"
-#include "net/socket/NetScriptRegistration.h"
+#include "LandLuaFunctions.h"
+#include "RuleEngineLua.h"
+#include "NetScriptRegistration.h"
 
 int tolua_ScriptApi_open(lua_State* L);
 int tolua_ScriptText_open(lua_State* L);

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "LuaBytes.h"
-#include "net/socket/LuaString.h"
+#include "LuaString.h"
 
 std::string md5Lua(LuaString data, double length);
 std::string a2uLua(const char* gbk);

@@ -13,8 +13,8 @@
 #include "LuaDataPacker.h"
 #include "LuaHandlerSlot.h"
 #include "SMIPCPeerEx.h"
-#include "Socket/NetLog.h"
-#include "Socket/SocketHandler.h"
+#include "NetLog.h"
+#include "SocketHandler.h"
 
 using namespace cocos2d;
 

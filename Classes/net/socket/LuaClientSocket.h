@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "Socket/ClientSocket.h"
+#include "ClientSocket.h"
 
 class LuaDataPacker;
 

@@ -9,7 +9,7 @@
 #include "CCObject.h"
 #include "LuaBytes.h"
 #include "LuaString.h"
-#include "Socket/PacketHead.h"
+#include "PacketHead.h"
 
 class LuaDataPacker : public cocos2d::CCObject {
 public:

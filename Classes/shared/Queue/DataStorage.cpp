@@ -2,7 +2,7 @@
 // position to the terminal position; once the writer wraps to 0 the newer
 // records run from 0 to the insert position, and the reader continues at 0
 // when it reaches the terminal position.
-#include "Queue/DataStorage.h"
+#include "DataStorage.h"
 
 #include <algorithm>
 #include <cstdlib>

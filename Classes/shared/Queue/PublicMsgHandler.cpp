@@ -1,6 +1,6 @@
 // Entering by hand is what makes the scheduler call update although the node
 // has no parent: a node that is not running is scheduled paused.
-#include "Queue/PublicMsgHandler.h"
+#include "PublicMsgHandler.h"
 
 CPublicMsgHandler::CPublicMsgHandler() {
     startReceivingFrames();

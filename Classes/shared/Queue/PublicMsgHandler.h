@@ -5,7 +5,7 @@
 #pragma once
 
 #include "CCNode.h"
-#include "Queue/SocketEventDispatcher.h"
+#include "SocketEventDispatcher.h"
 
 class CPublicMsgHandler : public cocos2d::CCNode, public SocketEventDispatcher {
 public:

@@ -1,5 +1,5 @@
 // Thin locked wrapper; the store itself knows nothing of threads.
-#include "Queue/Queue.h"
+#include "Queue.h"
 
 bool CQueue::PushRecord(uint16_t identifier, const void* data, uint16_t size) {
     CMutexHandle handle(m_mutex);

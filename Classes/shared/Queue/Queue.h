@@ -2,8 +2,8 @@
 // queue's own recursive mutex, so each push and each pop is atomic.
 #pragma once
 
-#include "Queue/DataStorage.h"
-#include "Thread/MutexHandle.h"
+#include "DataStorage.h"
+#include "MutexHandle.h"
 
 // One record to push: its bytes stay the caller's until the push returns.
 struct QueuedRecord {

@@ -2,7 +2,7 @@
 // store is empty. Stopping queues the stop mark behind everything already
 // added, so those records are still delivered; records added after the mark
 // are dropped by the conclude hook.
-#include "Queue/QueueService.h"
+#include "QueueService.h"
 
 #include <stdexcept>
 

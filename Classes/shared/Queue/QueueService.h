@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "Queue/DataStorage.h"
-#include "Thread/MutexHandle.h"
-#include "Thread/ServiceThread.h"
-#include "Thread/ThreadCondition.h"
+#include "DataStorage.h"
+#include "MutexHandle.h"
+#include "ServiceThread.h"
+#include "ThreadCondition.h"
 
 // Receiver of the records of a CQueueService; the last value is always 0.
 class IQueueServiceSink {

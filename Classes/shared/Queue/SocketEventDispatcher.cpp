@@ -3,7 +3,7 @@
 // held while the owner runs. A nested dispatch (an owner draining the queue
 // from its own call) copies records out into a buffer larger than any socket
 // record, so none is ever truncated.
-#include "Queue/SocketEventDispatcher.h"
+#include "SocketEventDispatcher.h"
 
 #include <atomic>
 #include <chrono>
@@ -11,8 +11,8 @@
 #include <cstring>
 #include <vector>
 
-#include "Socket/PacketHead.h"
-#include "Socket/SocketHandler.h"
+#include "PacketHead.h"
+#include "SocketHandler.h"
 
 namespace {
 

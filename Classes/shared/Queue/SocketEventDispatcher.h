@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "Queue/Queue.h"
+#include "Queue.h"
 
 class SocketHandler;
 

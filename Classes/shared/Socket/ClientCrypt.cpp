@@ -2,14 +2,14 @@
 // written little-endian byte by byte; the pad bytes behind a packet take part
 // in the XOR stage but are never sent, and the receiver rebuilds them from its
 // own key. Receiving runs through the fused one-pass decipher.
-#include "Socket/ClientCrypt.h"
+#include "ClientCrypt.h"
 
 #include <cstring>
 #include <ctime>
 
-#include "Socket/CipherTables.h"
-#include "Socket/PacketDecipher.h"
-#include "Socket/PacketHead.h"
+#include "CipherTables.h"
+#include "PacketDecipher.h"
+#include "PacketHead.h"
 
 const char* const kCheckByteErrorText = "数据包效验码错误";
 

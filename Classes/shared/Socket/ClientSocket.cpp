@@ -7,7 +7,7 @@
 // send count under it until it is no longer 0, so the server's first reply is
 // never mistaken for bytes sent before our first packet. A receive batch
 // then takes one lock: the queue's.
-#include "Socket/ClientSocket.h"
+#include "ClientSocket.h"
 
 #include <cerrno>
 #include <cstring>
@@ -18,9 +18,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "Socket/ConnectWithTimeout.h"
-#include "Socket/NetLog.h"
-#include "Socket/SocketHandler.h"
+#include "ConnectWithTimeout.h"
+#include "NetLog.h"
+#include "SocketHandler.h"
 
 namespace {
 

@@ -18,12 +18,12 @@
 #include <netinet/in.h>
 
 #include "CCObject.h"
-#include "Queue/PublicMsgHandler.h"
-#include "Socket/ClientCrypt.h"
-#include "Socket/DetectThread.h"
-#include "Socket/NetworkThread.h"
-#include "Socket/PacketHead.h"
-#include "Thread/MutexHandle.h"
+#include "PublicMsgHandler.h"
+#include "ClientCrypt.h"
+#include "DetectThread.h"
+#include "NetworkThread.h"
+#include "PacketHead.h"
+#include "MutexHandle.h"
 
 class SocketHandler;
 

@@ -1,6 +1,6 @@
 // Non-blocking connect, poll for writability in slices, SO_ERROR for the
 // result, then back to blocking mode for the receive loop.
-#include "Socket/ConnectWithTimeout.h"
+#include "ConnectWithTimeout.h"
 
 #include <cerrno>
 #include <chrono>

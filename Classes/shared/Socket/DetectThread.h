@@ -2,7 +2,7 @@
 // socket add the elapsed time to its idle counters.
 #pragma once
 
-#include "Thread/ServiceThread.h"
+#include "ServiceThread.h"
 
 class CClientSocket;
 

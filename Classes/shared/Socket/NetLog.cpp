@@ -1,6 +1,6 @@
 // Lines go to the shell's game log, which takes its own lock, so the detect
 // thread may write while the main thread logs too.
-#include "Socket/NetLog.h"
+#include "NetLog.h"
 
 #include <atomic>
 

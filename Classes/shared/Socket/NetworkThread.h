@@ -3,7 +3,7 @@
 // ends by itself.
 #pragma once
 
-#include "Thread/ServiceThread.h"
+#include "ServiceThread.h"
 
 class CClientSocket;
 

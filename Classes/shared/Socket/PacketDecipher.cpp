@@ -1,7 +1,7 @@
 // See PacketDecipher.h. The vector form handles whole 64-byte blocks (16
 // words) and leaves the rest to the scalar form; both carry the key and the
 // substitution index across the seam.
-#include "Socket/PacketDecipher.h"
+#include "PacketDecipher.h"
 
 // GCC 12's vector headers start some intrinsics from an undefined register,
 // which its own flow analysis then reports; nothing here reads such a value.
@@ -13,7 +13,7 @@
 
 #include <cstring>
 
-#include "Socket/CipherTables.h"
+#include "CipherTables.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The two service threads of a client socket; each pass is one call into the
 // socket, which keeps every decision about the connection in one place.
-#include "Socket/ClientSocket.h"
-#include "Socket/DetectThread.h"
-#include "Socket/NetworkThread.h"
+#include "ClientSocket.h"
+#include "DetectThread.h"
+#include "NetworkThread.h"
 
 CNetworkThread::~CNetworkThread() {
     StopAndJoin();

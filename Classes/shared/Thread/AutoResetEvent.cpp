@@ -1,6 +1,6 @@
 // Event built on a mutex and a condition variable; spurious wake-ups are
 // absorbed by the signalled flag.
-#include "Thread/AutoResetEvent.h"
+#include "AutoResetEvent.h"
 
 void AutoResetEvent::Set() {
     std::lock_guard<std::mutex> guard(m_mutex);

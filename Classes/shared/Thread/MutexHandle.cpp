@@ -1,5 +1,5 @@
 // Scoped lock handle: a plain counter beside the mutex.
-#include "Thread/MutexHandle.h"
+#include "MutexHandle.h"
 
 CMutexHandle::CMutexHandle(RecursiveMutex& mutex, bool lockNow) : m_pMutex(&mutex) {
     if (lockNow) {

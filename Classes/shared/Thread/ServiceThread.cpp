@@ -2,11 +2,11 @@
 // starter holds the mutex, starts the thread and waits; the thread runs its
 // start hook, then takes the mutex, signals and lets go, after which it never
 // touches the starter's record again.
-#include "Thread/ServiceThread.h"
+#include "ServiceThread.h"
 
 #include <system_error>
 
-#include "Thread/ThreadCondition.h"
+#include "ThreadCondition.h"
 
 CServiceThread::~CServiceThread() {
     StopAndJoin();

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include "Thread/MutexHandle.h"
+#include "MutexHandle.h"
 
 class CThreadCondition;
 

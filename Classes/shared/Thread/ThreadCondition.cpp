@@ -1,7 +1,7 @@
 // The wait set has its own mutex so that Signal never needs the bound one.
 // Events are shared between the waiter and the wait set, so a Signal that
 // races with the waiter's return never touches a freed event.
-#include "Thread/ThreadCondition.h"
+#include "ThreadCondition.h"
 
 #include <new>
 

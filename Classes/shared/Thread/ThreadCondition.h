@@ -8,8 +8,8 @@
 #include <deque>
 #include <memory>
 
-#include "Thread/AutoResetEvent.h"
-#include "Thread/MutexHandle.h"
+#include "AutoResetEvent.h"
+#include "MutexHandle.h"
 
 class CThreadCondition {
 public:

@@ -11,9 +11,9 @@
 #include "GameLog.h"
 #include "ModuleUpdater.h"
 #include "UpdateFolders.h"
-#include "http/TransferLimits.h"
-#include "net/CCHTTPRequest.h"
-#include "net/Md5Digest.h"
+#include "TransferLimits.h"
+#include "CCHTTPRequest.h"
+#include "Md5Digest.h"
 
 namespace {
 

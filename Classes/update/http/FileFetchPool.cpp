@@ -1,7 +1,7 @@
 // FileFetchPool; see FileFetchPool.h. Workers sleep on a condition variable
 // while the queue is empty, so an idle pool costs nothing; they are started
 // as orders arrive, up to the limit, and live as long as the pool.
-#include "http/FileFetchPool.h"
+#include "FileFetchPool.h"
 
 #include <curl/curl.h>
 
@@ -12,8 +12,8 @@
 #include "CCScheduler.h"
 #include "CurlGlobal.h"
 #include "UnzipService.h"
+#include "TransferLimits.h"
 #include "VerifiedFileWriter.h"
-#include "http/TransferLimits.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The list is JSON; file names come from the network, so each relative path
 // is checked before anything is looked up or written under it.
-#include "http/FileList.h"
+#include "FileList.h"
 
 #include <rapidjson/document.h>
 
@@ -9,7 +9,7 @@
 #include "CCFileUtils.h"
 #include "GameLog.h"
 #include "SafeNames.h"
-#include "net/Md5Digest.h"
+#include "Md5Digest.h"
 
 namespace {
 

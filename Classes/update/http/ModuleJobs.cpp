@@ -18,7 +18,7 @@
 #include "ModuleJob.h"
 #include "UpdateFolders.h"
 #include "UpdaterImpl.h"
-#include "http/FileList.h"
+#include "FileList.h"
 
 namespace {
 

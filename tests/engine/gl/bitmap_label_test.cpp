@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../TempResourceRoot.h"
+#include "TempResourceRoot.h"
 #include "CCBMFontConfiguration.h"
 #include "CCEGLView.h"
 #include "CCFrameGate.h"

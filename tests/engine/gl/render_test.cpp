@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../TempResourceRoot.h"
+#include "TempResourceRoot.h"
 #include "CCAutoreleasePool.h"
 #include "CCDirector.h"
 #include "CCEGLView.h"

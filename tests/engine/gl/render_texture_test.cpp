@@ -3,7 +3,7 @@
 // images read back run top row first when asked; bad sizes give nothing.
 #include <gtest/gtest.h>
 
-#include "../TempResourceRoot.h"
+#include "TempResourceRoot.h"
 #include "CCAutoreleasePool.h"
 #include "CCDirector.h"
 #include "CCEGLView.h"

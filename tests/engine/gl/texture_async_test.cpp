@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "../TempResourceRoot.h"
+#include "TempResourceRoot.h"
 #include "CCAutoreleasePool.h"
 #include "CCDirector.h"
 #include "CCEGLView.h"

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "../TempResourceRoot.h"
+#include "TempResourceRoot.h"
 #include "CCAutoreleasePool.h"
 #include "CCCommon.h"
 #include "CCDirector.h"

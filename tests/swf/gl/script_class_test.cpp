@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../../engine/TempResourceRoot.h"
+#include "TempResourceRoot.h"
 #include "AnimationFileWriter.h"
 #include "CCAutoreleasePool.h"
 #include "CCDirector.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "UpdateTestSupport.h"
-#include "net/Md5Digest.h"
+#include "Md5Digest.h"
 
 extern char** environ;
 

@@ -219,6 +219,24 @@ unzFile openMemoryZip(MemorySource& source, const std::string& name) {
     return unzOpen2_64(name.c_str(), &functions);
 }
 
+// Hands the first non-empty file entry of a zip held in memory, opened, to
+// `take`, whose answer is the result; false when there is no such entry.
+bool withFirstNonEmptyEntry(const unsigned char* data, size_t size, const std::function<bool(unzFile)>& take) {
+    MemorySource source{data, size, 0};
+    unzFile zip = openMemoryZip(source, kInMemoryArchiveName);
+    if (!zip) return false;
+    bool taken = false;
+    auto takeNonEmpty = [&](const std::string&, unzFile z, const unz_file_info64& info) {
+        if (info.uncompressed_size < 1) return true;  // keep looking
+        taken = take(z);
+        return taken;
+    };
+    // A folder entry of an in-memory archive names no place to create it in.
+    forEachEntry(zip, std::string(), takeNonEmpty, [](const std::string&) {}, [&] { return taken; });
+    unzClose(zip);
+    return taken;
+}
+
 }  // namespace
 
 void createFolderPath(const std::string& path) {
@@ -242,20 +260,10 @@ bool unzipMemoryToFolder(const unsigned char* data, unsigned int size, const std
 
 bool unzipFirstEntryFromMemory(const unsigned char* data, unsigned int size, unsigned char** bufferOut,
                                unsigned int* sizeOut) {
-    MemorySource source{data, size, 0};
-    unzFile zip = openMemoryZip(source, kInMemoryArchiveName);
-    if (!zip) return false;
     std::string taken;
-    bool found = false;
-    auto takeNonEmpty = [&](const std::string&, unzFile z, const unz_file_info64& info) {
-        if (info.uncompressed_size < 1) return true;  // keep looking
-        found = readOpenEntryWhole(z, taken);
-        return found;
-    };
-    // A folder entry of an in-memory archive names no place to create it in.
-    forEachEntry(zip, std::string(), takeNonEmpty, [](const std::string&) {}, [&] { return found; });
-    unzClose(zip);
-    if (!found || taken.empty()) return false;
+    if (!withFirstNonEmptyEntry(data, size, [&taken](unzFile z) { return readOpenEntryWhole(z, taken); }) ||
+        taken.empty())
+        return false;
     unsigned char* buffer = static_cast<unsigned char*>(std::malloc(taken.size()));
     if (!buffer) return false;
     std::memcpy(buffer, taken.data(), taken.size());
@@ -266,21 +274,11 @@ bool unzipFirstEntryFromMemory(const unsigned char* data, unsigned int size, uns
 
 bool streamFirstEntryFromMemory(const unsigned char* data, size_t size,
                                 const std::function<void(const unsigned char*, size_t)>& sink) {
-    MemorySource source{data, size, 0};
-    unzFile zip = openMemoryZip(source, kInMemoryArchiveName);
-    if (!zip) return false;
-    std::vector<unsigned char> chunk;
-    bool whole = false;
-    auto streamNonEmpty = [&](const std::string&, unzFile z, const unz_file_info64& info) {
-        if (info.uncompressed_size < 1) return true;  // keep looking
-        chunk.resize(kZipChunkBytes);
+    return withFirstNonEmptyEntry(data, size, [&sink](unzFile z) {
+        std::vector<unsigned char> chunk(kZipChunkBytes);
         ZipEntryInflater entry(z);
         long long got;
         while ((got = entry.next(chunk.data(), chunk.size())) > 0) sink(chunk.data(), static_cast<size_t>(got));
-        whole = entry.finish() && got == 0;
-        return whole;
-    };
-    forEachEntry(zip, std::string(), streamNonEmpty, [](const std::string&) {}, [&] { return whole; });
-    unzClose(zip);
-    return whole;
+        return entry.finish() && got == 0;
+    });
 }

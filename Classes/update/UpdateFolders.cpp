@@ -9,11 +9,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <random>
 #include <vector>
 
+#include "DescriptorWrite.h"
 #include "ExeDirectory.h"
 #include "FolderCreation.h"
+#include "RandomFileName.h"
 
 namespace {
 
@@ -27,32 +28,10 @@ std::string& updateFolder() {
     return folder;
 }
 
-bool writeAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t written = write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
 const char kTemporaryMark[] = ".part";
 const size_t kTemporaryMarkLength = sizeof(kTemporaryMark) - 1;
 const size_t kTemporaryUniqueLength = 6;
 const int kTemporaryNameAttempts = 100;
-
-std::string randomNameCharacters(size_t count) {
-    static const char kCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    thread_local std::mt19937 generator{std::random_device{}()};
-    std::uniform_int_distribution<size_t> pick(0, sizeof(kCharacters) - 2);
-    std::string text(count, ' ');
-    for (char& c : text) c = kCharacters[pick(generator)];
-    return text;
-}
 
 bool finishTemporary(int fd, const std::string& tempPath, const std::string& target, bool ok) {
     if (fchmod(fd, 0644) != 0) ok = false;
@@ -66,7 +45,7 @@ bool finishTemporary(int fd, const std::string& tempPath, const std::string& tar
 
 int createTemporaryBeside(const std::string& target, std::string& tempPath) {
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        tempPath = target + kTemporaryMark + randomNameCharacters(kTemporaryUniqueLength);
+        tempPath = target + kTemporaryMark + randomFileNameCharacters(kTemporaryUniqueLength);
         // Mode 0666 as for any new file: the umask (or a default ACL) decides.
         const int fd = open(tempPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
@@ -102,7 +81,7 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes) {
     std::string tempPath;
     const int fd = createTemporaryBeside(path, tempPath);
     if (fd < 0) return false;
-    return finishTemporary(fd, tempPath, path, writeAll(fd, bytes.data(), bytes.size()));
+    return finishTemporary(fd, tempPath, path, writeAllToDescriptor(fd, bytes.data(), bytes.size()));
 }
 
 bool copyFileCreatingFolders(const std::string& source, const std::string& target) {
@@ -125,7 +104,7 @@ bool copyFileCreatingFolders(const std::string& source, const std::string& targe
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) ok = false;
         if (count <= 0) break;
-        if (!writeAll(out, buffer, static_cast<size_t>(count))) {
+        if (!writeAllToDescriptor(out, buffer, static_cast<size_t>(count))) {
             ok = false;
             break;
         }

@@ -14,38 +14,30 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
-#include <random>
 
+#include "DescriptorWrite.h"
 #include "GameLog.h"
+#include "RandomFileName.h"
 
 namespace {
 
 const char kTemporaryPrefix[] = ".unzip-";
 constexpr size_t kPrefixLength = sizeof kTemporaryPrefix - 1;
 constexpr size_t kSuffixLength = 6;
-const char kSuffixCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr int kNameAttempts = 100;
-
-bool isSuffixCharacter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
 
 bool isTemporaryName(const char* name) {
     const std::string text(name);
     if (text.size() != kPrefixLength + kSuffixLength || text.compare(0, kPrefixLength, kTemporaryPrefix) != 0)
         return false;
     for (size_t i = kPrefixLength; i < text.size(); ++i) {
-        if (!isSuffixCharacter(text[i])) return false;
+        if (!isRandomFileNameCharacter(text[i])) return false;
     }
     return true;
 }
 
 std::string randomTemporaryName() {
-    thread_local std::mt19937 generator{std::random_device{}()};
-    std::uniform_int_distribution<size_t> pick(0, sizeof kSuffixCharacters - 2);
-    std::string name(kTemporaryPrefix);
-    for (size_t i = 0; i < kSuffixLength; ++i) name += kSuffixCharacters[pick(generator)];
-    return name;
+    return kTemporaryPrefix + randomFileNameCharacters(kSuffixLength);
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) {
@@ -119,14 +111,7 @@ UnzipTemporaryFile::~UnzipTemporaryFile() {
 }
 
 bool UnzipTemporaryFile::write(const unsigned char* data, size_t size) {
-    while (!m_writeFailed && size > 0) {
-        const ssize_t written = ::write(m_writeFd, data, size);
-        if (written < 0 && errno == EINTR) continue;
-        m_writeFailed = written <= 0;
-        if (m_writeFailed) break;
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
+    if (!m_writeFailed && !writeAllToDescriptor(m_writeFd, data, size)) m_writeFailed = true;
     return !m_writeFailed;
 }
 

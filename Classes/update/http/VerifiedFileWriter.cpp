@@ -4,9 +4,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 
+#include "DescriptorWrite.h"
 #include "FolderCreation.h"
 #include "UpdateFolders.h"
 
@@ -24,17 +24,7 @@ VerifiedFileWriter::~VerifiedFileWriter() {
 
 void VerifiedFileWriter::append(const void* bytes, size_t size) {
     m_md5.add(bytes, size);
-    const char* data = static_cast<const char*>(bytes);
-    while (!m_failed && size > 0) {
-        const ssize_t written = write(m_fd, data, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) {
-            m_failed = true;
-            break;
-        }
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
+    if (!m_failed && !writeAllToDescriptor(m_fd, bytes, size)) m_failed = true;
 }
 
 void VerifiedFileWriter::restart() {

@@ -35,6 +35,14 @@ void prepareCheck(int logonPort) {
     params.launch = "nomodule";
 }
 
+// The connection's end (which stops the scene's time limit) follows a
+// failure from the network thread. A test waits for it before its scene goes:
+// the updater is shared, and an end still on its way would otherwise reach
+// the next test's scene as the end of that scene's own connection.
+bool seesTheConnectionEnd(UpdaterScene* scene) {
+    return tickUntil([scene] { return scene->numberOfRunningActions() == 0; }, 60000);
+}
+
 TEST(UpdaterSceneInWindow, TapRetriesOnlyAfterAFailedCheckHasEnded) {
     ScratchFolder scratch;
     setGameLogPath(scratch / "game.log");
@@ -60,7 +68,7 @@ TEST(UpdaterSceneInWindow, TapRetriesOnlyAfterAFailedCheckHasEnded) {
         return scene->statusText() == kChecking;
     }));
     ASSERT_TRUE(tickUntil([&] { return scene->statusText() == kServerError; }));
-    for (int i = 0; i < 20; ++i) tickOnce();
+    EXPECT_TRUE(seesTheConnectionEnd(scene));
     EXPECT_EQ(logon.waitForExit(60000), 0) << "the server did not see two queries";
 
     touches->release();
@@ -93,6 +101,7 @@ TEST_P(UpdaterSceneEndWithoutAnswer, FailsTheCheckAndATapRetries) {
         EXPECT_TRUE(tickUntil([&] { return scene->statusText() == kConnectFailed; }, 60000))
             << "still showing: " << scene->statusText();
         EXPECT_EQ(logon.waitForExit(60000), 0) << "the server did not see two queries";
+        EXPECT_TRUE(seesTheConnectionEnd(scene));
     }
 
     touches->release();

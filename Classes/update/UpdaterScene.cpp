@@ -98,7 +98,12 @@ bool applyUpdateDistConfig(const std::string& jsonText, LaunchParams& params) {
 }
 
 std::string progressPercentText(float fraction) {
-    const double percent = std::ceil(static_cast<double>(fraction) * 100.0);
+    // The fraction arrives in single precision, so 15/100 is a hair above
+    // 0.15; rounding to a ten-thousandth of a percent first keeps k/100 at k
+    // while any real remainder still raises the percent. Adding 0.0 turns a
+    // negative zero into "0".
+    const double roundedPercent = std::round(static_cast<double>(fraction) * 1e6) / 1e4;
+    const double percent = std::ceil(roundedPercent) + 0.0;
     char text[32];
     std::snprintf(text, sizeof(text), "%.0f", percent);
     return text;

@@ -2,6 +2,8 @@
 // the progress percent the start scene prints.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "LoadingScreen.h"
 #include "UpdaterScene.h"
 
@@ -102,6 +104,20 @@ TEST(UpdaterScenePercent, RaisedToTheNextWholeNumber) {
     EXPECT_EQ(progressPercentText(1.0f), "100");
     EXPECT_EQ(progressPercentText(0.0f), "0");
     EXPECT_EQ(progressPercentText(0.5f), "50");
+    EXPECT_EQ(progressPercentText(0.00001f), "1");  // any real remainder still raises
+    EXPECT_EQ(progressPercentText(0.9901f), "100");
+    EXPECT_EQ(progressPercentText(-0.0f), "0");
+}
+
+// An exact fraction k/100 shows k, however the single-precision fraction was
+// formed: the representation error must not raise it to k + 1.
+TEST(UpdaterScenePercent, ExactHundredthsShowTheirOwnPercent) {
+    for (int k = 0; k <= 100; ++k) {
+        const std::string expected = std::to_string(k);
+        EXPECT_EQ(progressPercentText(static_cast<float>(k) / 100.0f), expected) << k;
+        EXPECT_EQ(progressPercentText(static_cast<float>(k / 100.0)), expected) << k;
+        EXPECT_EQ(progressPercentText(static_cast<float>(k) * 0.01f), expected) << k;
+    }
 }
 
 }  // namespace

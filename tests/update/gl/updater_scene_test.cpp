@@ -140,9 +140,35 @@ class UpdaterSceneQueuedEvents : public testing::Test {
         touches = new CCSet();
     }
     void TearDown() override {
+        if (scene != nullptr) {
+            scene->stopAllActions();
+            scene->release();
+        }
         touches->release();
         setStartScriptOutcomeHook(nullptr);
         SocketEventDispatcher::setHandleOneMsgInOneFrame(false);
+        leaveNoConnectionBehind();
+    }
+
+    // The scene of a check against the peer, kept until the test ends.
+    UpdaterScene* startCheck(const ScriptPeer& logon) {
+        prepareCheck(logon.port());
+        scene = UpdaterScene::create();
+        if (scene != nullptr) scene->retain();
+        return scene;
+    }
+
+    // Whatever a test left (a failed one may leave a connection open), the
+    // next test's query starts on an idle socket.
+    static void leaveNoConnectionBehind() {
+        Updater::getInstance().clearCallback();
+        Updater::getInstance().cancelQuery();
+        tickUntil([] { return socketIsIdle(); }, 60000);
+        tickOnce();
+    }
+
+    static bool socketIsIdle() {
+        return Updater::getInstance().impl()->socket.state() == CClientSocket::kIdle;
     }
 
     void useGameLog(const std::string& path) {
@@ -167,7 +193,7 @@ class UpdaterSceneQueuedEvents : public testing::Test {
     // the network thread: everything it received and its end are queued.
     static bool waitUntilConnectionEndIsQueued() {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (Updater::getInstance().impl()->socket.state() != CClientSocket::kIdle) {
+        while (!socketIsIdle()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
@@ -175,7 +201,7 @@ class UpdaterSceneQueuedEvents : public testing::Test {
     }
 
     // What the scene's time-limit action does when it runs out.
-    static void fireTimeLimit(UpdaterScene* scene) {
+    void fireTimeLimit() {
         scene->stopAllActions();
         scene->onTimeout();
     }
@@ -186,7 +212,7 @@ class UpdaterSceneQueuedEvents : public testing::Test {
 
     // Taps, and between taps hands out events, until a tap starts a new
     // check; stops early when the scripts start instead.
-    bool tapUntilRetried(UpdaterScene* scene) {
+    bool tapUntilRetried() {
         return tickUntil([&] {
             scene->ccTouchesBegan(touches, nullptr);
             return scene->statusText() == kChecking || s_scriptStarts > 0;
@@ -197,6 +223,7 @@ class UpdaterSceneQueuedEvents : public testing::Test {
     ScratchFolder scratch;
     std::string logPath;
     CCSet* touches = nullptr;
+    UpdaterScene* scene = nullptr;
 };
 
 // The time limit ends a check whose connection has ended on the network
@@ -204,46 +231,43 @@ class UpdaterSceneQueuedEvents : public testing::Test {
 // "no update" and its end. What the ended query still delivers changes
 // nothing: the failure stays, the scripts wait for a tap, and the check the
 // tap starts (answered "no update") runs on its own time limit to the start.
-TEST_F(UpdaterSceneQueuedEvents, TimeLimitDropsWhatTheEndedQueryStillDelivers) {
+struct QueuedCase {
+    const char* name;
+    const char* firstAnswer;
+    int framesBeforeTap;  // handed out between the failure and the first tap
+};
+
+class UpdaterSceneTimeLimitWithQueuedEvents : public UpdaterSceneQueuedEvents,
+                                              public testing::WithParamInterface<QueuedCase> {};
+
+TEST_P(UpdaterSceneTimeLimitWithQueuedEvents, DropsWhatTheEndedQueryStillDelivers) {
     ASSERT_NE(CCEGLView::sharedOpenGLView(), nullptr);
-    struct Case {
-        const char* name;
-        const char* firstAnswer;
-        int framesBeforeTap;  // handed out between the failure and the first tap
-    } cases[] = {
-        {"end queued, tap at once", "refuse", 0},
-        {"answer queued, delivered before the tap", "noupdate-close", 3},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        s_scriptStarts = 0;
-        useGameLog(scratch / (std::string(c.firstAnswer) + ".log"));
-        ScriptPeer logon("tests/update/peer/logon_server.py",
-                         {"serve", "--scenario", std::string(c.firstAnswer) + ",noupdate", "--connections", "2"});
-        ASSERT_TRUE(logon.started());
-        prepareCheck(logon.port());
-        UpdaterScene* scene = UpdaterScene::create();
-        ASSERT_NE(scene, nullptr);
-        scene->retain();
+    ScriptPeer logon("tests/update/peer/logon_server.py",
+                     {"serve", "--scenario", std::string(GetParam().firstAnswer) + ",noupdate", "--connections", "2"});
+    ASSERT_TRUE(logon.started());
+    ASSERT_NE(startCheck(logon), nullptr);
 
-        ASSERT_TRUE(tickUntilQuerySent());
-        ASSERT_TRUE(waitUntilConnectionEndIsQueued());
-        fireTimeLimit(scene);
-        EXPECT_EQ(scene->statusText(), kConnectFailed);
-        tickFrames(c.framesBeforeTap);
-        EXPECT_EQ(scene->statusText(), kConnectFailed);
-        EXPECT_EQ(s_scriptStarts, 0) << "the scripts started after the failure without a tap";
+    ASSERT_TRUE(tickUntilQuerySent());
+    ASSERT_TRUE(waitUntilConnectionEndIsQueued());
+    fireTimeLimit();
+    EXPECT_EQ(scene->statusText(), kConnectFailed);
+    tickFrames(GetParam().framesBeforeTap);
+    EXPECT_EQ(scene->statusText(), kConnectFailed);
+    EXPECT_EQ(s_scriptStarts, 0) << "the scripts started after the failure without a tap";
 
-        ASSERT_TRUE(tapUntilRetried(scene)) << "showing: " << scene->statusText();
-        EXPECT_EQ(scene->numberOfRunningActions(), 1u) << "the new check has no time limit";
-        EXPECT_TRUE(tickUntil([&] { return scene->statusText() != kChecking; }));
-        EXPECT_EQ(scene->statusText(), kLoading) << "the new check did not end in its own answer";
-        EXPECT_TRUE(seesTheConnectionEnd(scene));
-        EXPECT_EQ(s_scriptStarts, 1);
-        EXPECT_EQ(logon.waitForExit(60000), 0) << "the server did not see two queries";
-        scene->release();
-    }
+    ASSERT_TRUE(tapUntilRetried()) << "showing: " << scene->statusText();
+    EXPECT_EQ(scene->numberOfRunningActions(), 1u) << "the new check has no time limit";
+    EXPECT_TRUE(tickUntil([&] { return scene->statusText() != kChecking; }));
+    EXPECT_EQ(scene->statusText(), kLoading) << "the new check did not end in its own answer";
+    EXPECT_TRUE(seesTheConnectionEnd(scene));
+    EXPECT_EQ(s_scriptStarts, 1);
+    EXPECT_EQ(logon.waitForExit(60000), 0) << "the server did not see two queries";
 }
+
+INSTANTIATE_TEST_SUITE_P(Orderings, UpdaterSceneTimeLimitWithQueuedEvents,
+                         testing::Values(QueuedCase{"EndQueuedTapAtOnce", "refuse", 0},
+                                         QueuedCase{"AnswerQueuedDeliveredBeforeTheTap", "noupdate-close", 3}),
+                         [](const testing::TestParamInfo<QueuedCase>& info) { return info.param.name; });
 
 // The time limit runs out after the answer "no update" has started the
 // scripts but before the connection's end: the check is over, so no failure
@@ -252,13 +276,10 @@ TEST_F(UpdaterSceneQueuedEvents, TimeLimitAfterTheAnswerChangesNothing) {
     ASSERT_NE(CCEGLView::sharedOpenGLView(), nullptr);
     ScriptPeer logon("tests/update/peer/logon_server.py", {"serve", "--scenario", "noupdate"});
     ASSERT_TRUE(logon.started());
-    prepareCheck(logon.port());
-    UpdaterScene* scene = UpdaterScene::create();
-    ASSERT_NE(scene, nullptr);
-    scene->retain();
+    ASSERT_NE(startCheck(logon), nullptr);
 
     ASSERT_TRUE(tickUntil([] { return s_scriptStarts == 1; }));
-    fireTimeLimit(scene);
+    fireTimeLimit();
     EXPECT_EQ(scene->statusText(), kLoading);
     EXPECT_TRUE(tickUntil([] { return !Updater::getInstance().isConnectionActive(); }));
     scene->ccTouchesBegan(touches, nullptr);
@@ -266,7 +287,6 @@ TEST_F(UpdaterSceneQueuedEvents, TimeLimitAfterTheAnswerChangesNothing) {
     EXPECT_EQ(scene->statusText(), kLoading);
     EXPECT_EQ(s_scriptStarts, 1);
     EXPECT_EQ(logon.waitForExit(60000), 0);
-    scene->release();
 }
 
 }  // namespace

@@ -44,8 +44,8 @@ void prepareCheck(int logonPort) {
 
 // The connection's end (which stops the scene's time limit) follows a
 // failure from the network thread. A test waits for it before its scene goes:
-// the updater is shared, and an end still on its way would otherwise reach
-// the next test's scene as the end of that scene's own connection.
+// the updater is shared, and its socket starts the next test's query only
+// once this connection has ended.
 bool seesTheConnectionEnd(UpdaterScene* scene) {
     return tickUntil([scene] { return scene->numberOfRunningActions() == 0; }, 60000);
 }

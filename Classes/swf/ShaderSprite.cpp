@@ -71,9 +71,10 @@ void SpecialSprite::setShaderProgram(CCGLProgram* program) {
 
 void SpecialSprite::draw() {
   CCSprite::draw();
-  // The sprite may have drawn nothing (no texture, an empty quad): the
-  // setters make the program current themselves, so the values still reach
-  // it and the next frame that draws uses them.
+  // The sprite may have drawn nothing (no texture, an empty quad) and left
+  // another program current: the program then keeps the values until it is
+  // next made current to draw, so the next frame that draws uses them and
+  // no program is switched for them alone.
   if (!m_ready || m_pShaderProgram == nullptr) return;
   m_pShaderProgram->setUniformLocationWith2f(m_centerLocation, m_centerX, m_centerY);
   m_pShaderProgram->setUniformLocationWith2f(m_resolutionLocation, m_resolutionWidth, m_resolutionHeight);

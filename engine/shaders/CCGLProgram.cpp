@@ -119,6 +119,8 @@ void CCGLProgram::addAttribute(const char* attributeName, GLuint index) {
 
 bool CCGLProgram::link() {
     if (!m_uProgram || !m_uVertShader || !m_uFragShader) return false;
+    // Linking sets every uniform back to its initial value.
+    m_uniformValues.clear();
     glLinkProgram(m_uProgram);
     GLint status = GL_FALSE;
     glGetProgramiv(m_uProgram, GL_LINK_STATUS, &status);
@@ -136,7 +138,10 @@ bool CCGLProgram::link() {
     return true;
 }
 
-void CCGLProgram::use() { ccGLUseProgram(m_uProgram); }
+void CCGLProgram::use() {
+    ccGLUseProgram(m_uProgram);
+    if (m_uProgram && m_uniformValues.hasWaiting()) m_uniformValues.sendWaiting();
+}
 
 void CCGLProgram::updateUniforms() {
     static const char* names[kCCUniform_MAX] = {kCCUniformPMatrix_s,  kCCUniformMVMatrix_s, kCCUniformMVPMatrix_s,
@@ -169,73 +174,64 @@ GLint CCGLProgram::getUniformLocationForName(const char* name) {
     return glGetUniformLocation(m_uProgram, name);
 }
 
-bool CCGLProgram::updateUniformLocation(GLint location, const void* data, size_t bytes) {
-    if (location < 0 || !m_uProgram) return false;
-    std::vector<unsigned char>& cached = m_uniformCache[location];
-    if (cached.size() == bytes && memcmp(cached.data(), data, bytes) == 0) return false;
-    // Quads waiting in the sprite batch were meant to draw with the old value.
-    CCQuadBatch::flush();
-    cached.assign(static_cast<const unsigned char*>(data), static_cast<const unsigned char*>(data) + bytes);
-    // glUniform* writes into the current program. Whatever the caller left
-    // current, the value must land in this one: otherwise the cache would
-    // hold a value this program never got (and would not send it again),
-    // while another program's uniform changed behind its own cache.
-    use();
-    return true;
+void CCGLProgram::setUniform(GLint location, CCUniformType type, GLsizei count, const void* data) {
+    if (location < 0 || !m_uProgram || count <= 0) return;
+    if (m_uniformValues.holds(location, type, count, data)) return;
+    // Quads waiting in the sprite batch were meant to draw with the old
+    // value; only a program the batch accepts can have any waiting. Drawing
+    // them changes the current program, so the check below comes after.
+    if (CCQuadBatch::accepts(this)) CCQuadBatch::flush();
+    if (ccGLIsProgramCurrent(m_uProgram)) {
+        m_uniformValues.storeAndSend(location, type, count, data);
+    } else {
+        m_uniformValues.storeWaiting(location, type, count, data);
+    }
 }
 
 void CCGLProgram::setUniformLocationWith1i(GLint location, GLint i1) {
-    if (updateUniformLocation(location, &i1, sizeof(i1))) glUniform1i(location, i1);
+    setUniform(location, CCUniformType::Int, 1, &i1);
 }
 
 void CCGLProgram::setUniformLocationWith1f(GLint location, GLfloat f1) {
-    if (updateUniformLocation(location, &f1, sizeof(f1))) glUniform1f(location, f1);
+    setUniform(location, CCUniformType::Float1, 1, &f1);
 }
 
 void CCGLProgram::setUniformLocationWith2f(GLint location, GLfloat f1, GLfloat f2) {
-    GLfloat v[2] = {f1, f2};
-    if (updateUniformLocation(location, v, sizeof(v))) glUniform2f(location, f1, f2);
+    const GLfloat v[2] = {f1, f2};
+    setUniform(location, CCUniformType::Float2, 1, v);
 }
 
 void CCGLProgram::setUniformLocationWith3f(GLint location, GLfloat f1, GLfloat f2, GLfloat f3) {
-    GLfloat v[3] = {f1, f2, f3};
-    if (updateUniformLocation(location, v, sizeof(v))) glUniform3f(location, f1, f2, f3);
+    const GLfloat v[3] = {f1, f2, f3};
+    setUniform(location, CCUniformType::Float3, 1, v);
 }
 
 void CCGLProgram::setUniformLocationWith4f(GLint location, GLfloat f1, GLfloat f2, GLfloat f3, GLfloat f4) {
-    GLfloat v[4] = {f1, f2, f3, f4};
-    if (updateUniformLocation(location, v, sizeof(v))) glUniform4f(location, f1, f2, f3, f4);
+    const GLfloat v[4] = {f1, f2, f3, f4};
+    setUniform(location, CCUniformType::Float4, 1, v);
 }
 
 void CCGLProgram::setUniformLocationWith2fv(GLint location, GLfloat* floats, unsigned int numberOfArrays) {
-    if (updateUniformLocation(location, floats, sizeof(float) * 2 * numberOfArrays)) {
-        glUniform2fv(location, static_cast<GLsizei>(numberOfArrays), floats);
-    }
+    setUniform(location, CCUniformType::Float2, static_cast<GLsizei>(numberOfArrays), floats);
 }
 
 void CCGLProgram::setUniformLocationWith3fv(GLint location, GLfloat* floats, unsigned int numberOfArrays) {
-    if (updateUniformLocation(location, floats, sizeof(float) * 3 * numberOfArrays)) {
-        glUniform3fv(location, static_cast<GLsizei>(numberOfArrays), floats);
-    }
+    setUniform(location, CCUniformType::Float3, static_cast<GLsizei>(numberOfArrays), floats);
 }
 
 void CCGLProgram::setUniformLocationWith4fv(GLint location, GLfloat* floats, unsigned int numberOfArrays) {
-    if (updateUniformLocation(location, floats, sizeof(float) * 4 * numberOfArrays)) {
-        glUniform4fv(location, static_cast<GLsizei>(numberOfArrays), floats);
-    }
+    setUniform(location, CCUniformType::Float4, static_cast<GLsizei>(numberOfArrays), floats);
 }
 
 void CCGLProgram::setUniformLocationWithMatrix4fv(GLint location, GLfloat* matrixArray, unsigned int numberOfMatrices) {
-    if (updateUniformLocation(location, matrixArray, sizeof(float) * 16 * numberOfMatrices)) {
-        glUniformMatrix4fv(location, static_cast<GLsizei>(numberOfMatrices), GL_FALSE, matrixArray);
-    }
+    setUniform(location, CCUniformType::Matrix4, static_cast<GLsizei>(numberOfMatrices), matrixArray);
 }
 
 void CCGLProgram::reset() {
     m_uVertShader = m_uFragShader = 0;
     m_uProgram = 0;
     for (GLint& location : m_uUniforms) location = -1;
-    m_uniformCache.clear();
+    m_uniformValues.clear();
     m_vertexShaderLog.clear();
     m_fragmentShaderLog.clear();
     m_programLog.clear();

@@ -3,18 +3,20 @@
 // and their product, time, random, texture unit 0). Shader sources get a
 // common prelude: "#version 120", the built-in uniforms, and empty lowp /
 // mediump / highp macros so sources written for GL ES compile unchanged.
-// Uniform values are cached per location; unchanged values are not re-sent,
-// and sending one makes the program current, so it always reaches the
-// program whose cache holds it.
+// Uniform values are cached per location; unchanged values are not re-sent.
+// A value given while the program is current is sent at once; one given
+// while another program is current waits in the cache and is sent by the
+// next use(), before anything draws with the program, so no program is made
+// current for a value alone. Drawing therefore makes a program current
+// through use(), never through ccGLUseProgram directly.
 #pragma once
 
 #include <GL/glew.h>
 
 #include <string>
-#include <unordered_map>
-#include <vector>
 
 #include "CCObject.h"
+#include "CCUniformValues.h"
 #include "kazmath/kazmath.h"
 
 namespace cocos2d {
@@ -73,6 +75,7 @@ public:
 
     void addAttribute(const char* attributeName, GLuint index);
     bool link();
+    // Makes the program current and sends the uniform values that waited.
     void use();
     // Looks up the built-in uniforms; call after link.
     void updateUniforms();
@@ -110,8 +113,8 @@ public:
 private:
     void releaseGLObjects();
     bool compileShader(GLuint* shader, GLenum type, const GLchar* source, std::string* log);
-    // True when the value differs from what the location holds (and stores it).
-    bool updateUniformLocation(GLint location, const void* data, size_t bytes);
+    // Keeps a changed value and sends it now or on the next use().
+    void setUniform(GLint location, CCUniformType type, GLsizei count, const void* data);
 
     GLuint m_uProgram;
     GLuint m_uVertShader;
@@ -119,7 +122,7 @@ private:
     GLint m_uUniforms[kCCUniform_MAX];
     bool m_usesTime;
     bool m_bBatchable = false;
-    std::unordered_map<GLint, std::vector<unsigned char>> m_uniformCache;
+    CCUniformValues m_uniformValues;
     std::string m_vertexShaderLog;
     std::string m_fragmentShaderLog;
     std::string m_programLog;

@@ -17,6 +17,7 @@ GLenum s_blendSource = static_cast<GLenum>(-1);
 GLenum s_blendDest = static_cast<GLenum>(-1);
 unsigned int s_enabledAttribs = 0;
 GLuint s_activeTextureUnit = static_cast<GLuint>(-1);
+unsigned int s_programSwitches = 0;
 
 void setBlending(GLenum sfactor, GLenum dfactor) {
     if (sfactor == GL_ONE && dfactor == GL_ZERO) {
@@ -58,8 +59,13 @@ void ccGLUseProgram(GLuint program) {
     if (program != s_currentProgram) {
         s_currentProgram = program;
         glUseProgram(program);
+        ++s_programSwitches;
     }
 }
+
+bool ccGLIsProgramCurrent(GLuint program) { return program == s_currentProgram; }
+
+unsigned int ccGLProgramSwitches() { return s_programSwitches; }
 
 void ccGLDeleteProgram(GLuint program) {
     CCQuadBatch::flush();

@@ -27,6 +27,12 @@ const int kCCMaxActiveTexture = 16;
 
 void ccGLInvalidateStateCache();
 void ccGLUseProgram(GLuint program);
+// Whether the cache knows the program to be current (false after
+// ccGLInvalidateStateCache until a program is made current again).
+bool ccGLIsProgramCurrent(GLuint program);
+// The glUseProgram calls made so far, a count that only grows: a frame's
+// program switches are the difference across it.
+unsigned int ccGLProgramSwitches();
 void ccGLDeleteProgram(GLuint program);
 void ccGLBlendFunc(GLenum sfactor, GLenum dfactor);
 void ccGLBlendResetToCache();

@@ -9,7 +9,8 @@
 //
 // Drawing order stays that of the scene: the batch is drawn (flushed) before
 // anything else can draw or change what drawing depends on. The GL state
-// cache and the shader programs' uniform setters flush it, so does every
+// cache and the uniform setters of the programs it accepts flush it (other
+// programs' values wait for their own next use), so does every
 // place that changes the scissor, viewport, render target or depth test,
 // clears, reads pixels back or presents; and the outermost visit flushes it
 // when it returns, so the picture is complete whenever a visit ends.

@@ -5,6 +5,7 @@
 
 #include <GL/glew.h>
 
+#include "CCAutoreleasePool.h"
 #include "CCDirector.h"
 #include "CCEGLView.h"
 #include "CCGLProgram.h"
@@ -12,6 +13,7 @@
 #include "CCSpriteFrameCache.h"
 #include "CCTexture2D.h"
 #include "ShaderSprite.h"
+#include "ccGLStateCache.h"
 #include "kazmath/GL/matrix.h"
 #include "kazmath/kazmath.h"
 #include "PixelView.h"
@@ -129,6 +131,52 @@ TEST_F(SpecialSpriteTest, ProgramWithoutTheUniformsAndPlainSpritesDrawAsUsual) {
   SpecialSprite* plain = SpecialSprite::createWithTexture(texture_);
   plain->setColor(ccc3(0, 255, 0));
   EXPECT_EQ(drawFrame(plain), (Rgb{0, 255, 0}));
+}
+
+TEST_F(SpecialSpriteTest, EmptySpritesAmongPlainOnesSwitchNoProgram) {
+  // Bars at 0 % sharing one program, each with its own centre, between
+  // plain sprites: every frame gives the program new values while the
+  // plain sprites' program is current.
+  CCGLProgram* program = makeProgram(kShowsUniforms);
+  CCNode* scene = CCNode::create();
+  for (int i = 0; i < 10; ++i) {
+    CCSprite* plain = CCSprite::createWithTexture(texture_);
+    plain->setPosition(CCPoint(10.f + 14 * i, 30));
+    plain->setScale(8);
+    scene->addChild(plain);
+    SpecialSprite* bar = SpecialSprite::createWithTexture(texture_, CCRect(0, 0, 0, 1));
+    bar->setShaderProgram(program);
+    bar->setCenterPos(static_cast<float>(i), 0);
+    bar->setPosition(CCPoint(10.f + 14 * i, 90));
+    scene->addChild(bar);
+  }
+  beginPixelView(kWidth, kHeight);
+  scene->visit();
+  const unsigned int switchesBefore = ccGLProgramSwitches();
+  scene->visit();
+  EXPECT_EQ(ccGLProgramSwitches() - switchesBefore, 0u);
+  unsigned char px[4] = {};
+  glReadPixels(10, 30, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  EXPECT_EQ((Rgb{px[0], px[1], px[2]}), (Rgb{255, 255, 255})) << "the plain sprites still draw";
+  CCPoolManager::sharedPoolManager()->pop();
+}
+
+TEST_F(SpecialSpriteTest, ABarGrowingFromZeroDrawsWithTheCentreGivenWhileEmpty) {
+  SpecialSprite* bar = SpecialSprite::createWithTexture(texture_, CCRect(0, 0, 0, 1));
+  bar->setShaderProgram(makeProgram(kShowsUniforms));
+  CCSprite* plain = CCSprite::createWithTexture(texture_);
+  // Frames at 0 %, each with a new centre and after plain drawing, so the
+  // program is not current when the bar gives its values.
+  const float centres[][2] = {{30, 40}, {100, 50}};
+  for (const auto& centre : centres) {
+    EXPECT_EQ(drawFrame(plain), (Rgb{255, 255, 255}));
+    bar->setCenterPos(centre[0], centre[1]);
+    EXPECT_EQ(drawFrame(bar), (Rgb{0, 0, 0})) << "nothing drawn at 0 %";
+  }
+  EXPECT_EQ(drawFrame(plain), (Rgb{255, 255, 255}));
+  bar->setTextureRect(CCRect(0, 0, 0.5f, 1));
+  const int resolutionBlue = static_cast<int>(CCDirector::sharedDirector()->getWinSize().width / 1000 * 255 + 0.5);
+  EXPECT_EQ(drawFrame(bar), (Rgb{100, 50, resolutionBlue})) << "the values of the last frame at 0 %";
 }
 
 TEST_F(SpecialSpriteTest, FactoriesGiveNullWhenTheSpriteCannotBeMade) {

@@ -1,9 +1,10 @@
 // Inflating a 16 MiB texture file in its wrapped forms: a 2048x2048 RGBA8888
 // PVR (version 3, one level) as ".pvr.ccz" and ".pvr.gz", unwrapped as the
-// texture loaders do, against zlib inflating the same stream straight into a
-// buffer of the right size, the least the work can cost. Run in a plain
-// process, without the window's allocator settings, where a buffer that
-// regrows while inflating costs most (goal: close to the direct figure).
+// texture loaders do, against zlib inflating the same stream
+// straight into a buffer of the right size, the least the work can cost.
+// Run in a plain process, without the window's allocator settings, where a
+// buffer that regrows while inflating costs most (goal: close to the direct
+// figure).
 //
 // Prints the median of several runs of each.
 #include <zlib.h>
@@ -27,7 +28,7 @@ namespace {
 typedef std::vector<unsigned char> Bytes;
 
 const int kSide = 2048;
-const int kRuns = 15;
+const int kRuns = 21;
 
 void put32(Bytes* out, uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8) out->push_back(static_cast<unsigned char>(value >> shift));
@@ -93,8 +94,8 @@ double medianMilliseconds(Work work) {
     return times[times.size() / 2];
 }
 
-// What the loaders do: unwrap a copy of the file's bytes, bounded by the
-// PVR header's length.
+// What the loaders do with a file's bytes once read: a copy of them
+// unwrapped, bounded by the PVR header's length.
 double unwrapMilliseconds(const Bytes& wrapped, size_t expected) {
     static const CCContentLengthRule kPVRLength = {kCCPVRHeaderBytes, ccPVRFileLength};
     return medianMilliseconds([&] {
@@ -106,8 +107,8 @@ double unwrapMilliseconds(const Bytes& wrapped, size_t expected) {
     });
 }
 
-// zlib straight into a buffer of the right size, the file's bytes copied as
-// above.
+// zlib straight into a buffer of the right size, the file's bytes copied
+// as above.
 double directMilliseconds(const Bytes& wrapped, size_t expected) {
     return medianMilliseconds([&] {
         Bytes bytes(wrapped);

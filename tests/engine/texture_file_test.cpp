@@ -191,9 +191,9 @@ TEST(TextureFileTest, WrappedFileInflatesNoFurtherThanItsHeaderReads) {
             const bool loaded = ccParseTextureFile(&wrapped, c.kind, &data, &error);
             const long long rise = peakResidentBytes() - start;
             EXPECT_EQ(error, c.error);
-            if (c.error.empty()) {
+            EXPECT_EQ(loaded, c.error.empty());
+            if (loaded && c.fixture != nullptr) {
                 CCTextureFileData expected;
-                ASSERT_TRUE(loaded);
                 ASSERT_TRUE(parse(fixture(c.fixture), c.kind, &expected, &error)) << error;
                 EXPECT_EQ(data.bytes, expected.bytes);
             }

@@ -158,8 +158,16 @@ bool ccInflateCCZBuffer(const unsigned char* data, size_t length, std::vector<un
     unsigned long long stated = ULLONG_MAX;
     if (!readStatedLength(&inflation, rule, inflatedLength, *out, &stated, error)) return false;
     // A ccz length past what the texture header gives is a tail its reader
-    // ignores; the content is taken only up to the header's length.
-    if (stated < inflatedLength) return inflateTo(&inflation, stated, out, error);
+    // ignores; the content is taken only up to the header's length. A
+    // stream that ends there all the same is shorter than the ccz says.
+    if (stated < inflatedLength) {
+        if (!inflateTo(&inflation, stated, out, error)) return false;
+        if (inflation.ended()) {
+            *error = "ccz data shorter than its header says";
+            return false;
+        }
+        return true;
+    }
     inflation.reserveFor(inflatedLength + 1ULL);  // inflateRest asks for a byte more
     if (!inflateRest(&inflation, inflatedLength, std::to_string(inflatedLength) + " bytes", *out, error)) {
         return false;

@@ -145,6 +145,30 @@ TEST(TextureFileTest, EveryTruncationIsRefused) {
     }
 }
 
+// A wrapped file without a tail is still inflated to the end of its stream:
+// a wrong gzip check value, or a ccz length past the end of the stream (even
+// one the texture header does not need), is refused.
+TEST(TextureFileTest, WrappedFileWithoutTailIsCheckedToItsEnd) {
+    Bytes badCheck = fixture("v3_rgba8888.pvr.gz");
+    badCheck[badCheck.size() - 8] ^= 1;  // the CRC-32 in the gzip trailer
+    Bytes longCcz = fixture("v3_rgba8888.pvr.ccz");
+    longCcz[15] += 1;  // the low byte of the stated length: one byte past the stream
+    struct Case {
+        const char* name;
+        const Bytes& bytes;
+        const char* error;
+    } cases[] = {
+        {"gzip check value", badCheck, "damaged or truncated compressed data"},
+        {"ccz length", longCcz, "ccz data shorter than its header says"},
+    };
+    for (const Case& c : cases) {
+        CCTextureFileData data;
+        std::string error;
+        EXPECT_FALSE(parse(c.bytes, CCTextureFileKind::PVR, &data, &error)) << c.name;
+        EXPECT_EQ(error, c.error) << c.name;
+    }
+}
+
 // A version 3 header whose metadata length is `metadata` bytes, without
 // its levels: what a wrapped file claiming that much metadata starts with.
 std::string headerClaimingMetadata(uint32_t metadata) {

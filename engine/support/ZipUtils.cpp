@@ -110,23 +110,23 @@ bool readStatedLength(Inflation* inflation, const CCContentLengthRule* rule, siz
 
 // Inflates the content up to the `length` bytes its header gives. Content
 // after that is a tail the readers ignore, as in a plain file: one byte of
-// it is enough to tell it is there, and the rest is left uninflated. A
-// stream without a tail is inflated to its end, so that its check is made;
-// one that ends sooner gives a shorter content, which its reader then
-// refuses as it would the plain file.
-bool inflateTo(Inflation* inflation, unsigned long long length, std::vector<unsigned char>* out,
+// it is enough to tell it is there (the caller drops it with dropTail), and
+// the rest is left uninflated. A stream without a tail is inflated to its
+// end, so that its check is made; one that ends sooner gives a shorter
+// content, which its reader then refuses as it would the plain file.
+bool inflateTo(Inflation* inflation, unsigned long long length, const std::vector<unsigned char>& out,
                std::string* error) {
     inflation->reserveFor(length + 1);
     inflation->fillTo(static_cast<size_t>(length) + 1);
-    if (out->size() > length) {
-        out->resize(static_cast<size_t>(length));
-        return true;
-    }
-    if (!inflation->ended()) {
+    if (out.size() <= length && !inflation->ended()) {
         *error = "damaged or truncated compressed data";
         return false;
     }
     return true;
+}
+
+void dropTail(std::vector<unsigned char>* out, unsigned long long length) {
+    if (out->size() > length) out->resize(static_cast<size_t>(length));
 }
 
 }  // namespace
@@ -159,13 +159,14 @@ bool ccInflateCCZBuffer(const unsigned char* data, size_t length, std::vector<un
     if (!readStatedLength(&inflation, rule, inflatedLength, *out, &stated, error)) return false;
     // A ccz length past what the texture header gives is a tail its reader
     // ignores; the content is taken only up to the header's length. A
-    // stream that ends there all the same is shorter than the ccz says.
+    // stream seen to its end must still have the length the ccz says.
     if (stated < inflatedLength) {
-        if (!inflateTo(&inflation, stated, out, error)) return false;
-        if (inflation.ended()) {
+        if (!inflateTo(&inflation, stated, *out, error)) return false;
+        if (inflation.ended() && out->size() != inflatedLength) {
             *error = "ccz data shorter than its header says";
             return false;
         }
+        dropTail(out, stated);
         return true;
     }
     inflation.reserveFor(inflatedLength + 1ULL);  // inflateRest asks for a byte more
@@ -195,7 +196,9 @@ bool ccInflateGZipBuffer(const unsigned char* data, size_t length, std::vector<u
                  std::to_string(largest);
         return false;
     }
-    return inflateTo(&inflation, stated, out, error);
+    if (!inflateTo(&inflation, stated, *out, error)) return false;
+    dropTail(out, stated);
+    return true;
 }
 
 bool ccUnwrapCompressedTexture(std::vector<unsigned char>* bytes, const CCContentLengthRule* rule,

@@ -210,9 +210,9 @@ TEST_F(TextureFileGlTest, PvrtcWithoutTheExtensionAndHostileFilesGiveNil) {
 
 // The same bytes plain, in gzip and in ccz load alike: version 2 files whose
 // data length runs past their levels (padding, a second surface, a cube
-// map) and files with bytes after their last level load in every form,
-// taking the first surface; files their reader refuses are refused in every
-// form.
+// map) and files with bytes after their last level (even a single byte)
+// load in every form, taking the first surface; files their reader refuses
+// are refused in every form.
 TEST_F(TextureFileGlTest, PlainAndWrappedFormsLoadAlike) {
     struct Case {
         const char* file;
@@ -224,7 +224,9 @@ TEST_F(TextureFileGlTest, PlainAndWrappedFormsLoadAlike) {
         {"tail_v2_cube.pvr", "4x4 true"},
         {"tail_v2_after_data.pvr", "4x4 true"},
         {"tail_v3.pvr", "4x4 true"},
+        {"tail_v2_one_byte.pvr", "4x4 true"},
         {"tail_etc1_6x5.pkm", "8x8 false"},
+        {"tail_etc1_6x5_one_byte.pkm", "8x8 false"},
         {"bad_short_data.pvr", "nil"},
         {"bad_v2_data_length.pvr", "nil"},
         {"bad_v3_metadata.pvr", "nil"},

@@ -26,6 +26,7 @@
 #include "CCTexture2D.h"
 #include "CCTextureCache.h"
 #include "LuaEval.h"
+#include "PeakResidentMemory.h"
 #include "PixelView.h"
 #include "TestFiles.h"
 #include "WrappedTextureForms.h"
@@ -249,6 +250,43 @@ TEST_F(TextureFileGlTest, PlainAndWrappedFormsLoadAlike) {
             if (std::string(c.answer) == "4x4 true") {
                 EXPECT_EQ(readLevel(scriptTexture(file), 0, GL_RGBA, 4), picture(0));
             }
+        }
+    }
+}
+
+// A script loading small wrapped files whose header reads little of them:
+// an ETC file followed by 128 MiB of zeros loads without inflating them, and
+// a PVR file whose header claims 64 MiB of metadata is refused at its
+// header. Neither raises the peak memory by more than next to nothing.
+TEST_F(TextureFileGlTest, WrappedFilesCostNoMoreThanTheirHeaderReads) {
+    const std::string pkm = readWholeFile(sourcePath("tests/fixtures/textures/etc1_6x5.pkm"));
+    std::string metadataClaim = readWholeFile(sourcePath("tests/fixtures/textures/v3_rgba8888.pvr")).substr(0, 48);
+    metadataClaim.append("\0\0\0\4", 4);  // 64 MiB, little-endian
+    struct Case {
+        const char* file;
+        std::string start;
+        size_t zeroTail;
+        const char* answer;
+    } cases[] = {
+        {"big_tail.pkm.gz", pkm, 128u << 20, "8x8"},
+        {"big_tail.pkm.ccz", pkm, 128u << 20, "8x8"},
+        {"metadata_claim.pvr.gz", metadataClaim, 64u << 20, "nil"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const TextureWrapper wrapper =
+            std::string(c.file).find(".gz") != std::string::npos ? TextureWrapper::GZip : TextureWrapper::CCZ;
+        const std::string wrapped = wrappedTextureForm(c.start, wrapper, c.zeroTail);
+        ASSERT_LT(wrapped.size(), 1u << 20);
+        root_.write(c.file, wrapped);
+        const bool measured = peakResidentIsMeaningful() && resetPeakResident();
+        const long long start = peakResidentBytes();
+        EXPECT_EQ(evalLua(L, std::string("local t = CCTextureCache:sharedTextureCache():addImage('") + c.file +
+                                 "') return t and t:getPixelsWide() .. 'x' .. t:getPixelsHigh() or 'nil'"),
+                  c.answer);
+        const long long rise = peakResidentBytes() - start;
+        if (measured) {
+            EXPECT_LT(rise, 16LL << 20) << "peak rose by " << (rise >> 20) << " MiB";
         }
     }
 }

@@ -15,6 +15,9 @@ const size_t kCCZHeaderBytes = 16;
 const uint16_t kCCZCompressionZlib = 0;
 const uint16_t kCCZNewestVersion = 2;
 const size_t kInflateChunk = 64 * 1024;
+// Deflate codes a 258-byte match in as little as two bits: no stream
+// inflates to more than about 1032 bytes for each byte of it.
+const unsigned long long kMostInflatedPerByte = 1032;
 
 uint32_t bigEndian32(const unsigned char* p) {
     return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
@@ -44,6 +47,16 @@ class Inflation {
 
     bool started() const { return m_started; }
     bool ended() const { return m_status == Z_STREAM_END; }
+
+    // Makes room for a content of `length` bytes at once, so that inflating
+    // it neither moves nor regrows the buffer; never for more than the input
+    // left can inflate to, so a short stream stating a long content takes
+    // no more than it can fill.
+    void reserveFor(unsigned long long length) {
+        const unsigned long long most =
+            m_out->size() + static_cast<unsigned long long>(m_stream.avail_in) * kMostInflatedPerByte + kInflateChunk;
+        m_out->reserve(static_cast<size_t>(std::min(length, most)));
+    }
 
     // Inflates until the content holds `count` bytes, the stream ends or it
     // cannot go on (damaged or truncated).
@@ -95,8 +108,25 @@ bool readStatedLength(Inflation* inflation, const CCContentLengthRule* rule, siz
     return rule->lengthOf(out.data(), out.size(), stated, error);
 }
 
-std::string statedBound(unsigned long long stated) {
-    return "the " + std::to_string(stated) + " bytes the texture header gives";
+// Inflates the content up to the `length` bytes its header gives. Content
+// after that is a tail the readers ignore, as in a plain file: one byte of
+// it is enough to tell it is there (the caller drops it with dropTail), and
+// the rest is left uninflated. A stream without a tail is inflated to its
+// end, so that its check is made; one that ends sooner gives a shorter
+// content, which its reader then refuses as it would the plain file.
+bool inflateTo(Inflation* inflation, unsigned long long length, const std::vector<unsigned char>& out,
+               std::string* error) {
+    inflation->reserveFor(length + 1);
+    inflation->fillTo(static_cast<size_t>(length) + 1);
+    if (out.size() <= length && !inflation->ended()) {
+        *error = "damaged or truncated compressed data";
+        return false;
+    }
+    return true;
+}
+
+void dropTail(std::vector<unsigned char>* out, unsigned long long length) {
+    if (out->size() > length) out->resize(static_cast<size_t>(length));
 }
 
 }  // namespace
@@ -127,10 +157,19 @@ bool ccInflateCCZBuffer(const unsigned char* data, size_t length, std::vector<un
     }
     unsigned long long stated = ULLONG_MAX;
     if (!readStatedLength(&inflation, rule, inflatedLength, *out, &stated, error)) return false;
-    if (inflatedLength > stated) {
-        *error = "ccz length " + std::to_string(inflatedLength) + " beyond " + statedBound(stated);
-        return false;
+    // A ccz length past what the texture header gives is a tail its reader
+    // ignores; the content is taken only up to the header's length. A
+    // stream seen to its end must still have the length the ccz says.
+    if (stated < inflatedLength) {
+        if (!inflateTo(&inflation, stated, *out, error)) return false;
+        if (inflation.ended() && out->size() != inflatedLength) {
+            *error = "ccz data shorter than its header says";
+            return false;
+        }
+        dropTail(out, stated);
+        return true;
     }
+    inflation.reserveFor(inflatedLength + 1ULL);  // inflateRest asks for a byte more
     if (!inflateRest(&inflation, inflatedLength, std::to_string(inflatedLength) + " bytes", *out, error)) {
         return false;
     }
@@ -157,7 +196,9 @@ bool ccInflateGZipBuffer(const unsigned char* data, size_t length, std::vector<u
                  std::to_string(largest);
         return false;
     }
-    return inflateRest(&inflation, static_cast<size_t>(stated), statedBound(stated), *out, error);
+    if (!inflateTo(&inflation, stated, *out, error)) return false;
+    dropTail(out, stated);
+    return true;
 }
 
 bool ccUnwrapCompressedTexture(std::vector<unsigned char>* bytes, const CCContentLengthRule* rule,

@@ -3,9 +3,11 @@
 // word and the inflated length, then one zlib stream) and gzip (".gz").
 // Both inflate with zlib into a buffer of bounded size, so a hostile length
 // or a stream that inflates without end cannot take all memory. A texture's
-// own header states how long the whole file is; the content's first bytes
-// are inflated on their own so that this length, not the largest file there
-// could be, bounds the rest.
+// own header states how far its file goes; the content's first bytes are
+// inflated on their own so that this length, not the largest file there
+// could be, bounds the rest. Content past that length is not inflated at
+// all: the texture readers ignore bytes after what the header gives, so a
+// wrapped file loads exactly when its plain form does.
 #pragma once
 
 #include <string>
@@ -17,20 +19,22 @@ namespace cocos2d {
 // accept at 4 bytes a pixel, with room for its mipmaps.
 const size_t kCCMaxInflatedTextureBytes = 384u * 1024 * 1024;
 
-// What the start of a file's content says of its whole length: given the
-// first `headBytes` inflated bytes, `lengthOf` sets the length the whole
-// content has, or fails with the reason in `error`. A content shorter than
-// `headBytes` is not asked about: it is whole already.
+// What the start of a file's content says of its length: given the first
+// `headBytes` inflated bytes, `lengthOf` sets how many bytes of the content
+// its reader takes (what comes after is ignored), or fails with the reason
+// in `error`. A content shorter than `headBytes` is not asked about: it is
+// whole already.
 struct CCContentLengthRule {
     size_t headBytes;
     bool (*lengthOf)(const unsigned char* head, size_t headLength, unsigned long long* length, std::string* error);
 };
 
 // Replaces bytes in the ccz or gzip form (recognised by their magic) by
-// their inflated content; other bytes are left as they are. False, with the
-// reason in `error`, when a wrapper is damaged or inflates beyond the bound:
-// the length `rule` finds in the content's head (when there is a rule) or
-// else kCCMaxInflatedTextureBytes.
+// their inflated content; other bytes are left as they are. With a rule,
+// the content ends at the length the rule finds in its head (or sooner, when
+// the stream does), and a head giving more than kCCMaxInflatedTextureBytes
+// is refused; without one, a content beyond kCCMaxInflatedTextureBytes is.
+// False, with the reason in `error`, when a wrapper is damaged or refused.
 bool ccUnwrapCompressedTexture(std::vector<unsigned char>* bytes, const CCContentLengthRule* rule,
                                std::string* error);
 

@@ -13,7 +13,18 @@
 namespace cocos2d {
 
 // Parses a whole (already unwrapped) PKM file into one ETC1 level of the
-// padded size, with the real size as the content size.
+// padded size, with the real size as the content size. Bytes after the
+// blocks are ignored.
 bool ccParsePKMData(const unsigned char* data, size_t length, CCTextureFileData* out, std::string* error);
+
+// The bytes of a PKM header, all a wrapped file's content needs to have
+// inflated for ccPKMFileLength.
+const size_t kCCPKMHeaderBytes = 16;
+
+// How much of a file ccParsePKMData reads, by its header (the file's first
+// `headLength` bytes, at least kCCPKMHeaderBytes): the header, then the
+// blocks of the padded size. False with the reason in `error` when the
+// header alone already shows a file this program does not take.
+bool ccPKMFileLength(const unsigned char* head, size_t headLength, unsigned long long* length, std::string* error);
 
 }  // namespace cocos2d

@@ -124,12 +124,14 @@ bool ccLoadTextureFile(const std::string& fullPath, CCTextureFileKind kind, CCTe
 
 bool ccParseTextureFile(std::vector<unsigned char>* bytes, CCTextureFileKind kind, CCTextureFileData* out,
                         std::string* error) {
-    // A PVR header states the length of the whole file: a wrapped PVR file
-    // inflates no further than that.
+    // Each header states how much of its file the parser reads: a wrapped
+    // file inflates no further than that.
     static const CCContentLengthRule kPVRLength = {kCCPVRHeaderBytes, ccPVRFileLength};
-    if (!ccUnwrapCompressedTexture(bytes, kind == CCTextureFileKind::PVR ? &kPVRLength : nullptr, error)) {
-        return false;
-    }
+    static const CCContentLengthRule kPKMLength = {kCCPKMHeaderBytes, ccPKMFileLength};
+    const CCContentLengthRule* rule = kind == CCTextureFileKind::PVR   ? &kPVRLength
+                                      : kind == CCTextureFileKind::ETC ? &kPKMLength
+                                                                       : nullptr;
+    if (!ccUnwrapCompressedTexture(bytes, rule, error)) return false;
     if (kind == CCTextureFileKind::PVR) return ccParsePVRData(bytes->data(), bytes->size(), out, error);
     if (kind == CCTextureFileKind::ETC) return ccParsePKMData(bytes->data(), bytes->size(), out, error);
     *error = "not a texture file";

@@ -22,6 +22,9 @@ const size_t kHeaderBytes = kCCPVRHeaderBytes;
 const uint32_t kVersion3Magic = 0x03525650u;  // "PVR" 3
 // The deepest mipmap chain of the largest picture taken, with room to spare.
 const unsigned kMaxLevels = 32;
+// Version 3 metadata (orientation, border, cube map order and the like)
+// takes some bytes in real files; a longer one only makes a reader hold it.
+const uint32_t kMaxMetadataBytes = 1024 * 1024;
 
 uint32_t read32(const unsigned char* p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
@@ -108,6 +111,9 @@ struct Header {
     bool premultiplied = false;
     bool version3 = false;
     unsigned long long levelsOffset = 0;  // the header's length, with version 3's metadata
+    // Version 2: the length it states for what follows its header (the
+    // levels, and whatever surfaces or faces come after them).
+    uint32_t dataLength = 0;
 };
 
 bool readVersion2(const unsigned char* data, Header* header, std::string* error) {
@@ -124,6 +130,7 @@ bool readVersion2(const unsigned char* data, Header* header, std::string* error)
     if (mipmaps >= kMaxLevels) return fail(error, "too many mipmaps");
     header->levelCount = mipmaps + 1;
     header->levelsOffset = headerLength;
+    header->dataLength = read32(data + 20);
     return true;
 }
 
@@ -133,6 +140,7 @@ bool readVersion3(const unsigned char* data, Header* header, std::string* error)
     const uint32_t surfaces = read32(data + 36);
     const uint32_t faces = read32(data + 40);
     const uint32_t levels = read32(data + 44);
+    const uint32_t metadataLength = read32(data + 48);
     if (!version3Format(read64(data + 8), &header->format)) return fail(error, "pixel format not supported");
     if (depth != 1 || surfaces != 1 || faces != 1) return fail(error, "not a plain 2D texture");
     header->height = read32(data + 24);
@@ -142,7 +150,11 @@ bool readVersion3(const unsigned char* data, Header* header, std::string* error)
     header->levelCount = levels;
     header->premultiplied = (flags & 2) != 0;
     header->version3 = true;
-    header->levelsOffset = kHeaderBytes + static_cast<unsigned long long>(read32(data + 48));
+    if (metadataLength > kMaxMetadataBytes) {
+        return fail(error, "metadata length " + std::to_string(metadataLength) + " beyond the largest " +
+                               std::to_string(kMaxMetadataBytes));
+    }
+    header->levelsOffset = kHeaderBytes + metadataLength;
     return true;
 }
 
@@ -155,16 +167,15 @@ bool readHeader(const unsigned char* data, size_t length, Header* header, std::s
 
 // Where the bytes the levels may take end: version 2 states its data
 // length; version 3 takes the rest of the file after its metadata.
-bool levelsEnd(const unsigned char* data, size_t length, const Header& header, size_t* end, std::string* error) {
+bool levelsEnd(size_t length, const Header& header, size_t* end, std::string* error) {
     if (header.version3) {
         if (header.levelsOffset > length) return fail(error, "metadata length beyond the file");
         *end = length;
         return true;
     }
-    const uint32_t dataLength = read32(data + 20);
     if (header.levelsOffset > length) return fail(error, "header length beyond the file");
-    if (dataLength > length - header.levelsOffset) return fail(error, "data length beyond the file");
-    *end = static_cast<size_t>(header.levelsOffset) + dataLength;
+    if (header.dataLength > length - header.levelsOffset) return fail(error, "data length beyond the file");
+    *end = static_cast<size_t>(header.levelsOffset) + header.dataLength;
     return true;
 }
 
@@ -174,7 +185,7 @@ bool ccParsePVRData(const unsigned char* data, size_t length, CCTextureFileData*
     Header header;
     if (!readHeader(data, length, &header, error)) return false;
     size_t end = 0;
-    if (!levelsEnd(data, length, header, &end, error)) return false;
+    if (!levelsEnd(length, header, &end, error)) return false;
     out->format = header.format;
     out->contentWidth = header.width;
     out->contentHeight = header.height;
@@ -189,10 +200,14 @@ bool ccParsePVRData(const unsigned char* data, size_t length, CCTextureFileData*
 bool ccPVRFileLength(const unsigned char* head, size_t headLength, unsigned long long* length, std::string* error) {
     Header header;
     if (!readHeader(head, headLength, &header, error)) return false;
-    // No overflow: the offset is below 2^33, and the size check holds every
-    // level, at 4 bytes a pixel, far below 2^32.
+    // What the parser reads of the file: version 2 as far as its data length
+    // goes, version 3 to the end of its last level. No overflow: both parts
+    // are below 2^33 (the size check holds every level, at 4 bytes a pixel,
+    // far below 2^32).
     *length = header.levelsOffset +
-              ccTextureFileLevelsBytes(header.format, header.width, header.height, header.levelCount);
+              (header.version3 ? ccTextureFileLevelsBytes(header.format, header.width, header.height,
+                                                          header.levelCount)
+                               : header.dataLength);
     return true;
 }
 

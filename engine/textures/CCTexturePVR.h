@@ -20,9 +20,10 @@ bool ccParsePVRData(const unsigned char* data, size_t length, CCTextureFileData*
 // have inflated for ccPVRFileLength.
 const size_t kCCPVRHeaderBytes = 52;
 
-// The length of the whole file a PVR header (the file's first `headLength`
-// bytes, at least kCCPVRHeaderBytes) describes: the header with version 3's
-// metadata, then every level. False with the reason in `error` when the
+// How much of a file ccParsePVRData reads, by its header (the file's first
+// `headLength` bytes, at least kCCPVRHeaderBytes): the header with version
+// 3's metadata, then version 2's stated data length or version 3's levels.
+// Bytes after that are ignored. False with the reason in `error` when the
 // header alone already shows a file this program does not take.
 bool ccPVRFileLength(const unsigned char* head, size_t headLength, unsigned long long* length, std::string* error);
 

@@ -2,12 +2,11 @@
 // (made by tests/fixtures/textures/make_fixtures.py) parse into the levels
 // the file holds, the ccz and gzip forms unwrap to the same, hostile and
 // truncated headers are refused, a wrapped file is inflated no further than
-// its PVR header allows, and the software ETC1 decoder gives the pixels the
-// fixture script worked out.
+// its PVR or PKM header reads, and the software ETC1 decoder gives the
+// pixels the fixture script worked out.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
-#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "CCTextureFileData.h"
 #include "PeakResidentMemory.h"
 #include "TestFiles.h"
+#include "WrappedTextureForms.h"
 
 using namespace cocos2d;
 
@@ -106,14 +106,10 @@ TEST(TextureFileTest, HostileHeadersAreRefused) {
         {"bad_short_data.pvr", CCTextureFileKind::PVR, "levels longer than the data"},
         {"bad_v2_data_length.pvr", CCTextureFileKind::PVR, "data length beyond the file"},
         {"bad_v2_header_length.pvr", CCTextureFileKind::PVR, "header length beyond the file"},
-        {"bad_v3_metadata.pvr", CCTextureFileKind::PVR, "metadata length beyond the file"},
+        {"bad_v3_metadata.pvr", CCTextureFileKind::PVR, "metadata length 4294967280 beyond the largest 1048576"},
         {"bad_v3_huge.pvr", CCTextureFileKind::PVR, "size 4294967295 x 4294967295 out of range"},
         {"bad_ccz_length.pvr.ccz", CCTextureFileKind::PVR, "ccz length 4294967295 out of range"},
-        {"bad_tail.pvr.gz", CCTextureFileKind::PVR, "inflates beyond the 136 bytes the texture header gives"},
-        {"bad_v2_tail.pvr.gz", CCTextureFileKind::PVR, "inflates beyond the 136 bytes the texture header gives"},
-        {"bad_tail.pvr.ccz", CCTextureFileKind::PVR, "ccz length 65672 beyond the 136 bytes the texture header gives"},
-        {"bad_v3_metadata.pvr.gz", CCTextureFileKind::PVR,
-         "texture header gives 4294967416 bytes, beyond the largest 402653184"},
+        {"bad_v3_metadata.pvr.gz", CCTextureFileKind::PVR, "metadata length 4294967280 beyond the largest 1048576"},
         {"bad_pkm_truncated_header.pkm", CCTextureFileKind::ETC, "shorter than a PKM header"},
         {"bad_pkm_short_data.pkm", CCTextureFileKind::ETC, "blocks longer than the data"},
         {"bad_pkm_huge.pkm", CCTextureFileKind::ETC, "padded size 65532 x 65532 out of range"},
@@ -149,65 +145,85 @@ TEST(TextureFileTest, EveryTruncationIsRefused) {
     }
 }
 
-// The fixture's 4 x 4 version 3 file (136 bytes by its header) followed by
-// `tail` zero bytes, deflated a piece at a time so that the whole content is
-// never held: in gzip form, or in ccz form stating the whole length.
-Bytes wrappedWithZeroTail(bool ccz, size_t tail) {
-    const Bytes picture = fixture("v3_rgba8888.pvr");
-    Bytes out;
-    if (ccz) {
-        const size_t whole = picture.size() + tail;
-        out = {'C', 'C', 'Z', '!', 0, 0, 0, 2, 0, 0, 0, 0};
-        for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(whole >> shift));
-    }
-    z_stream stream{};
-    EXPECT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, ccz ? 15 : 15 + 16, 9, Z_DEFAULT_STRATEGY), Z_OK);
-    Bytes zeros(1 << 20);
-    Bytes piece(1 << 16);
-    auto deflatePart = [&](const Bytes& input, size_t length, int flush) {
-        stream.next_in = const_cast<Bytef*>(input.data());
-        stream.avail_in = static_cast<uInt>(length);
-        do {
-            stream.next_out = piece.data();
-            stream.avail_out = static_cast<uInt>(piece.size());
-            deflate(&stream, flush);
-            out.insert(out.end(), piece.data(), piece.data() + piece.size() - stream.avail_out);
-        } while (stream.avail_out == 0);
-    };
-    deflatePart(picture, picture.size(), Z_NO_FLUSH);
-    for (size_t left = tail; left > 0; left -= std::min(left, zeros.size())) {
-        deflatePart(zeros, std::min(left, zeros.size()), Z_NO_FLUSH);
-    }
-    deflatePart(zeros, 0, Z_FINISH);
-    deflateEnd(&stream);
-    return out;
-}
-
-// A small file whose content runs 128 MiB past what its header gives is
-// refused as soon as it passes the header's length: the refusal raises the
-// peak memory by next to nothing, not by the tail.
-TEST(TextureFileTest, WrappedFileInflatesNoFurtherThanItsHeaderGives) {
-    const size_t kTail = 128u << 20;
+// A wrapped file without a tail is still inflated to the end of its stream:
+// a wrong gzip check value, or a ccz length past the end of the stream (even
+// one the texture header does not need), is refused.
+TEST(TextureFileTest, WrappedFileWithoutTailIsCheckedToItsEnd) {
+    Bytes badCheck = fixture("v3_rgba8888.pvr.gz");
+    badCheck[badCheck.size() - 8] ^= 1;  // the CRC-32 in the gzip trailer
+    Bytes longCcz = fixture("v3_rgba8888.pvr.ccz");
+    longCcz[15] += 1;  // the low byte of the stated length: one byte past the stream
     struct Case {
-        bool ccz;
-        std::string error;
+        const char* name;
+        const Bytes& bytes;
+        const char* error;
     } cases[] = {
-        {false, "inflates beyond the 136 bytes the texture header gives"},
-        {true, "ccz length " + std::to_string(136 + kTail) + " beyond the 136 bytes the texture header gives"},
+        {"gzip check value", badCheck, "damaged or truncated compressed data"},
+        {"ccz length", longCcz, "ccz data shorter than its header says"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.ccz ? "ccz" : "gzip");
-        Bytes wrapped = wrappedWithZeroTail(c.ccz, kTail);
-        ASSERT_LT(wrapped.size(), 1u << 20);
-        const bool measured = peakResidentIsMeaningful() && resetPeakResident();
-        const long long start = peakResidentBytes();
         CCTextureFileData data;
         std::string error;
-        EXPECT_FALSE(ccParseTextureFile(&wrapped, CCTextureFileKind::PVR, &data, &error));
-        EXPECT_EQ(error, c.error);
-        if (measured) {
+        EXPECT_FALSE(parse(c.bytes, CCTextureFileKind::PVR, &data, &error)) << c.name;
+        EXPECT_EQ(error, c.error) << c.name;
+    }
+}
+
+// A version 3 header whose metadata length is `metadata` bytes, without
+// its levels: what a wrapped file claiming that much metadata starts with.
+std::string headerClaimingMetadata(uint32_t metadata) {
+    const Bytes plain = fixture("v3_rgba8888.pvr");
+    std::string header(plain.begin(), plain.begin() + 48);
+    for (int shift = 0; shift < 32; shift += 8) header.push_back(static_cast<char>(metadata >> shift));
+    return header;
+}
+
+// Small wrapped files whose content runs on for 128 MiB after what their
+// header reads load as their plain form does, the tail not inflated; one
+// whose header claims 64 MiB of metadata is refused at its header. Neither
+// raises the peak memory by more than next to nothing.
+TEST(TextureFileTest, WrappedFileInflatesNoFurtherThanItsHeaderReads) {
+    const size_t kTail = 128u << 20;
+    auto plain = [](const char* name) {
+        const Bytes bytes = fixture(name);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    struct Case {
+        std::string name;
+        std::string start;  // the plain bytes before the zero tail
+        CCTextureFileKind kind;
+        size_t tail;
+        std::string error;  // "" when it loads as the plain fixture
+        const char* fixture;
+    } cases[] = {
+        {"v3 pvr", plain("v3_rgba8888.pvr"), CCTextureFileKind::PVR, kTail, "", "v3_rgba8888.pvr"},
+        {"v2 pvr", plain("v2_rgba8888.pvr"), CCTextureFileKind::PVR, kTail, "", "v2_rgba8888.pvr"},
+        {"pkm", plain("etc1_6x5.pkm"), CCTextureFileKind::ETC, kTail, "", "etc1_6x5.pkm"},
+        {"metadata claim", headerClaimingMetadata(64u << 20), CCTextureFileKind::PVR, 64u << 20,
+         "metadata length 67108864 beyond the largest 1048576", nullptr},
+    };
+    for (const Case& c : cases) {
+        for (TextureWrapper wrapper : {TextureWrapper::GZip, TextureWrapper::CCZ}) {
+            SCOPED_TRACE(c.name + textureWrapperSuffix(wrapper));
+            const std::string form = wrappedTextureForm(c.start, wrapper, c.tail);
+            ASSERT_LT(form.size(), 1u << 20);
+            Bytes wrapped(form.begin(), form.end());
+            const bool measured = peakResidentIsMeaningful() && resetPeakResident();
+            const long long start = peakResidentBytes();
+            CCTextureFileData data;
+            std::string error;
+            const bool loaded = ccParseTextureFile(&wrapped, c.kind, &data, &error);
             const long long rise = peakResidentBytes() - start;
-            EXPECT_LT(rise, 16LL << 20) << "peak rose by " << (rise >> 20) << " MiB";
+            EXPECT_EQ(error, c.error);
+            EXPECT_EQ(loaded, c.error.empty());
+            if (loaded && c.fixture != nullptr) {
+                CCTextureFileData expected;
+                ASSERT_TRUE(parse(fixture(c.fixture), c.kind, &expected, &error)) << error;
+                EXPECT_EQ(data.bytes, expected.bytes);
+            }
+            if (measured) {
+                EXPECT_LT(rise, 16LL << 20) << "peak rose by " << (rise >> 20) << " MiB";
+            }
         }
     }
 }

@@ -4,8 +4,9 @@
 // reads back as the fixture script's picture; PVRTC, which Mesa lacks, is
 // refused with one log line naming the file and the format; ETC1 goes to
 // the GL as ETC data and, with that switched off, through the software
-// decoder, both giving the worked-out pixels; hostile files give nil; and
-// the asynchronous load delivers the same textures.
+// decoder, both giving the worked-out pixels; hostile files give nil; a
+// file loads in its gzip and ccz forms exactly when it loads plain; and the
+// asynchronous load delivers the same textures.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,8 +26,10 @@
 #include "CCTexture2D.h"
 #include "CCTextureCache.h"
 #include "LuaEval.h"
+#include "PeakResidentMemory.h"
 #include "PixelView.h"
 #include "TestFiles.h"
+#include "WrappedTextureForms.h"
 #include "ccGLStateCache.h"
 
 using namespace cocos2d;
@@ -124,7 +127,7 @@ protected:
                                  "v3_rgb565.pvr", "v3_rgb888.pvr", "v3_a8.pvr", "v3_i8.pvr", "v3_ai88.pvr",
                                  "v3_rgba8888_meta.pvr", "v3_rgba8888.pvr.ccz", "v3_rgba8888.pvr.gz",
                                  "v2_pvrtc4.pvr", "v3_pvrtc2.pvr", "bad_short_data.pvr", "bad_v3_huge.pvr",
-                                 "bad_tail.pvr.gz", "bad_tail.pvr.ccz", "etc1_6x5.pkm", "bad_pkm_short_data.pkm"}) {
+                                 "bad_v3_metadata.pvr.gz", "etc1_6x5.pkm", "bad_pkm_short_data.pkm"}) {
             root_.write(name, readWholeFile(sourcePath(std::string("tests/fixtures/textures/") + name)));
         }
         CCLuaEngine* engine = CCLuaEngine::defaultEngine();
@@ -186,7 +189,7 @@ TEST_F(TextureFileGlTest, EveryPvrFormatLoadsWithItsMipmaps) {
 TEST_F(TextureFileGlTest, PvrtcWithoutTheExtensionAndHostileFilesGiveNil) {
     ASSERT_FALSE(GLEW_IMG_texture_compression_pvrtc) << "this test expects a GL without PVRTC";
     for (const char* file : {"v2_pvrtc4.pvr", "v3_pvrtc2.pvr", "bad_short_data.pvr", "bad_v3_huge.pvr",
-                             "bad_pkm_short_data.pkm", "bad_tail.pvr.gz", "bad_tail.pvr.ccz"}) {
+                             "bad_pkm_short_data.pkm", "bad_v3_metadata.pvr.gz"}) {
         const size_t linesBefore = loggedLineCount();
         EXPECT_EQ(scriptTexture(file), 0u) << file;
         EXPECT_EQ(loggedLineCount(), linesBefore + 1) << file << " is refused in one log line";
@@ -199,13 +202,92 @@ TEST_F(TextureFileGlTest, PvrtcWithoutTheExtensionAndHostileFilesGiveNil) {
     ASSERT_GE(logLines().size(), 2u);
     EXPECT_EQ(logLines()[0], "cannot load " + pvrtc4 + ": PVRTC 4bpp RGBA" + extension);
     EXPECT_EQ(logLines()[1], "cannot load " + pvrtc2 + ": PVRTC 2bpp RGBA" + extension);
-    // Wrapped files whose content runs past what their header gives.
-    for (const std::string& line :
-         {"cannot load " + CCTextureCache::keyForPath("bad_tail.pvr.gz") +
-              ": inflates beyond the 136 bytes the texture header gives",
-          "cannot load " + CCTextureCache::keyForPath("bad_tail.pvr.ccz") +
-              ": ccz length 65672 beyond the 136 bytes the texture header gives"}) {
-        EXPECT_NE(std::find(logLines().begin(), logLines().end(), line), logLines().end()) << line;
+    // A wrapped file whose header claims more metadata than real files have
+    // is refused at its header, before the rest is inflated.
+    const std::string metadata = "cannot load " + CCTextureCache::keyForPath("bad_v3_metadata.pvr.gz") +
+                                 ": metadata length 4294967280 beyond the largest 1048576";
+    EXPECT_NE(std::find(logLines().begin(), logLines().end(), metadata), logLines().end()) << metadata;
+}
+
+// The same bytes plain, in gzip and in ccz load alike: version 2 files whose
+// data length runs past their levels (padding, a second surface, a cube
+// map) and files with bytes after their last level (even a single byte)
+// load in every form, taking the first surface; files their reader refuses
+// are refused in every form.
+TEST_F(TextureFileGlTest, PlainAndWrappedFormsLoadAlike) {
+    struct Case {
+        const char* file;
+        const char* answer;  // what the script reads of the texture, "nil" for none
+    } cases[] = {
+        {"v3_rgba8888.pvr", "4x4 true"},
+        {"tail_v2_padded.pvr", "4x4 true"},
+        {"tail_v2_surfaces.pvr", "4x4 true"},
+        {"tail_v2_cube.pvr", "4x4 true"},
+        {"tail_v2_after_data.pvr", "4x4 true"},
+        {"tail_v3.pvr", "4x4 true"},
+        {"tail_v2_one_byte.pvr", "4x4 true"},
+        {"tail_etc1_6x5.pkm", "8x8 false"},
+        {"tail_etc1_6x5_one_byte.pkm", "8x8 false"},
+        {"bad_short_data.pvr", "nil"},
+        {"bad_v2_data_length.pvr", "nil"},
+        {"bad_v3_metadata.pvr", "nil"},
+        {"bad_pkm_short_data.pkm", "nil"},
+    };
+    for (const Case& c : cases) {
+        const std::string plain = readWholeFile(sourcePath(std::string("tests/fixtures/textures/") + c.file));
+        ASSERT_FALSE(plain.empty()) << c.file;
+        const std::string gz = std::string(c.file) + textureWrapperSuffix(TextureWrapper::GZip);
+        const std::string ccz = std::string(c.file) + textureWrapperSuffix(TextureWrapper::CCZ);
+        root_.write(c.file, plain);
+        root_.write(gz, wrappedTextureForm(plain, TextureWrapper::GZip));
+        root_.write(ccz, wrappedTextureForm(plain, TextureWrapper::CCZ));
+        for (const std::string& file : {std::string(c.file), gz, ccz}) {
+            SCOPED_TRACE(file);
+            EXPECT_EQ(evalLua(L, "local t = CCTextureCache:sharedTextureCache():addImage('" + file +
+                                     "') return t and t:getPixelsWide() .. 'x' .. t:getPixelsHigh() .. ' ' .. "
+                                     "tostring(t:hasMipmaps()) or 'nil'"),
+                      c.answer);
+            if (std::string(c.answer) == "4x4 true") {
+                EXPECT_EQ(readLevel(scriptTexture(file), 0, GL_RGBA, 4), picture(0));
+            }
+        }
+    }
+}
+
+// A script loading small wrapped files whose header reads little of them:
+// an ETC file followed by 128 MiB of zeros loads without inflating them, and
+// a PVR file whose header claims 64 MiB of metadata is refused at its
+// header. Neither raises the peak memory by more than next to nothing.
+TEST_F(TextureFileGlTest, WrappedFilesCostNoMoreThanTheirHeaderReads) {
+    const std::string pkm = readWholeFile(sourcePath("tests/fixtures/textures/etc1_6x5.pkm"));
+    std::string metadataClaim = readWholeFile(sourcePath("tests/fixtures/textures/v3_rgba8888.pvr")).substr(0, 48);
+    metadataClaim.append("\0\0\0\4", 4);  // 64 MiB, little-endian
+    struct Case {
+        const char* file;
+        std::string start;
+        size_t zeroTail;
+        const char* answer;
+    } cases[] = {
+        {"big_tail.pkm.gz", pkm, 128u << 20, "8x8"},
+        {"big_tail.pkm.ccz", pkm, 128u << 20, "8x8"},
+        {"metadata_claim.pvr.gz", metadataClaim, 64u << 20, "nil"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const TextureWrapper wrapper =
+            std::string(c.file).find(".gz") != std::string::npos ? TextureWrapper::GZip : TextureWrapper::CCZ;
+        const std::string wrapped = wrappedTextureForm(c.start, wrapper, c.zeroTail);
+        ASSERT_LT(wrapped.size(), 1u << 20);
+        root_.write(c.file, wrapped);
+        const bool measured = peakResidentIsMeaningful() && resetPeakResident();
+        const long long start = peakResidentBytes();
+        EXPECT_EQ(evalLua(L, std::string("local t = CCTextureCache:sharedTextureCache():addImage('") + c.file +
+                                 "') return t and t:getPixelsWide() .. 'x' .. t:getPixelsHigh() or 'nil'"),
+                  c.answer);
+        const long long rise = peakResidentBytes() - start;
+        if (measured) {
+            EXPECT_LT(rise, 16LL << 20) << "peak rose by " << (rise >> 20) << " MiB";
+        }
     }
 }
 

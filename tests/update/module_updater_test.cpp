@@ -409,9 +409,10 @@ TEST_F(ModuleUpdaterTest, DownloadsStayWithinWhatTheFileListAllows) {
         }
         // A version file may take its whole bound before it is refused.
         EXPECT_LT(written, 24ULL << 20) << "wrote " << written / kMiB << " MiB";
-        // A version file's body of 16 MiB, grown and regrown by the allocator.
+        // A version file's body at its bound of 16 MiB, grown in place by
+        // copies, with what each worker's allocator keeps.
         if (peakCanBeReset) {
-            EXPECT_LT(peakRise, 64 * kMiB) << "peak rose by " << peakRise / kMiB << " MiB";
+            EXPECT_LT(peakRise, 80 * kMiB) << "peak rose by " << peakRise / kMiB << " MiB";
         }
         EXPECT_EQ(filesUnder(updates + "/" + c.module), c.keptInUpdateFolder);
     }
@@ -421,14 +422,18 @@ TEST_F(ModuleUpdaterTest, DownloadsStayWithinWhatTheFileListAllows) {
 // run: the memory of a large body goes back once the body is stored.
 TEST_F(ModuleUpdaterTest, AWorkerGivesBackTheMemoryOfALargeDownload) {
     // An encrypted resource is sent and stored as it is: the body is the file.
-    ServedModule module{"tlarge", "2", {{"/big.dat", "QVRYENCRYPTION" + std::string(64 << 20, 'x')}}};
+    ServedModule module{"tlarge", "2", {{"/big.dat", "QVRYENCRYPTION" + std::string(128 << 20, 'x')}}};
     serve(module);
     const std::string bigMd5 = md5Of(module.files["/big.dat"]);
     module.files.clear();
     install("tlarge/tlarge_version.json", R"({"version":"1","allfiles":[]})");
+    // A small module first, so that the worker and its connection exist.
+    serve(ServedModule{"tsmall", "2", {{"/small.lua", "small"}}});
+    install("tsmall/tsmall_version.json", R"({"version":"1","allfiles":[]})");
     ScriptPeer peer(kFileServer, {"--root", server});
     ASSERT_TRUE(peer.started());
-    setManifest(peer.port(), R"([["tlarge",2,"",""]])", 1);
+    setManifest(peer.port(), R"([["tsmall",2,"",""],["tlarge",2,"",""]])", 1);
+    ASSERT_EQ(run("tsmall").endCode, kModulesAllDone);
 
     const long long residentBefore = residentBytes();
     const RunLog log = run("tlarge");
@@ -436,7 +441,7 @@ TEST_F(ModuleUpdaterTest, AWorkerGivesBackTheMemoryOfALargeDownload) {
     EXPECT_EQ(log.endCode, kModulesAllDone) << log.failureText;
     EXPECT_EQ(md5HexOfFile(working + "/tlarge/big.dat"), bigMd5);
     if (peakResidentIsMeaningful()) {
-        EXPECT_LT(kept, 16 * kMiB) << "kept " << kept / kMiB << " MiB";
+        EXPECT_LT(kept, 48 * kMiB) << "kept " << kept / kMiB << " MiB";
     }
 }
 

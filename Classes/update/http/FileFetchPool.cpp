@@ -4,7 +4,9 @@
 #include "FileFetchPool.h"
 
 #include <curl/curl.h>
+#include <malloc.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -121,8 +123,20 @@ private:
             self.m_bodyPastLimit = true;
             return 0;
         }
+        self.makeRoomFor(length);
         self.m_body.append(bytes, length);
         return length;
+    }
+
+    // The buffer takes the announced length at once, else doubles, and never
+    // grows past the bound: a body at its bound costs no more than that.
+    void makeRoomFor(size_t length) {
+        if (m_body.capacity() - m_body.size() >= length) return;
+        curl_off_t announced = -1;
+        curl_easy_getinfo(m_curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+        size_t wanted = std::max(m_body.capacity() * 2, m_body.size() + length);
+        if (m_body.empty() && announced > 0) wanted = std::max(static_cast<size_t>(announced), length);
+        m_body.reserve(std::min(wanted, m_bodyLimit));
     }
 
     static int abortWhenStopping(void* pool, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -147,7 +161,14 @@ private:
         } else {
             storeBody(m_body, order, result);
         }
-        if (m_body.capacity() > kKeptBodyBytes) std::string().swap(m_body);
+        if (m_body.capacity() > kKeptBodyBytes) giveBackBody();
+    }
+
+    // The allocator keeps what a thread frees for that thread's next use;
+    // every worker would hold on to the largest body it ever had.
+    void giveBackBody() {
+        std::string().swap(m_body);
+        malloc_trim(0);
     }
 
     CURLcode transfer(const FileFetchOrder& order, FileFetchResult& result) {

@@ -5,14 +5,14 @@
 // start. A worker also does the per-file work that is not bookkeeping: the
 // body's stored form (the first zip entry unless it is an encrypted
 // resource), inflated straight into a temporary file in the update folder
-// with its MD5 computed on the way and renamed once the MD5 matched; and it
-// queues a failed file again at the front while it has attempts left.
-// The file list bounds each download (DownloadLimits.h): a body that grows
-// past what the list allows ends its transfer, an entry that inflates past
-// the listed size is not written on, and a worker gives back the memory of a
-// large body once it is done with it.
-// Outcomes are handed to the main thread once per frame,
-// in the order they ended; every map of the updater stays on the main thread.
+// with its MD5 computed on the way and put in place once the MD5 matched
+// (VerifiedFileWriter.h); and it queues a failed file again at the front
+// while it has attempts left. The file list bounds each download
+// (DownloadLimits.h): a body that grows past what the list allows ends its
+// transfer, an entry that inflates past the listed size is left at once, and
+// a worker gives back the memory of a large body when it is done with it.
+// Outcomes are handed to the main thread once per frame, in the order they
+// ended; every map of the updater stays on the main thread.
 #pragma once
 
 #include <condition_variable>

@@ -175,6 +175,9 @@ TEST_F(ModuleUpdaterTest, UpdatesAModuleTreeEndToEnd) {
                                        {"/plaza/main.lua", "QVRYENCRYPTION stored as it is"}}};
     serve(gamma);
     ServedModule lobby{"tlobby", "2", {{"/lobby.lua", "lobby"}}};
+    // A size written as a number reads as no size: the file is bounded by its MD5 alone.
+    lobby.extraEntries.push_back("[\"unsized.lua\",8,\"" + md5Of("unsized!") + "\"]");
+    writeWholeFile(server + "/tlobby/unsized.lua", "unsized!");
     serve(lobby);
 
     ScriptPeer peer(kFileServer, {"--root", server, "--fail", url("talpha/main.lua") + ":2", "--fail",
@@ -191,6 +194,7 @@ TEST_F(ModuleUpdaterTest, UpdatesAModuleTreeEndToEnd) {
     EXPECT_EQ(readWholeFile(working + "/talpha/pic/a.png"), std::string("\x89PNG\0\1\2", 7));
     EXPECT_EQ(readWholeFile(working + "/tgamma/plaza/main.lua"), "QVRYENCRYPTION stored as it is");
     EXPECT_EQ(readWholeFile(working + "/tlobby/lobby.lua"), "lobby");
+    EXPECT_EQ(readWholeFile(working + "/tlobby/unsized.lua"), "unsized!");
     EXPECT_NE(readWholeFile(working + "/talpha/talpha_version.json").find("\"version\":\"2\""), std::string::npos);
     EXPECT_TRUE(Updater::getInstance().isModuleCurrent("talpha"));
     EXPECT_EQ(readWholeFile(working + "/appversion.json"), "{\"applicationversion\": \"3.0.1\"}");

@@ -60,6 +60,7 @@ int main() {
     order.url = "http://127.0.0.1:" + std::to_string(server.port()) + "/" + kVersion + "/FullFiles/mod/zeros.bin_" +
                 kVersion + ".zip";
     order.md5 = kGibOfZerosMd5;
+    order.listedSize = static_cast<long long>(kEntryBytes);
     order.saveFile = scratch / "VeldraUpdate/mod/zeros.bin";
     order.failedAttempts = FileFetchPool::kMaxAttempts - 1;  // one attempt only
 

@@ -1,24 +1,36 @@
 // The process's own high-water mark of resident memory (VmHWM of
 // /proc/self/status), and a way to lower it to what is resident now, so a
-// test or benchmark can ask how far one call raised it.
+// test or benchmark can ask how far one call raised it; and what is resident
+// now (VmRSS), to ask what a call kept.
 #pragma once
 
 #include <fstream>
 #include <sstream>
 #include <string>
 
-// The peak resident memory in bytes; 0 when the kernel does not say.
-inline long long peakResidentBytes() {
+// A size field of /proc/self/status ("VmHWM:") in bytes; 0 when the kernel
+// does not say.
+inline long long processStatusBytes(const std::string& field) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.compare(0, 6, "VmHWM:") != 0) continue;
-        std::istringstream fields(line.substr(6));
+        if (line.compare(0, field.size(), field) != 0) continue;
+        std::istringstream fields(line.substr(field.size()));
         long long kib = 0;
         fields >> kib;
         return kib * 1024;
     }
     return 0;
+}
+
+// The peak resident memory in bytes; 0 when the kernel does not say.
+inline long long peakResidentBytes() {
+    return processStatusBytes("VmHWM:");
+}
+
+// The resident memory now, in bytes; 0 when the kernel does not say.
+inline long long residentBytes() {
+    return processStatusBytes("VmRSS:");
 }
 
 // Resets the peak to the current resident size ("5" to clear_refs); false

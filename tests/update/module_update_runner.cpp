@@ -6,8 +6,9 @@
 //
 //   module_update_runner <working folder> <update folder> <file server port> <module> <version>
 //
-// Exits 0 when every module is current, 1 when the update failed, 2 on a
-// usage error, 3 when it did not end within a minute.
+// Exits 0 when every module is current, 1 when the update failed (its text on
+// the error output), 2 on a usage error, 3 when it did not end within a
+// minute.
 #include <cstdio>
 #include <string>
 
@@ -24,8 +25,9 @@ namespace {
 
 int g_endCode = -1;
 
-void onProgress(void*, int code, void*) {
+void onProgress(void*, int code, void* data) {
     if (code == kModulesAllDone || code == kModuleUpdateFailed) g_endCode = code;
+    if (code == kModuleUpdateFailed) std::fprintf(stderr, "%s\n", static_cast<const char*>(data));
 }
 
 void ignoreState(void*, int, void*) {}

@@ -4,26 +4,33 @@
 // brought up to date, with retries of a failing file, current files left
 // alone, and the exact "appversion.json"; then the failures that must leave
 // a module out of date: MD5 mismatches, a file list that tries to leave the
-// module's folder, and a copy into the working folder that fails.
+// module's folder, and a copy into the working folder that fails; and the
+// bounds the file list sets on memory, disk writes and the game log when the
+// server sends far more than it lists.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "BytesWritten.h"
 #include "CCFileUtils.h"
 #include "GameLog.h"
 #include "LaunchParams.h"
 #include "ModuleJob.h"
 #include "ModuleUpdater.h"
+#include "PeakResidentMemory.h"
 #include "UpdateFolders.h"
 #include "UpdateTestSupport.h"
 #include "Updater.h"
 #include "UpdaterImpl.h"
 #include "Md5Digest.h"
+#include "ZipFixtures.h"
 
 namespace {
 
@@ -168,6 +175,9 @@ TEST_F(ModuleUpdaterTest, UpdatesAModuleTreeEndToEnd) {
                                        {"/plaza/main.lua", "QVRYENCRYPTION stored as it is"}}};
     serve(gamma);
     ServedModule lobby{"tlobby", "2", {{"/lobby.lua", "lobby"}}};
+    // A size written as a number reads as no size: the file is bounded by its MD5 alone.
+    lobby.extraEntries.push_back("[\"unsized.lua\",8,\"" + md5Of("unsized!") + "\"]");
+    writeWholeFile(server + "/tlobby/unsized.lua", "unsized!");
     serve(lobby);
 
     ScriptPeer peer(kFileServer, {"--root", server, "--fail", url("talpha/main.lua") + ":2", "--fail",
@@ -184,6 +194,7 @@ TEST_F(ModuleUpdaterTest, UpdatesAModuleTreeEndToEnd) {
     EXPECT_EQ(readWholeFile(working + "/talpha/pic/a.png"), std::string("\x89PNG\0\1\2", 7));
     EXPECT_EQ(readWholeFile(working + "/tgamma/plaza/main.lua"), "QVRYENCRYPTION stored as it is");
     EXPECT_EQ(readWholeFile(working + "/tlobby/lobby.lua"), "lobby");
+    EXPECT_EQ(readWholeFile(working + "/tlobby/unsized.lua"), "unsized!");
     EXPECT_NE(readWholeFile(working + "/talpha/talpha_version.json").find("\"version\":\"2\""), std::string::npos);
     EXPECT_TRUE(Updater::getInstance().isModuleCurrent("talpha"));
     EXPECT_EQ(readWholeFile(working + "/appversion.json"), "{\"applicationversion\": \"3.0.1\"}");
@@ -292,6 +303,150 @@ TEST_F(ModuleUpdaterTest, FailuresLeaveTheModuleOutOfDate) {
     EXPECT_FALSE(fileExists(working + "/ftrav/main.lua"));
     const std::string counts = readUrl(peer.port());
     EXPECT_EQ(hitCount(counts, url("fmd5/main.lua")), 3) << counts;
+}
+
+// The regular files under a folder, as paths relative to it.
+std::set<std::string> filesUnder(const std::string& folder) {
+    std::set<std::string> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) {
+        if (entry.is_regular_file()) files.insert(entry.path().string().substr(folder.size() + 1));
+    }
+    return files;
+}
+
+constexpr long long kMiB = 1LL << 20;
+// What each server below sends where its list allows 5 bytes for "a.lua" (or
+// a few MB for a version file).
+constexpr unsigned long long kHostileBytes = 128ULL << 20;
+
+enum class Hostile {
+    TextWithItsLength,  // "a.lua" as plain text, its length announced
+    TextStream,         // "a.lua" as plain text without a length
+    ListStream,         // the version file as plain text without a length
+    InflatingList,      // the version file as an archive inflating to it all
+    InflatingEntry,     // "a.lua" as an archive inflating to it all
+};
+
+struct BoundCase {
+    const char* module;
+    Hostile hostile;
+    const char* failureText;
+    std::string logFragment;                // "" when the line is not checked
+    std::set<std::string> keptInUpdateFolder;
+};
+
+// What the file list allows bounds every download: a body that passes the
+// listed size (with what an archive adds) ends its transfer, a version file
+// may inflate to a few MB only, and an entry is not written past its listed
+// size. The update fails as before, while the memory peak, the bytes written
+// and the game log stay small, and the update folder keeps nothing it cannot
+// use.
+TEST_F(ModuleUpdaterTest, DownloadsStayWithinWhatTheFileListAllows) {
+    const std::string shownBody(256, 'A');
+    const BoundCase cases[] = {
+        {"blength", Hostile::TextWithItsLength, "文件更新失败：文件 blength/a.lua 下载出错。 请重试。",
+         "/blength/a.lua_u7.zip, error code = 63, reason = Maximum file size exceeded, response = , header = "
+         "HTTP/1.1 200 OK",
+         {"blength_version.json"}},
+        {"bstream", Hostile::TextStream, "文件更新失败：文件 bstream/a.lua 下载出错。 请重试。",
+         "/bstream/a.lua_u7.zip, error code = 63, reason = Maximum file size exceeded, response = " + shownBody +
+             ", header = HTTP/1.1 200 OK",
+         {"bstream_version.json"}},
+        {"blist", Hostile::ListStream, "文件更新失败：文件 blist/blist_version.json 下载出错。 请重试。", "", {}},
+        {"bbomb", Hostile::InflatingList, "bbomb/bbomb_version.json 解析失败。 请重试。", "", {}},
+        {"bentry", Hostile::InflatingEntry, "文件更新失败：文件 bentry/a.lua 校验失败。 请重试。", "",
+         {"bentry_version.json"}},
+    };
+    std::vector<std::string> peerArguments = {"--root", server};
+    for (const BoundCase& c : cases) {
+        const std::string module = c.module;
+        serve(ServedModule{module, "2", {{"/a.lua", "hello"}}});
+        install(module + "/" + module + "_version.json", R"({"version":"1","allfiles":[]})");
+        const std::string versionFile = module + "/" + module + "_version.json";
+        switch (c.hostile) {
+            case Hostile::TextWithItsLength:
+                writeWholeFile(server + "/" + module + "/a.lua.raw", std::string(kHostileBytes, 'A'));
+                break;
+            case Hostile::TextStream:
+                peerArguments.insert(peerArguments.end(),
+                                     {"--flood", url(module + "/a.lua") + ":" + std::to_string(kHostileBytes)});
+                break;
+            case Hostile::ListStream:
+                peerArguments.insert(peerArguments.end(),
+                                     {"--flood", url(versionFile) + ":" + std::to_string(kHostileBytes)});
+                break;
+            case Hostile::InflatingList:
+                ASSERT_TRUE(writeZerosArchive(server + "/" + versionFile + ".raw", module + "_version.json",
+                                              kHostileBytes));
+                break;
+            case Hostile::InflatingEntry:
+                ASSERT_TRUE(writeZerosArchive(server + "/" + module + "/a.lua.raw", "a.lua", kHostileBytes));
+                break;
+        }
+    }
+    ScriptPeer peer(kFileServer, peerArguments);
+    ASSERT_TRUE(peer.started());
+    setManifest(peer.port(), R"([["blength",2,"",""],["bstream",2,"",""],["blist",2,"",""],["bbomb",2,"",""],)"
+                             R"(["bentry",2,"",""]])");
+    const bool peakCanBeReset = peakResidentIsMeaningful() && resetPeakResident();
+
+    for (const BoundCase& c : cases) {
+        SCOPED_TRACE(c.module);
+        const std::string gameLog = scratch / "game.log";
+        const size_t logBefore = readWholeFile(gameLog).size();
+        const unsigned long long writtenBefore = bytesWrittenByProcess();
+        if (peakCanBeReset) resetPeakResident();
+        const long long peakBefore = peakResidentBytes();
+
+        const RunLog log = run(c.module);
+
+        const long long peakRise = peakResidentBytes() - peakBefore;
+        const unsigned long long written = bytesWrittenByProcess() - writtenBefore;
+        const std::string logged = readWholeFile(gameLog).substr(logBefore);
+        EXPECT_EQ(log.endCode, kModuleUpdateFailed);
+        EXPECT_EQ(log.failureText, c.failureText);
+        EXPECT_FALSE(Updater::getInstance().isModuleCurrent(c.module));
+        EXPECT_LT(logged.size(), 64u << 10) << "game log grew by " << logged.size() << " bytes";
+        if (!c.logFragment.empty()) {
+            EXPECT_NE(logged.find(c.logFragment), std::string::npos) << logged;
+        }
+        // A version file may take its whole bound before it is refused.
+        EXPECT_LT(written, 24ULL << 20) << "wrote " << written / kMiB << " MiB";
+        // A version file's body at its bound of 16 MiB, grown in place by
+        // copies, with what each worker's allocator keeps.
+        if (peakCanBeReset) {
+            EXPECT_LT(peakRise, 80 * kMiB) << "peak rose by " << peakRise / kMiB << " MiB";
+        }
+        EXPECT_EQ(filesUnder(updates + "/" + c.module), c.keptInUpdateFolder);
+    }
+}
+
+// A worker keeps its libcurl handle, and with it its buffers, for the whole
+// run: the memory of a large body goes back once the body is stored.
+TEST_F(ModuleUpdaterTest, AWorkerGivesBackTheMemoryOfALargeDownload) {
+    // An encrypted resource is sent and stored as it is: the body is the file.
+    ServedModule module{"tlarge", "2", {{"/big.dat", "QVRYENCRYPTION" + std::string(128 << 20, 'x')}}};
+    serve(module);
+    const std::string bigMd5 = md5Of(module.files["/big.dat"]);
+    module.files.clear();
+    install("tlarge/tlarge_version.json", R"({"version":"1","allfiles":[]})");
+    // A small module first, so that the worker and its connection exist.
+    serve(ServedModule{"tsmall", "2", {{"/small.lua", "small"}}});
+    install("tsmall/tsmall_version.json", R"({"version":"1","allfiles":[]})");
+    ScriptPeer peer(kFileServer, {"--root", server});
+    ASSERT_TRUE(peer.started());
+    setManifest(peer.port(), R"([["tsmall",2,"",""],["tlarge",2,"",""]])", 1);
+    ASSERT_EQ(run("tsmall").endCode, kModulesAllDone);
+
+    const long long residentBefore = residentBytes();
+    const RunLog log = run("tlarge");
+    const long long kept = residentBytes() - residentBefore;
+    EXPECT_EQ(log.endCode, kModulesAllDone) << log.failureText;
+    EXPECT_EQ(md5HexOfFile(working + "/tlarge/big.dat"), bigMd5);
+    if (peakResidentIsMeaningful()) {
+        EXPECT_LT(kept, 48 * kMiB) << "kept " << kept / kMiB << " MiB";
+    }
 }
 
 TEST(UpdateFolders, RemoveFolderContents) {

@@ -3,7 +3,8 @@
 // at points spread over a whole run (denser near its end), and right as the
 // files are moved into place. After every kill each file of the module must hold
 // exactly its old or its new bytes, and the next run must complete the
-// update.
+// update. A kill while a downloaded file is being written leaves nothing of
+// it in the update folder.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -14,17 +15,20 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "UpdateTestSupport.h"
 #include "Md5Digest.h"
+#include "ZipFixtures.h"
 
 extern char** environ;
 
@@ -93,9 +97,9 @@ class UpdateKillTest : public ::testing::Test {
         writeModule(working, oldVersion);
     }
 
-    pid_t startRunner() {
+    pid_t startRunner(const std::string& module = kModule, const std::string& version = "2") {
         std::vector<std::string> arguments = {MODULE_UPDATE_RUNNER_PATH, working, updates,
-                                              std::to_string(peer->port()), kModule, newVersion.version};
+                                              std::to_string(peer->port()), module, version};
         std::vector<char*> raw;
         for (std::string& argument : arguments) raw.push_back(&argument[0]);
         raw.push_back(nullptr);
@@ -225,6 +229,62 @@ TEST_F(UpdateKillTest, EveryFileIsOldOrNewAfterAKillAndTheNextRunCompletes) {
     EXPECT_GE(killedRunning, 20);
     // At least one kill landed while the files were being moved into place.
     EXPECT_GE(killedMidway, 1);
+}
+
+// Whether the process has a file open in the folder (a descriptor whose
+// link names a path in it, an unnamed file's too); polls until the deadline.
+bool waitForFileOpenIn(pid_t pid, const std::string& folder, std::chrono::steady_clock::time_point deadline) {
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(fds, error)) {
+            char target[PATH_MAX];
+            const ssize_t length = readlink(entry.path().c_str(), target, sizeof(target) - 1);
+            if (length > 0 && std::string(target, length).rfind(folder, 0) == 0) return true;
+        }
+        if (error) return false;  // the process is gone
+    }
+    return false;
+}
+
+std::string md5OfZeros(unsigned long long size) {
+    const std::vector<char> zeros(1 << 20, 0);
+    Md5Accumulator md5;
+    for (unsigned long long done = 0; done < size; done += zeros.size()) md5.add(zeros.data(), zeros.size());
+    return md5.finishHex();
+}
+
+TEST_F(UpdateKillTest, ADownloadKilledWhileItsFileIsWrittenLeavesNothingBehind) {
+    ASSERT_TRUE(peer->started());
+    // One large file, about 256 KB as its archive: writing it takes a while.
+    const unsigned long long size = 256ULL << 20;
+    std::filesystem::create_directories(server + "/tlarge");
+    ASSERT_TRUE(writeZerosArchive(server + "/tlarge/big.bin.raw", "big.bin", size));
+    writeWholeFile(server + "/tlarge/tlarge_version.json",
+                   R"({"version":"2","allfiles":[{"path":"/","files":[["big.bin",")" + std::to_string(size) +
+                       "\",\"" + md5OfZeros(size) + "\"]]}]}");
+    resetToOldVersion();
+    writeWholeFile(working + "/tlarge/tlarge_version.json", R"({"version":"1","allfiles":[]})");
+    const std::string downloads = std::filesystem::canonical(updates).string() + "/tlarge/";
+
+    const pid_t pid = startRunner("tlarge", "2");
+    const bool caught =
+        waitForFileOpenIn(pid, downloads, std::chrono::steady_clock::now() + std::chrono::seconds(60));
+    kill(pid, SIGKILL);
+    waitForExitCode(pid);
+    ASSERT_TRUE(caught) << "the runner never had a file open in " << downloads;
+
+    // At most the version file, stored whole before the kill.
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(updates)) {
+        if (entry.is_regular_file()) left.insert(entry.path().string().substr(updates.size() + 1));
+    }
+    left.erase("tlarge/tlarge_version.json");
+    EXPECT_EQ(left, std::set<std::string>{});
+
+    EXPECT_EQ(waitForExitCode(startRunner("tlarge", "2")), 0) << readWholeFile(scratch / "runner.log");
+    std::error_code error;
+    EXPECT_EQ(std::filesystem::file_size(working + "/tlarge/big.bin", error), size);
 }
 
 }  // namespace

@@ -4,13 +4,17 @@
 #include "FileFetchPool.h"
 
 #include <curl/curl.h>
+#include <malloc.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "CCDirector.h"
 #include "CCObject.h"
 #include "CCScheduler.h"
 #include "CurlGlobal.h"
+#include "DownloadLimits.h"
 #include "UnzipService.h"
 #include "TransferLimits.h"
 #include "VerifiedFileWriter.h"
@@ -19,11 +23,9 @@ namespace {
 
 const char kEncryptionSign[] = "QVRYENCRYPTION";
 const size_t kEncryptionSignLength = 14;
-
-size_t appendBody(char* bytes, size_t size, size_t count, void* target) {
-    static_cast<std::string*>(target)->append(bytes, size * count);
-    return size * count;
-}
+// A worker keeps the buffer of a body up to this size for the next file;
+// a larger one is given back.
+const size_t kKeptBodyBytes = 1 << 20;
 
 // Encrypted resources are downloaded as they are stored.
 bool isEncryptedResource(const std::string& body) {
@@ -33,6 +35,26 @@ bool isEncryptedResource(const std::string& body) {
 size_t appendHeader(char* bytes, size_t size, size_t count, void* target) {
     static_cast<std::string*>(target)->append(bytes, size * count);
     return size * count;
+}
+
+// What the game log shows of a body: its first bytes, up to a NUL byte.
+std::string loggedPrefixOf(const std::string& body) {
+    const size_t shown = body.size() < kLoggedResponseBytes ? body.size() : kLoggedResponseBytes;
+    return std::string(body.data(), strnlen(body.data(), shown));
+}
+
+// Thrown by the sink of an entry that inflates past its bound, to leave the
+// entry there and then; the archive reader closes what it opened on the way.
+struct EntryPastItsLimit {};
+
+// streamFirstEntryFromMemory, false also when the sink left the entry.
+bool streamFirstEntryWithin(const unsigned char* data, size_t size,
+                            const std::function<void(const unsigned char*, size_t)>& sink) {
+    try {
+        return streamFirstEntryFromMemory(data, size, sink);
+    } catch (const EntryPastItsLimit&) {
+        return false;
+    }
 }
 
 }  // namespace
@@ -82,14 +104,39 @@ private:
         curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_LIMIT, kUpdateLowSpeedBytes);
         curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_TIME, kUpdateLowSpeedSeconds);
         curl_easy_setopt(m_curl, CURLOPT_HTTP_CONTENT_DECODING, 1L);
-        curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &appendBody);
-        curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &m_body);
+        curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &Worker::appendBody);
+        curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, this);
         curl_easy_setopt(m_curl, CURLOPT_HEADERFUNCTION, &appendHeader);
         curl_easy_setopt(m_curl, CURLOPT_HEADERDATA, &m_headers);
         curl_easy_setopt(m_curl, CURLOPT_XFERINFOFUNCTION, &Worker::abortWhenStopping);
         curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, m_pool);
         curl_easy_setopt(m_curl, CURLOPT_NOPROGRESS, 0L);
         return true;
+    }
+
+    // Answering fewer bytes than given ends the transfer: a body may not grow
+    // past what the file list allows.
+    static size_t appendBody(char* bytes, size_t size, size_t count, void* worker) {
+        Worker& self = *static_cast<Worker*>(worker);
+        const size_t length = size * count;
+        if (length > self.m_bodyLimit - self.m_body.size()) {
+            self.m_bodyPastLimit = true;
+            return 0;
+        }
+        self.makeRoomFor(length);
+        self.m_body.append(bytes, length);
+        return length;
+    }
+
+    // The buffer takes the announced length at once, else doubles, and never
+    // grows past the bound: a body at its bound costs no more than that.
+    void makeRoomFor(size_t length) {
+        if (m_body.capacity() - m_body.size() >= length) return;
+        curl_off_t announced = -1;
+        curl_easy_getinfo(m_curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+        size_t wanted = std::max(m_body.capacity() * 2, m_body.size() + length);
+        if (m_body.empty() && announced > 0) wanted = std::max(static_cast<size_t>(announced), length);
+        m_body.reserve(std::min(wanted, m_bodyLimit));
     }
 
     static int abortWhenStopping(void* pool, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -99,34 +146,50 @@ private:
     void fetch(const FileFetchOrder& order, FileFetchResult& result) {
         m_body.clear();
         m_headers.clear();
-        CURLcode code = CURLE_FAILED_INIT;
-        if (prepareHandle()) {
-            curl_easy_setopt(m_curl, CURLOPT_URL, order.url.c_str());
-            curl_easy_setopt(m_curl, CURLOPT_CAINFO, order.caBundle.empty() ? nullptr : order.caBundle.c_str());
-            code = curl_easy_perform(m_curl);
-            long status = 0;
-            curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &status);
-            result.status = static_cast<int>(status);
-        }
+        m_bodyLimit = downloadLimit(order);
+        m_bodyPastLimit = false;
+        CURLcode code = transfer(order, result);
+        if (m_bodyPastLimit) code = CURLE_FILESIZE_EXCEEDED;  // as when the announced length is too long
         result.curlCode = static_cast<int>(code);
         result.curlError = code == CURLE_OK ? "" : curl_easy_strerror(code);
-        result.responseText.assign(m_body.c_str());  // up to the first NUL, as the log shows it
+        result.responseText = loggedPrefixOf(m_body);
         result.responseHeaders = m_headers;
         if (code != CURLE_OK) {
             result.outcome = FileFetchOutcome::TransferFailed;
-            return;
-        }
-        if (result.status != 200) {
+        } else if (result.status != 200) {
             result.outcome = FileFetchOutcome::BadStatus;
-            return;
+        } else {
+            storeBody(m_body, order, result);
         }
-        storeBody(m_body, order, result);
+        if (m_body.capacity() > kKeptBodyBytes) giveBackBody();
+    }
+
+    // The allocator keeps what a thread frees for that thread's next use;
+    // every worker would hold on to the largest body it ever had.
+    void giveBackBody() {
+        std::string().swap(m_body);
+        malloc_trim(0);
+    }
+
+    CURLcode transfer(const FileFetchOrder& order, FileFetchResult& result) {
+        if (!prepareHandle()) return CURLE_FAILED_INIT;
+        curl_easy_setopt(m_curl, CURLOPT_URL, order.url.c_str());
+        curl_easy_setopt(m_curl, CURLOPT_CAINFO, order.caBundle.empty() ? nullptr : order.caBundle.c_str());
+        // A body that announces more than allowed is refused before it comes.
+        curl_easy_setopt(m_curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_bodyLimit));
+        const CURLcode code = curl_easy_perform(m_curl);
+        long status = 0;
+        curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &status);
+        result.status = static_cast<int>(status);
+        return code;
     }
 
     FileFetchPool* m_pool;
     int m_index;
     CURL* m_curl = nullptr;
     std::string m_body;
+    size_t m_bodyLimit = 0;
+    bool m_bodyPastLimit = false;
     std::string m_headers;
     std::thread m_thread;
 };
@@ -155,8 +218,15 @@ void FileFetchPool::storeBody(const std::string& body, const FileFetchOrder& ord
         file.append(bytes, size);
         if (order.isList) list.append(reinterpret_cast<const char*>(bytes), size);
     };
+    const unsigned long long limit = storedFormLimit(order);
+    unsigned long long inflated = 0;
+    const auto takeWithinLimit = [&](const unsigned char* bytes, size_t size) {
+        if (size > limit - inflated) throw EntryPastItsLimit();
+        inflated += size;
+        take(bytes, size);
+    };
     const unsigned char* data = reinterpret_cast<const unsigned char*>(body.data());
-    if (isEncryptedResource(body) || !streamFirstEntryFromMemory(data, body.size(), take)) {
+    if (isEncryptedResource(body) || !streamFirstEntryWithin(data, body.size(), takeWithinLimit)) {
         // Without a whole first entry the body itself is stored, as it came.
         file.restart();
         list.clear();

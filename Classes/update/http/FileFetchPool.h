@@ -5,10 +5,14 @@
 // start. A worker also does the per-file work that is not bookkeeping: the
 // body's stored form (the first zip entry unless it is an encrypted
 // resource), inflated straight into a temporary file in the update folder
-// with its MD5 computed on the way and renamed once the MD5 matched; and it
-// queues a failed file again at the front while it has attempts left.
-// Outcomes are handed to the main thread once per frame,
-// in the order they ended; every map of the updater stays on the main thread.
+// with its MD5 computed on the way and put in place once the MD5 matched
+// (VerifiedFileWriter.h); and it queues a failed file again at the front
+// while it has attempts left. The file list bounds each download
+// (DownloadLimits.h): a body that grows past what the list allows ends its
+// transfer, an entry that inflates past the listed size is left at once, and
+// a worker gives back the memory of a large body when it is done with it.
+// Outcomes are handed to the main thread once per frame, in the order they
+// ended; every map of the updater stays on the main thread.
 #pragma once
 
 #include <condition_variable>
@@ -26,6 +30,7 @@ struct FileFetchOrder {
     std::string path;      // relative path, also the key in the job's maps
     std::string url;
     std::string md5;       // listed MD5 in lower case; empty: unchecked
+    long long listedSize = 0;  // listed size in bytes (a file list has a fixed bound instead)
     std::string saveFile;  // where the stored form goes
     std::string caBundle;  // the CA bundle for an https URL
     bool isList = false;   // the body is the module's file list
@@ -41,7 +46,7 @@ struct FileFetchResult {
     int status = 0;              // HTTP status
     int curlCode = 0;            // libcurl's result of the transfer
     std::string curlError;       // its text; empty after success
-    std::string responseText;    // the body up to its first NUL byte
+    std::string responseText;    // the body's first bytes (kLoggedResponseBytes at most) up to a NUL byte
     std::string responseHeaders; // every header line as received
     std::string computedMd5;     // for an MD5 mismatch
     std::string storedBody;      // the stored form of a file list
@@ -79,8 +84,10 @@ public:
     // stored form is an encrypted resource as it is, else the first entry of
     // the zip archive the body should be, else the body itself; an entry is
     // inflated in pieces straight into the file, so memory does not follow
-    // its size. Sets the result's outcome (Stored, Md5Mismatch with the
-    // computed MD5, or SaveFailed) and, for a file list, its stored body.
+    // its size, and an entry that inflates past storedFormLimit(order) is
+    // left at once, as one that is not whole. Sets the result's outcome
+    // (Stored, Md5Mismatch with the computed MD5, or SaveFailed) and, for a
+    // file list, its stored body.
     static void storeBody(const std::string& body, const FileFetchOrder& order, FileFetchResult& result);
 
 private:

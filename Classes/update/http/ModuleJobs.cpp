@@ -7,6 +7,7 @@
 // there; then they are copied into the working folder in path order with the
 // version file last, so a copy that fails leaves the module marked out of
 // date and the next run fetches it again.
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -85,6 +86,7 @@ void Updater::Impl::startFileFetch(ModuleJob& job, const FileEntry& entry, bool 
     order.path = entry.path;
     order.url = fileUrl(entry.path);
     order.md5 = entry.md5;
+    order.listedSize = entry.listedSize;
     order.saveFile = getUpdateFolder() + "/" + entry.path;
     if (isHttps(order.url)) {
         order.caBundle = cocos2d::CCFileUtils::sharedFileUtils()->fullPathForFilename("cacert.pem");
@@ -221,6 +223,8 @@ void Updater::Impl::reportFileProgress(ModuleJob& job, const std::string& path, 
 void Updater::Impl::onFileListDownloaded(ModuleJob& job, const std::string& listPath, const std::string& body) {
     const FileListResult list = parseFileList(job.module, body);
     if (!list.valid) {
+        // Nothing would use it; it would only wait for the end of a whole run.
+        std::remove((getUpdateFolder() + "/" + listPath).c_str());
         if (!list.unsafePath.empty()) {
             appLog("Refusing the file list of " + job.module + ": unsafe path \"" + list.unsafePath + "\"");
         }

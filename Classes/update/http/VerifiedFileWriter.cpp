@@ -1,17 +1,50 @@
-// See VerifiedFileWriter.h.
+// See VerifiedFileWriter.h. An unnamed file is linked through its
+// /proc/self/fd entry, the way open(2) documents for O_TMPFILE; linking
+// cannot replace a name, so an existing target is removed just before. The
+// target is a download waiting in the update folder, which nothing reads
+// until this run has stored it, so that short gap does no harm.
 #include "VerifiedFileWriter.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "DescriptorWrite.h"
 #include "FolderCreation.h"
 #include "UpdateFolders.h"
 
+namespace {
+
+const char kOwnDescriptors[] = "/proc/self/fd/";
+
+std::string folderOf(const std::string& target) {
+    const size_t slash = target.rfind('/');
+    return slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
+}
+
+// An unnamed file in the folder, or -1 when the file system or kernel cannot
+// make one (or it could not be linked later, without /proc).
+int createUnnamedFileIn(const std::string& folder) {
+    if (access(kOwnDescriptors, X_OK) != 0) return -1;
+    return open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+}
+
+bool linkUnnamedFileAs(int fd, const std::string& target) {
+    const std::string self = kOwnDescriptors + std::to_string(fd);
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno != EEXIST || unlink(target.c_str()) != 0) return false;
+    return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+}  // namespace
+
 VerifiedFileWriter::VerifiedFileWriter(const std::string& target) : m_target(target) {
-    if (makeSureFileCanBeSaved(target)) m_fd = createTemporaryBeside(target, m_temporary);
+    if (makeSureFileCanBeSaved(target)) {
+        m_fd = createUnnamedFileIn(folderOf(target));
+        if (m_fd < 0) m_fd = createTemporaryBeside(target, m_temporary);
+    }
     if (m_fd < 0) {
         m_temporary.clear();  // names no file of ours
         m_failed = true;
@@ -38,20 +71,38 @@ std::string VerifiedFileWriter::finishMd5() {
 
 bool VerifiedFileWriter::commit() {
     if (m_fd < 0) return false;
-    const bool closed = close(m_fd) == 0;
-    m_fd = -1;
-    if (!closed || m_failed || std::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
-        unlink(m_temporary.c_str());
-        m_temporary.clear();
-        return false;
-    }
+    const bool placed = !m_failed && putInPlace();
+    removeTemporary();
+    return placed;
+}
+
+bool VerifiedFileWriter::putInPlace() {
+    return m_temporary.empty() ? linkInPlace() : renameInPlace();
+}
+
+bool VerifiedFileWriter::linkInPlace() {
+    const bool linked = linkUnnamedFileAs(m_fd, m_target);
+    const bool closed = closeTemporary();
+    if (linked && !closed) unlink(m_target.c_str());
+    return linked && closed;
+}
+
+bool VerifiedFileWriter::renameInPlace() {
+    if (!closeTemporary() || std::rename(m_temporary.c_str(), m_target.c_str()) != 0) return false;
     m_temporary.clear();
     return true;
 }
 
+// A write error the file system reports late shows here.
+bool VerifiedFileWriter::closeTemporary() {
+    const bool closed = close(m_fd) == 0;
+    m_fd = -1;
+    return closed;
+}
+
 void VerifiedFileWriter::removeTemporary() {
     if (m_fd >= 0) {
-        close(m_fd);
+        close(m_fd);  // an unnamed file not linked goes with its descriptor
         m_fd = -1;
     }
     if (!m_temporary.empty()) unlink(m_temporary.c_str());

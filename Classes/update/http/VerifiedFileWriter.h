@@ -1,9 +1,13 @@
 // A downloaded file written in pieces, never held whole: the bytes go to a
-// temporary file beside the target as they come, their MD5 is computed on
-// the way, and only commit() renames the temporary into place, so the target
+// temporary file in the target's folder as they come, their MD5 is computed
+// on the way, and only commit() puts the temporary in place, so the target
 // never holds part of a file or one whose MD5 was refused. The temporary has
-// the mode of any file the process creates (0666 less the umask) and is
-// removed unless it was committed.
+// no name (O_TMPFILE) until commit() links it as the target: a process killed
+// midway leaves nothing in the folder, and there is no leftover to sweep, so
+// nothing else in the folder is ever at risk. Where the file system cannot
+// make an unnamed file, the temporary is named target + ".part" + six
+// characters, as before. Either has the mode of any file the process creates
+// (0666 less the umask) and is removed unless it was committed.
 #pragma once
 
 #include <cstddef>
@@ -28,15 +32,20 @@ class VerifiedFileWriter {
     // The MD5 of the bytes appended (since the last restart), in lower-case
     // hexadecimal. Ends the appending.
     std::string finishMd5();
-    // Closes the temporary and renames it over the target; false, with the
-    // temporary removed, when any step or write failed.
+    // Closes the temporary and puts it in place of the target (an unnamed
+    // one is linked as the target, which is removed first if it exists);
+    // false, with the temporary removed, when any step or write failed.
     bool commit();
 
  private:
+    bool putInPlace();
+    bool linkInPlace();
+    bool renameInPlace();
+    bool closeTemporary();
     void removeTemporary();
 
     std::string m_target;
-    std::string m_temporary;
+    std::string m_temporary;  // empty for an unnamed temporary
     int m_fd = -1;
     bool m_failed = false;
     Md5Accumulator m_md5;

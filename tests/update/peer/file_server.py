@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The update file server for the update tests, on a loopback port.
 
-    file_server.py --root DIR [--fail PATH:COUNT ...] [--close-after N] [--lifetime SECONDS] [--fork]
+    file_server.py --root DIR [--fail PATH:COUNT ...] [--flood PATH:BYTES ...] [--close-after N]
+                   [--lifetime SECONDS] [--fork]
 
 Prints "PORT <n>" and serves until killed or its lifetime ends:
 
@@ -15,12 +16,14 @@ Prints "PORT <n>" and serves until killed or its lifetime ends:
         JSON: how many GETs each path had
 
 --fail PATH:COUNT answers the first COUNT GETs of PATH (the URL path) with
-status 500. Every other path that names no file is a 404. --close-after N
-closes every connection after its Nth answer without announcing it, as a
-server whose keep-alive time ran out does. --fork serves each connection in a
-process of its own, as a production server serves connections in parallel
-(threads of one Python process take turns); hits and planned failures are then
-counted per connection.
+status 500. --flood PATH:BYTES answers every GET of PATH with BYTES of text
+and no length, ending the body by closing the connection, as a server that
+streams whatever it has. Every other path that names no file is a 404.
+--close-after N closes every connection after its Nth answer without
+announcing it, as a server whose keep-alive time ran out does. --fork serves
+each connection in a process of its own, as a production server serves
+connections in parallel (threads of one Python process take turns); hits and
+planned failures are then counted per connection.
 """
 
 import argparse
@@ -59,10 +62,28 @@ class Handler(BaseHTTPRequestHandler):
         self.send_header("Content-Type", kind)
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
-        self.wfile.write(body)
+        try:
+            self.wfile.write(body)
+        except (BrokenPipeError, ConnectionResetError):
+            self.close_connection = True  # the client refused the rest
+            return
         self.answered = getattr(self, "answered", 0) + 1
         if self.server.close_after and self.answered >= self.server.close_after:
             self.close_connection = True
+
+    def flood(self, size):
+        self.send_response(200)
+        self.send_header("Content-Type", "text/plain")
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.close_connection = True
+        block = b"A" * 65536
+        try:
+            while size > 0:
+                self.wfile.write(block[:min(size, len(block))])
+                size -= len(block)
+        except (BrokenPipeError, ConnectionResetError):
+            pass  # the client had enough
 
     def inside_root(self, relative):
         root = os.path.realpath(self.server.root)
@@ -80,6 +101,8 @@ class Handler(BaseHTTPRequestHandler):
             return self.answer(200, json.dumps(self.server.hits).encode(), "application/json")
         if failures > 0:
             return self.answer(500, b"planned failure")
+        if path in self.server.floods:
+            return self.flood(self.server.floods[path])
         match = FULL.match(path)
         if match and match.group(1) == match.group(3):
             relative = match.group(2)
@@ -112,6 +135,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", required=True)
     parser.add_argument("--fail", action="append", default=[])
+    parser.add_argument("--flood", action="append", default=[])
     parser.add_argument("--close-after", type=int, default=0)
     parser.add_argument("--lifetime", type=float, default=300)
     parser.add_argument("--fork", action="store_true")
@@ -126,6 +150,10 @@ def main():
     for item in args.fail:
         path, count = item.rsplit(":", 1)
         server.failures[path] = int(count)
+    server.floods = {}
+    for item in args.flood:
+        path, size = item.rsplit(":", 1)
+        server.floods[path] = int(size)
     print("PORT %d" % server.server_address[1], flush=True)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     time.sleep(args.lifetime)

@@ -29,7 +29,8 @@ failed=0
 
 # Starts the logon peer with this scenario; its port goes to `port`.
 start_logon_peer() {
-  python3 "$source_dir/tests/update/peer/logon_server.py" serve --scenario "$1" >"$scratch/peer.txt" 2>&1 &
+  python3 "$source_dir/tests/update/peer/logon_server.py" serve --scenario "$1" \
+    --reply-file "$scratch/manifest.json" >"$scratch/peer.txt" 2>&1 &
   peer_pid=$!
   for _ in $(seq 100); do
     port="$(sed -n 's/^PORT //p' "$scratch/peer.txt")"
@@ -46,13 +47,16 @@ refused_port() {
 
 # One run: the case's name, the launch members beside "headless", the start
 # module's plaza/main.lua (none when empty), the expected exit status, a text
-# of the expected "headless run:" line ("" for none) and a line the scripts
-# log ("" when they never run that far).
+# of the expected "headless run:" line ("" for none), a line the scripts log
+# ("" when they never run that far) and, optionally, a command that adds to
+# the resource root (given as its argument) before the run.
 check_run() {
   local name="$1" members="$2" script="$3" expected_status="$4" expected_line="$5" script_line="$6"
+  local prepare="${7:-}"
   local work="$scratch/$name"
   mkdir -p "$work/plaza" "$scratch/data-$name"
   [ -z "$script" ] || printf '%s\n' "$script" >"$work/plaza/main.lua"
+  [ -z "$prepare" ] || "$prepare" "$work"
   rm -rf "$scratch/VeldraGame"
   local status=0
   (cd "$work" && XDG_DATA_HOME="$scratch/data-$name" SDL_AUDIODRIVER=dummy \
@@ -126,13 +130,24 @@ check_run switched-module-raises '' "$(switching_to 'log("fixture: second runs")
 check_run switched-module-ends '' "$(switching_to "$ends")" 0 "" "fixture: ending"
 
 update_at() { printf ',"update":true,"logonAddr":"127.0.0.1","logonPort":%s' "$1"; }
+# The module "fixmod" at version 1, whose update the manifest offers from a
+# file server nobody listens on.
+installed_fixmod() {
+  mkdir -p "$1/fixmod"
+  printf '%s\n' '{"name":"VeldraHeadless","win32Width":320,"win32Height":200}' >"$1/fixmod/module.config"
+  printf '%s\n' '{"version":"1","allfiles":[]}' >"$1/fixmod/fixmod_version.json"
+}
+printf '{"UpdateAddress":"http://127.0.0.1:%s","SimpleVersion":{"apkinfo":{"version":"1.2"},"updateversion":"u7","modules":[["fixmod",2,"",""]]}}' \
+  "$(refused_port)" >"$scratch/manifest.json"
 check_run update-port-refused "$(update_at "$(refused_port)")" "$ends" 1 "update check failed: 无法获取更新信息，请稍后重试。" ""
-for scenario in silent error noupdate; do
+for scenario in silent error noupdate manifest; do
   start_logon_peer "$scenario"
   case "$scenario" in
     silent) check_run update-no-answer "$(update_at "$port")" "$ends" 1 "update check failed: 无法获取更新信息，请稍后重试。" "" ;;
     error) check_run update-server-error "$(update_at "$port")" "$ends" 1 "update check failed: 无法下载更新信息，请稍后重试。" "" ;;
     noupdate) check_run update-nothing-new "$(update_at "$port")" "$ends" 0 "" "fixture: ending" ;;
+    manifest) check_run update-module-fails "$(update_at "$port"),\"launch\":\"fixmod\"" "$ends" 1 \
+      "update check failed: 文件更新失败：" "" installed_fixmod ;;
   esac
   stop_peer
 done

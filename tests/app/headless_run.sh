@@ -5,7 +5,8 @@
 # parse, is missing or raises; a script error after the start (a scheduled
 # function, a node event, a tap handler); the start script of a module
 # switched to; an update check that fails (refused port, a server that never
-# answers or answers with an error). A run whose scripts end the program
+# answers or answers with an error, a module update whose files cannot be
+# fetched). A run whose scripts end the program
 # (also after a switch, or after an update check that finds nothing to
 # update) ends with status 0 and no such line. Every run must also go through
 # the whole shutdown. Sound goes to SDL's dummy driver; the program, its game

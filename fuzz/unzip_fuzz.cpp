@@ -1,7 +1,8 @@
 // links: app
 // Every way the program unpacks a zip archive: the first entry of an archive
 // in memory, a whole archive in memory into a folder, and a whole archive
-// file into a folder. Folders are scratch folders emptied after each run.
+// file into a folder. Folders are scratch folders emptied after each run;
+// an extraction, whole or refused, must leave no working folder behind.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "FuzzScratch.h"
 #include "GameLog.h"
 #include "UnzipService.h"
+#include "UnzipWorkingFolder.h"
 
 namespace {
 
@@ -19,6 +21,10 @@ std::string g_scratch;
 
 void emptyScratch() {
     std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(g_scratch, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        if (isUnzipWorkingFolderName(it->path().filename().string())) std::abort();
+    }
     for (const auto& entry : std::filesystem::directory_iterator(g_scratch, error)) {
         std::filesystem::remove_all(entry.path(), error);
     }

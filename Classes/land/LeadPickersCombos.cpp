@@ -363,7 +363,9 @@ bool chooseTripleKicker(RuleEngineState& e, int roleIndex) {
     const bool singleReserved = sk > 0 && (!role.isLandlord() || sk >= pk);
     if (singleReserved && ns > 0) {
         const uint8_t s = single(r, 1);
-        if (s >= 15 && pk > 0 && np > 0 && !(role.safePairs[0] > 0 && pair(r, 1) >= role.safePairs[2])) {
+        // An empty safe-pairs list reads its first rank as 0, which every
+        // pair reaches: the 2 or joker then goes as the kicker.
+        if (s >= 15 && pk > 0 && np > 0 && pair(r, 1) < role.safePairs[2]) {
             appendKeys(e, pair(r, 1), 2);
         } else {
             appendKeys(e, s);

@@ -1,7 +1,9 @@
-// "module.config" is read with rapidjson; every key falls back to the value
-// already in the record, so a module states only what differs. The gray
-// picture uses a shader program of its own, cached under "GrayShaderCPP" and
-// rebuilt with the scripts' programs when the GL context comes back.
+// "module.config" is read with rapidjson, each member converted as the
+// engine's dictionary access converts it (ConfigValues.h); every key falls
+// back to the value already in the record, so a module states only what
+// differs. The gray picture uses a shader program of its own, cached under
+// "GrayShaderCPP" and rebuilt with the scripts' programs when the GL context
+// comes back.
 #include "LoadingScreen.h"
 
 #include <rapidjson/document.h>
@@ -13,6 +15,7 @@
 #include "CCFileUtils.h"
 #include "CCLayerColor.h"
 #include "CCSprite.h"
+#include "ConfigValues.h"
 #include "ScriptShaderPrograms.h"
 #include "ccShaders.h"
 
@@ -35,35 +38,6 @@ void main() {
 }
 )";
 
-void readText(const rapidjson::Value& object, const char* key, std::string& field) {
-    const auto member = object.FindMember(key);
-    if (member != object.MemberEnd() && member->value.IsString()) {
-        field.assign(member->value.GetString(), member->value.GetStringLength());
-    }
-}
-
-void readBool(const rapidjson::Value& object, const char* key, bool& field) {
-    const auto member = object.FindMember(key);
-    if (member != object.MemberEnd() && member->value.IsBool()) field = member->value.GetBool();
-}
-
-void readFloat(const rapidjson::Value& object, const char* key, float& field) {
-    const auto member = object.FindMember(key);
-    if (member != object.MemberEnd() && member->value.IsNumber()) {
-        field = static_cast<float>(member->value.GetDouble());
-    }
-}
-
-// Numbers are cut to whole values; values beyond 32 bits are clamped rather
-// than left to undefined conversion.
-void readInt(const rapidjson::Value& object, const char* key, int& field) {
-    const auto member = object.FindMember(key);
-    if (member == object.MemberEnd() || !member->value.IsNumber()) return;
-    const double value = member->value.GetDouble();
-    if (value != value) return;
-    field = static_cast<int>(std::max(-2147483648.0, std::min(2147483647.0, value)));
-}
-
 ccColor4B backgroundColour(int value) {
     const unsigned int c = static_cast<unsigned int>(value);
     return ccc4(255, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
@@ -77,25 +51,25 @@ void applyLoadingScreenConfig(const std::string& jsonText, bool haveText, const 
     if (haveText) document.Parse(jsonText.c_str(), jsonText.size());
     if (haveText && !document.HasParseError() && document.IsObject()) {
         std::string spreaderForPic2;
-        readText(document, "spreaderForPic2", spreaderForPic2);
+        readConfigText(document, "spreaderForPic2", spreaderForPic2);
         if (!spreaderForPic2.empty() && !spreader.empty() && spreaderForPic2.find(spreader) != std::string::npos) {
-            readText(document, "loadingPic2", config.loadingPic);
+            readConfigText(document, "loadingPic2", config.loadingPic);
         }
-        if (config.loadingPic.empty()) readText(document, "loadingPic", config.loadingPic);
-        readBool(document, "loadingPicGray", config.loadingPicGray);
-        readFloat(document, "loadingPicX", config.loadingPicX);
-        readFloat(document, "loadingPicY", config.loadingPicY);
-        readInt(document, "loadingPicScaleType", config.loadingPicScaleType);
-        readInt(document, "loadingTextSize", config.loadingTextSize);
-        readInt(document, "loadingTextColor", config.loadingTextColor);
-        readFloat(document, "loadingTextY", config.loadingTextY);
-        readInt(document, "loadingBgColor", config.loadingBgColor);
-        readText(document, "loadingBgPic", config.loadingBgPic);
-        readBool(document, "loadingBgScale", config.loadingBgScale);
-        readInt(document, "designWidth", config.designWidth);
-        readInt(document, "designHeight", config.designHeight);
-        readText(document, "designPolicy", config.designPolicy);
-        readBool(document, "landscapeMode", config.landscape);
+        if (config.loadingPic.empty()) readConfigText(document, "loadingPic", config.loadingPic);
+        readConfigBool(document, "loadingPicGray", config.loadingPicGray);
+        readConfigFloat(document, "loadingPicX", config.loadingPicX);
+        readConfigFloat(document, "loadingPicY", config.loadingPicY);
+        readConfigInt(document, "loadingPicScaleType", config.loadingPicScaleType);
+        readConfigInt(document, "loadingTextSize", config.loadingTextSize);
+        readConfigInt(document, "loadingTextColor", config.loadingTextColor);
+        readConfigFloat(document, "loadingTextY", config.loadingTextY);
+        readConfigInt(document, "loadingBgColor", config.loadingBgColor);
+        readConfigText(document, "loadingBgPic", config.loadingBgPic);
+        readConfigBool(document, "loadingBgScale", config.loadingBgScale);
+        readConfigInt(document, "designWidth", config.designWidth);
+        readConfigInt(document, "designHeight", config.designHeight);
+        readConfigText(document, "designPolicy", config.designPolicy);
+        readConfigBool(document, "landscapeMode", config.landscape);
     }
     if (!config.landscape) std::swap(config.designWidth, config.designHeight);
 }

@@ -2,6 +2,9 @@
 // chunks (sub command 100) and is parsed once the end (101) arrives; the
 // manifest is kept for the module updater and the package installer. The
 // Impl has no time limit of its own: the start scene cancels after 10 s.
+// A cancelled or replaced query's socket events can still be queued when the
+// next query starts; they are told apart by the query each started connection
+// belongs to and dropped, so the caller hears of its current query only.
 #include "Updater.h"
 
 #include <rapidjson/document.h>
@@ -139,10 +142,21 @@ void Updater::Impl::report(int event) {
     if (callback != nullptr) callback(context, event);
 }
 
+void Updater::Impl::failCurrentQuery() {
+    if (currentQueryDecided) return;
+    currentQueryDecided = true;
+    appLog("Connect failed.");
+    report(kUpdaterConnectFailed);
+}
+
+bool Updater::Impl::dispatchingForOpenQuery() const {
+    return !connectionQueries.empty() && connectionQueries.front() == currentQuery && !currentQueryDecided;
+}
+
 void Updater::Impl::OnConnect(bool connected) {
+    if (!dispatchingForOpenQuery()) return;
     if (!connected) {
-        appLog("Connect failed.");
-        report(kUpdaterConnectFailed);
+        failCurrentQuery();
         return;
     }
     appLog("Connected, querying simple version...");
@@ -155,7 +169,9 @@ void Updater::Impl::OnConnect(bool connected) {
 }
 
 void Updater::Impl::OnMessage(uint16_t mainCmd, uint16_t subCmd, const void* payload, uint16_t payloadSize) {
-    if (mainCmd != kMainUpdate) return;
+    // An earlier connection's packets must not feed this query's reply or
+    // manifest, nor close the connection the socket holds now.
+    if (mainCmd != kMainUpdate || !dispatchingForOpenQuery()) return;
     switch (subCmd) {
         case kSubReplyChunk:
             appendReplyChunk(payload, payloadSize, reply);
@@ -170,12 +186,14 @@ void Updater::Impl::OnMessage(uint16_t mainCmd, uint16_t subCmd, const void* pay
         case kSubReplyError: {
             socket.close();
             const std::string text = gbkToUtf8(payloadText(payload, payloadSize));
+            currentQueryDecided = true;
             report(kUpdaterServerError);
             appLog(text);
             break;
         }
         case kSubNoUpdate:
             socket.close();
+            currentQueryDecided = true;
             report(kUpdaterNoUpdate);
             appLog("SUB_GP_RES_NEED_NOT_UPDATE");
             break;
@@ -185,11 +203,16 @@ void Updater::Impl::OnMessage(uint16_t mainCmd, uint16_t subCmd, const void* pay
 }
 
 void Updater::Impl::OnDisconnect() {
-    report(kUpdaterDisconnected);
+    const bool currentConnection = !connectionQueries.empty() && connectionQueries.front() == currentQuery;
+    if (!connectionQueries.empty()) connectionQueries.pop_front();
+    // The current query's end is reported even after it was cancelled: the
+    // caller waits for it before the socket can take the next query.
+    if (currentConnection) report(kUpdaterDisconnected);
     cocos2d::CCLog("OnDeconnected");
 }
 
 void Updater::Impl::parseManifest() {
+    currentQueryDecided = true;
     switch (applyManifest(reply, manifest)) {
         case ManifestParse::NotJson:
             appLog("Parse failed.");
@@ -225,13 +248,17 @@ Updater::~Updater() {
 void Updater::queryVersion(const std::string& host, int port, UpdaterCallback callback, void* context) {
     m_impl->callback = callback;
     m_impl->context = context;
+    m_impl->currentQuery += 1;
+    m_impl->currentQueryDecided = false;
     appLog("Connecting logon server " + host + ": " + std::to_string(port));
-    m_impl->socket.connect(host.c_str(), static_cast<uint16_t>(port), true);
+    if (m_impl->socket.connect(host.c_str(), static_cast<uint16_t>(port), true)) {
+        m_impl->connectionQueries.push_back(m_impl->currentQuery);
+    }
 }
 
 void Updater::cancelQuery() {
     m_impl->socket.closeSocket();
-    m_impl->OnConnect(false);
+    m_impl->failCurrentQuery();
 }
 
 void Updater::clearCallback() {
@@ -261,7 +288,8 @@ bool Updater::isModuleCurrent(const std::string& moduleName) {
 }
 
 bool Updater::isConnectionActive() const {
-    return m_impl->socket.state() != CClientSocket::kIdle;
+    const std::deque<int>& started = m_impl->connectionQueries;
+    return !started.empty() && started.back() == m_impl->currentQuery;
 }
 
 std::string Updater::getAppVersion() const {

@@ -85,14 +85,17 @@ class Updater {
 
     static Updater& getInstance();
 
-    // Starts the query; events then go to the callback. When the socket cannot
+    // Starts a new query, which replaces the one before: from now on only
+    // this query's events go to the callback, and once it has its outcome
+    // (event 2, 4, 5, 6 or 8) only its end (7) follows. When the socket cannot
     // start a connection nothing is reported (the caller's time limit covers it).
     void queryVersion(const std::string& host, int port, UpdaterCallback callback, void* context);
-    // Closes the socket at once and reports event 2.
+    // Closes the socket at once and reports event 2, unless the query already
+    // has its outcome; what its connection still had on the way is dropped.
     void cancelQuery();
     void clearCallback();
-    // Whether the socket holds a connection or an attempt (whose end will
-    // still be reported as event 7).
+    // Whether the current query holds a connection or an attempt whose end
+    // will still be reported as event 7.
     bool isConnectionActive() const;
     std::string getAppVersion() const;
 

@@ -3,6 +3,7 @@
 // workers download.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,6 +27,11 @@ class Updater::Impl : public SocketHandler {
 
     void report(int event);
     void parseManifest();
+    // Reports the current query's failure (event 2) unless it has its outcome.
+    void failCurrentQuery();
+    // Whether the socket event being dispatched belongs to the current query
+    // and that query still waits for its outcome.
+    bool dispatchingForOpenQuery() const;
 
     // Module jobs (http/ModuleJobs.cpp).
     std::string fileUrl(const std::string& relativePath) const;
@@ -42,6 +48,15 @@ class Updater::Impl : public SocketHandler {
     UpdaterCallback callback = nullptr;
     void* context = nullptr;
     CClientSocket socket;
+    // Every queryVersion starts a new query, the current one. The socket's
+    // events are queued and may still be on their way when a query has been
+    // cancelled or replaced, so each started connection remembers its query
+    // (oldest first; the queue hands out one connection's events, ending with
+    // its close, before the next one's). Only the current query's events are
+    // reported, and once it has its outcome (2, 4, 5, 6 or 8) only its end.
+    int currentQuery = 0;
+    bool currentQueryDecided = false;
+    std::deque<int> connectionQueries;
     std::string reply;
     Manifest manifest;
     std::string appVersion;

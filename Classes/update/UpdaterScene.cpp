@@ -17,6 +17,7 @@
 #include "CCLabelTTF.h"
 #include "CCScene.h"
 #include "CCTextureCache.h"
+#include "ConfigValues.h"
 #include "GameLog.h"
 #include "LaunchParams.h"
 #include "MainScript.h"
@@ -92,24 +93,26 @@ bool applyUpdateDistConfig(const std::string& jsonText, LaunchParams& params) {
     if (document.HasParseError() || !document.IsObject()) return false;
     // The lobby binding becomes a folder name, so it is held to the same
     // plain-folder-name rule as the module switch's reading of this file.
-    const auto bind = document.FindMember("plazaBind");
-    if (bind != document.MemberEnd() && bind->value.IsString()) {
-        const std::string value(bind->value.GetString(), bind->value.GetStringLength());
-        if (isPlainFolderName(value))
-            params.plazaBind = value;
+    std::string bind;
+    if (readConfigText(document, "plazaBind", bind)) {
+        if (isPlainFolderName(bind))
+            params.plazaBind = bind;
         else
             appLog("dist.config: ignored \"plazaBind\", not a plain folder name");
     }
     if (!params.logonAddr.empty()) return true;
-    const auto addr = document.FindMember("logonAddr");
-    if (addr != document.MemberEnd() && addr->value.IsString()) params.logonAddr = addr->value.GetString();
-    const auto port = document.FindMember("logonPort");
-    if (port != document.MemberEnd() && port->value.IsInt()) params.logonPort = port->value.GetInt();
+    readConfigText(document, "logonAddr", params.logonAddr);
+    readConfigInt(document, "logonPort", params.logonPort);
     return true;
 }
 
 std::string progressPercentText(float fraction) {
-    const double percent = std::ceil(static_cast<double>(fraction) * 100.0);
+    // The fraction arrives in single precision, so 15/100 is a hair above
+    // 0.15; rounding to a ten-thousandth of a percent first keeps k/100 at k
+    // while any real remainder still raises the percent. Adding 0.0 turns a
+    // negative zero into "0".
+    const double roundedPercent = std::round(static_cast<double>(fraction) * 1e6) / 1e4;
+    const double percent = std::ceil(roundedPercent) + 0.0;
     char text[32];
     std::snprintf(text, sizeof(text), "%.0f", percent);
     return text;

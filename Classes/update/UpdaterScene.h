@@ -60,9 +60,10 @@ class UpdaterScene : public cocos2d::CCLayerColor {
 
 // Applies a "dist.config" text for the update: the lobby binding
 // ("plazaBind", taken only as a plain folder name) always, the logon server
-// ("logonAddr", "logonPort") only when the record names none yet. A member
-// that is missing or of another type keeps its value. True when the text
-// parsed as an object.
+// ("logonAddr", "logonPort") only when the record names none yet. Members
+// are read as readConfigText and readConfigInt read them: a port written as
+// text counts; a member that is missing, null, an array or an object keeps
+// its value. True when the text parsed as an object.
 bool applyUpdateDistConfig(const std::string& jsonText, LaunchParams& params);
 
 // The progress percent as the scene prints it: the fraction times 100,

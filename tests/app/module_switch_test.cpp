@@ -35,7 +35,9 @@ TEST(ModuleSwitch, DistConfigNamesOnlyPlainFolders) {
   } cases[] = {
       {R"({"mainModule":"ddz","plazaBind":"lobby","appName":"abc"})", true, "ddz", "lobby", "abc"},
       {R"({"plazaBind":"lobby"})", true, "start", "lobby", "veldragame"},
-      {R"({"mainModule":null,"appName":7})", true, "start", "", "veldragame"},
+      {R"({"mainModule":null,"appName":{"x":1}})", true, "start", "", "veldragame"},
+      // Other scalar types are read as the engine's dictionaries hold them: as text.
+      {R"({"mainModule":2048,"plazaBind":true,"appName":7})", true, "2048", "1", "7"},
       {R"({"mainModule":"../up","appName":"a/b","plazaBind":".."})", true, "start", "", "veldragame"},
       {R"(["mainModule","ddz"])", false, "start", "", "veldragame"},
       {"not json", false, "start", "", "veldragame"},

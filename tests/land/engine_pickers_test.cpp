@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,39 @@ TEST_F(EnginePickers, LeadPickerEdgeCases) {
     plan.append(hr::kBombs, 9);
     ASSERT_TRUE(leadBombOf(e, plan));
     EXPECT_EQ(written(), (std::vector<uint8_t>{6, 6, 6, 6}));
+}
+
+// With a single and a pair kicker reserved and a 2 as the lowest single, the
+// lowest pair replaces the 2 only while it lies below the first safe pair; an
+// empty safe list reads its first rank as 0, so the 2 goes.
+TEST_F(EnginePickers, TripleKickerKeepsTheTwoUnlessThePairIsBelowTheFirstSafePair) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> safePairs;  // count, then the ranks from the second slot on
+        std::vector<uint8_t> expected;
+    };
+    const Case cases[] = {
+        {"no safe pairs", {}, {5, 5, 5, 15}},
+        {"the 6s are safe", {2, 0, 6, 9}, {5, 5, 5, 15}},
+        {"only the 9s are safe", {1, 0, 9}, {5, 5, 5, 6, 6}},
+    };
+    for (const Case& c : cases) {
+        load("555 66 2", "77 88 A", "99 TT K");
+        AIObject& ai = e.ai();
+        HandRecord& plan = *e.landlordRec[1];
+        plan.clear();
+        plan.append(hr::kTriples, 5);
+        plan.append(hr::kSingles, 15);
+        plan.append(hr::kPairs, 6);
+        plan.append(hr::kPairs, 9);
+        ai.landlordSingleKickers = 1;
+        ai.landlordPairKickers = 1;
+        std::fill(ai.landlordSafePairs, ai.landlordSafePairs + 16, 0);
+        std::copy(c.safePairs.begin(), c.safePairs.end(), ai.landlordSafePairs);
+        clearPlayBuffer(e);
+        ASSERT_TRUE(leadSmallestTriple(e, 0)) << c.name;
+        EXPECT_EQ(written(), c.expected) << c.name;
+    }
 }
 
 TEST_F(EnginePickers, KickerReservationWithoutTriplesOnlyBuildsSafeLists) {

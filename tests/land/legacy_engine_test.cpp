@@ -186,3 +186,16 @@ TEST(LegacyEngine, AFreshInstanceGivesTheSameAnswersOnEveryRun) {
     ASSERT_EQ(createAIObject(other), 1);
     EXPECT_EQ(run(), first);
 }
+
+// The second revision chooses a triple's kicker as the first does: with a
+// single 2 and a pair of 4s set aside and no safe pair, the 2 goes with the
+// triple (here its 9s), not the pair.
+TEST(LegacyEngine, TripleKickerKeepsTheTwoWithoutASafePair) {
+    ASSERT_EQ(createAIObjectLegacy(), 1);
+    Position p;
+    p.mine = enginetest::cards("333 999 44 2 b");
+    p.prev = enginetest::cards("55 666 777 8 J Q A s");
+    p.next = enginetest::cards("3 44 5 6 7 TT J QQ K AAA 2");
+    p.landlordSeat = 2;
+    EXPECT_EQ(ask(p).cards, enginetest::cards("999 2"));
+}

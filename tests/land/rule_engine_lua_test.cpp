@@ -142,6 +142,13 @@ TEST_F(RuleEngineLua, OutCardLeadsFollowsAndChecksItsSeats) {
         {"return landAIOutCard({0x0300, 0x0301, 0x0302, 0x0303}, 4, {0x0500}, 1, {0x0600}, 1, {3845, 3846}, 2, 2, 0, 0, "
          "111)",
          "{}"},
+        // A farmer leading its triple of 3s with a single 2 and a pair of 4s set
+        // aside as kickers and no safe pair: the 2 goes with the triple.
+        {"return landAIOutCard({0x0302,0x0301,0x0300,0x0902,0x0F02,0x0901,0x0903,0x0F06,0x0402,0x0403}, 10, "
+         "{0x0500,0x0503,0x0600,0x0C00,0x0800,0x0B03,0x0703,0x0603,0x0702,0x0F05,0x0E00}, 11, "
+         "{0x0C03,0x0A03,0x0303,0x0601,0x0D01,0x0502,0x0B00,0x0E02,0x0C01,0x0400,0x0E01,0x0A00,0x0E03,0x0401,"
+         "0x0701,0x0F00}, 16, {}, 0, 0, 2, 0, 111)",
+         "{3,19,35,47}"},
         // An empty hand answers no cards.
         {"return landAIOutCard({}, 0, {0x0500}, 1, {0x0600}, 1, {}, 0, 0, 0, 0, 111)", "{}"},
     };

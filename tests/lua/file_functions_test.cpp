@@ -1,12 +1,14 @@
 // The scripts' file and folder functions on a temporary tree that holds a
 // symbolic link pointing outside it: deletion stays inside, copies replace
-// their destination only when complete, folder creation follows the paths.
+// their destination only when complete and keep what it was, folder creation
+// follows the paths.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -16,6 +18,7 @@
 #include "CCFileUtils.h"
 #include "GameLog.h"
 #include "PeakResidentMemory.h"
+#include "ScriptStateFixture.h"
 #include "ScriptFileFunctions.h"
 #include "TestFiles.h"
 
@@ -167,6 +170,125 @@ TEST_F(FileFunctionsTest, ZipEntryAnnouncingGigabytesGivesNilCheaply) {
     EXPECT_LT(peakResidentBytes() - start, 8LL << 20);
   }
   EXPECT_FALSE(getFileDataFromZipLua(path("short.zip").c_str(), "tiny.txt").present);
+}
+
+// copyFileTo and removeFile as scripts call them, on the real Lua state.
+class FileFunctionsScript : public ScriptStateFixture {
+ protected:
+  void SetUp() override {
+    ScriptStateFixture::SetUp();
+    root_ = makeTemporaryFolder("veldra-file-script");
+    ASSERT_FALSE(root_.empty());
+    writeWholeFile(path("source.bin"), "new bytes");
+  }
+  void TearDown() override {
+    chmod(root_.c_str(), 0700);
+    std::system(("rm -rf '" + root_ + "'").c_str());
+    ScriptStateFixture::TearDown();
+  }
+  std::string path(const std::string& relative) const { return root_ + "/" + relative; }
+  // Runs copyFileTo from the script side.
+  void copyTo(const std::string& relative) {
+    ASSERT_EQ(run("copyFileTo('" + path("source.bin") + "', '" + path(relative) + "')"), "ok: ");
+  }
+  struct stat statOf(const std::string& relative) const {
+    struct stat st {};
+    lstat(path(relative).c_str(), &st);
+    return st;
+  }
+
+  std::string root_;
+};
+
+// An existing destination keeps what it is: its permission bits, its owner,
+// its other hard links; a link is written through to its target.
+TEST_F(FileFunctionsScript, CopyTruncatesTheDestinationItNames) {
+  writeWholeFile(path("tool.sh"), "old");
+  chmod(path("tool.sh").c_str(), 0751);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(path("tool.sh").c_str(), 4321, 4322), 0);
+  }
+  const struct stat before = statOf("tool.sh");
+  copyTo("tool.sh");
+  EXPECT_EQ(readWholeFile(path("tool.sh")), "new bytes");
+  EXPECT_EQ(statOf("tool.sh").st_mode & 07777, 0751u);
+  EXPECT_EQ(statOf("tool.sh").st_uid, before.st_uid);
+  EXPECT_EQ(statOf("tool.sh").st_gid, before.st_gid);
+
+  writeWholeFile(path("target.txt"), "old");
+  ASSERT_EQ(symlink(path("target.txt").c_str(), path("link.txt").c_str()), 0);
+  copyTo("link.txt");
+  EXPECT_TRUE(S_ISLNK(statOf("link.txt").st_mode));
+  EXPECT_EQ(readWholeFile(path("target.txt")), "new bytes");
+
+  ASSERT_EQ(symlink(path("made-by-copy.txt").c_str(), path("dangling.txt").c_str()), 0);
+  copyTo("dangling.txt");
+  EXPECT_TRUE(S_ISLNK(statOf("dangling.txt").st_mode));
+  EXPECT_EQ(readWholeFile(path("made-by-copy.txt")), "new bytes");
+
+  writeWholeFile(path("first.txt"), "old");
+  ASSERT_EQ(link(path("first.txt").c_str(), path("second.txt").c_str()), 0);
+  copyTo("first.txt");
+  EXPECT_EQ(readWholeFile(path("second.txt")), "new bytes");
+  EXPECT_EQ(statOf("first.txt").st_ino, statOf("second.txt").st_ino);
+}
+
+// A new destination gets the mode any new file gets.
+TEST_F(FileFunctionsScript, CopyCreatesWithTheModeOfAnyNewFile) {
+  const mode_t previous = umask(027);
+  copyTo("created.txt");
+  umask(previous);
+  EXPECT_EQ(readWholeFile(path("created.txt")), "new bytes");
+  EXPECT_EQ(statOf("created.txt").st_mode & 07777, 0640u);
+}
+
+// Where no temporary fits beside the destination (its name is as long as a
+// name may be, or its folder takes no new file) the file is written as it
+// stands.
+TEST_F(FileFunctionsScript, CopyWritesInPlaceWhereNoTemporaryFits) {
+  const std::string longName(250, 'n');
+  writeWholeFile(path(longName), "old");
+  copyTo(longName);
+  EXPECT_EQ(readWholeFile(path(longName)), "new bytes");
+
+  if (geteuid() == 0) return;  // the folder's permissions bind everyone else
+  ASSERT_EQ(mkdir(path("locked").c_str(), 0700), 0);
+  writeWholeFile(path("locked/file.txt"), "old");
+  ASSERT_EQ(chmod(path("locked").c_str(), 0500), 0);
+  copyTo("locked/file.txt");
+  chmod(path("locked").c_str(), 0700);
+  EXPECT_EQ(readWholeFile(path("locked/file.txt")), "new bytes");
+
+  writeWholeFile(path("readonly.txt"), "old");
+  chmod(path("readonly.txt").c_str(), 0444);
+  copyTo("readonly.txt");  // "wb" cannot open it, so it stays
+  EXPECT_EQ(readWholeFile(path("readonly.txt")), "old");
+}
+
+// A copy that cannot be written whole leaves the old destination.
+TEST_F(FileFunctionsScript, FailedCopyKeepsTheOldDestination) {
+  writeWholeFile(path("kept.txt"), "old");
+  rlimit previous{};
+  getrlimit(RLIMIT_FSIZE, &previous);
+  void (*previousHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+  rlimit small = previous;
+  small.rlim_cur = 4;
+  setrlimit(RLIMIT_FSIZE, &small);
+  copyTo("kept.txt");
+  setrlimit(RLIMIT_FSIZE, &previous);
+  signal(SIGXFSZ, previousHandler);
+  EXPECT_EQ(readWholeFile(path("kept.txt")), "old");
+  EXPECT_EQ(run("return #getFileData('" + path("kept.txt") + "')"), "ok: 3");
+}
+
+TEST_F(FileFunctionsScript, RemoveFileDeletesFilesOnly) {
+  ASSERT_EQ(mkdir(path("empty").c_str(), 0700), 0);
+  ASSERT_EQ(symlink(path("empty").c_str(), path("folderLink").c_str()), 0);
+  for (const char* name : {"source.bin", "empty", "folderLink", "missing"})
+    EXPECT_EQ(run("removeFile('" + path(name) + "')"), "ok: ") << name;
+  EXPECT_FALSE(fileExists(path("source.bin")));
+  EXPECT_TRUE(S_ISDIR(statOf("empty").st_mode));
+  EXPECT_FALSE(S_ISLNK(statOf("folderLink").st_mode));
 }
 
 TEST(FileFunctions, FixedAnswers) {

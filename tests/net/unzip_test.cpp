@@ -4,10 +4,14 @@
 // must never be written, and memory must not follow the entries' sizes.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -19,6 +23,7 @@
 #include "NetTestSupport.h"
 #include "PeakResidentMemory.h"
 #include "UnzipService.h"
+#include "UnzipWorkingFolder.h"
 #include "ZipEntryName.h"
 
 namespace {
@@ -192,16 +197,19 @@ TEST_F(UnzipTest, FileModesFollowTheUmaskAndAReplacedFileKeepsItsMode) {
     umask(previousUmask);
 }
 
-// What an extraction killed midway left (unlocked temporaries) is removed,
-// with a log line each, by the next extraction into the same folders; a
-// temporary that another extraction holds locked and names that are not
-// ours stay.
+// What an extraction killed midway leaves: unlocked temporaries in the
+// working folders beside the files it was writing. The next extraction into
+// those folders removes them with a log line each and removes the working
+// folders it leaves empty; a temporary that another extraction holds locked
+// and names that are not a temporary's stay.
 TEST_F(UnzipTest, LeftoverTemporariesAreRemovedAndLogged) {
     const std::string target = m_scratch / "leftovers";
-    const std::string removed[] = {target + "/.unzip-Ab12Cd", target + "/sub/.unzip-ZZZZZZ",
-                                   target + "/sub/deeper/.unzip-000000"};
-    const std::string kept[] = {target + "/sub/.unzip-inUse1", target + "/.unzip-toolong", target + "/sub/.unzip-a.b12",
-                                target + "/sub/keep.unzip-ABCDEF"};
+    const std::string work = "/" + unzipWorkingFolderName();
+    const std::string removed[] = {target + work + "/.unzip-Ab12Cd", target + "/sub" + work + "/.unzip-ZZZZZZ",
+                                   target + "/sub/deeper" + work + "/.unzip-000000"};
+    const std::string subWork = target + "/sub" + work;
+    const std::string kept[] = {subWork + "/.unzip-inUse1", subWork + "/.unzip-toolong", subWork + "/.unzip-a.b12",
+                                subWork + "/keep.unzip-ABCDEF"};
     for (const std::string& path : removed) writeWholeFile(path, "half an entry");
     for (const std::string& path : kept) writeWholeFile(path, "not a leftover");
     const int held = open(kept[0].c_str(), O_RDONLY | O_CLOEXEC);
@@ -219,7 +227,113 @@ TEST_F(UnzipTest, LeftoverTemporariesAreRemovedAndLogged) {
         EXPECT_TRUE(fileExists(path)) << path;
         EXPECT_EQ(log.find(path), std::string::npos) << log;
     }
+    EXPECT_FALSE(fileExists(target + work));
+    EXPECT_FALSE(fileExists(target + "/sub/deeper" + work));
     EXPECT_EQ(readWholeFile(target + "/top.txt"), "top level\n");
+}
+
+// Files named as a temporary once was (".unzip-" and six letters or digits)
+// that the service did not leave behind must stay wherever they are, and so
+// must what a link named like a working folder leads to.
+TEST_F(UnzipTest, FilesTheServiceDidNotCreateStay) {
+    struct Case {
+        const char* label;
+        const char* kept;  // below the case's folder, whose "target" is extracted into
+        bool unzipped;
+        // Makes the case's files; answers the archive to extract.
+        std::function<std::string(const std::string& caseFolder)> prepare;
+    };
+    const Case cases[] = {
+        {"extracted by an earlier archive", "target/.unzip-Ab12Cd", true,
+         [](const std::string& folder) {
+             EXPECT_TRUE(unzipFileToFolder(fixture("named_like_temporary.zip"), folder + "/target"));
+             return fixture("tree.zip");
+         }},
+        {"the user's own", "target/sub/.unzip-Ab12Cd", true,
+         [](const std::string& folder) {
+             writeWholeFile(folder + "/target/sub/.unzip-Ab12Cd", "the user's own\n");
+             return fixture("tree.zip");
+         }},
+        {"the archive being extracted", "target/.unzip-Zip123", true,
+         [](const std::string& folder) {
+             writeWholeFile(folder + "/target/.unzip-Zip123", readWholeFile(fixture("tree.zip")));
+             return folder + "/target/.unzip-Zip123";
+         }},
+        {"another user's", "target/.unzip-Other1", true,
+         [](const std::string& folder) {
+             const std::string path = folder + "/target/.unzip-Other1";
+             writeWholeFile(path, "another user's\n");
+             // Only a privileged run can hand the file to another user; elsewhere it stays the test user's.
+             if (chown(path.c_str(), 65534, 65534) != 0) std::printf("[ note ] %s is not another user's\n", path.c_str());
+             return fixture("tree.zip");
+         }},
+        {"in a folder outside reached through a link", "outside/.unzip-Out123", true,
+         [](const std::string& folder) {
+             writeWholeFile(folder + "/outside/.unzip-Out123", "outside the target\n");
+             createFolderPath(folder + "/target/");
+             EXPECT_EQ(symlink((folder + "/outside").c_str(), (folder + "/target/sub").c_str()), 0);
+             return fixture("tree.zip");
+         }},
+        {"behind a link named like a working folder", "outside/.unzip-Out456", false,
+         [](const std::string& folder) {
+             writeWholeFile(folder + "/outside/.unzip-Out456", "outside the target\n");
+             createFolderPath(folder + "/target/");
+             const std::string link = folder + "/target/" + unzipWorkingFolderName();
+             EXPECT_EQ(symlink((folder + "/outside").c_str(), link.c_str()), 0);
+             return fixture("tree.zip");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string folder = m_scratch / c.label;
+        const std::string archive = c.prepare(folder);
+        const std::string kept = folder + "/" + c.kept;
+        const std::string before = readWholeFile(kept);
+        ASSERT_FALSE(before.empty());
+        const size_t logBefore = readWholeFile(getGameLogPath()).size();
+        EXPECT_EQ(unzipFileToFolder(archive, folder + "/target"), c.unzipped);
+        const std::string after = readWholeFile(kept);
+        EXPECT_TRUE(after == before) << kept << " holds " << after.size() << " of its " << before.size() << " bytes";
+        const std::string keptName = std::filesystem::path(kept).filename().string();
+        EXPECT_EQ(readWholeFile(getGameLogPath()).find(keptName, logBefore), std::string::npos);
+    }
+}
+
+// A working folder's name (".unzip-work-" and digits, in any letter case) is
+// the service's own: an entry naming one, as a folder or a file, at the top
+// or deeper, is refused, and nothing of it is written. Names that only
+// resemble it are extracted as the unzip tool extracts them.
+TEST_F(UnzipTest, EntriesEnteringAWorkingFolderAreRefused) {
+    for (const char* name : {"enters_working_root.zip", "enters_working_inner.zip", "enters_working_file.zip",
+                             "enters_working_folder.zip"}) {
+        SCOPED_TRACE(name);
+        const std::string target = m_scratch / name;
+        EXPECT_FALSE(unzipFileToFolder(fixture(name), target));
+        for (const auto& entry : treeOf(target))
+            EXPECT_EQ(entry.first.find(".unzip-work-"), std::string::npos) << entry.first;
+        EXPECT_FALSE(fileExists(target + "/a/.UNZIP-Work-1000/x.txt"));
+    }
+    const std::string target = m_scratch / "near";
+    EXPECT_TRUE(unzipFileToFolder(fixture("near_working_names.zip"), target));
+    EXPECT_EQ(treeOf(target), referenceTree("near_working_names.zip"));
+}
+
+// Extractions into one folder at once share its working folder; the one that
+// ends first must not take it from under the others, and the last one leaves
+// nothing of it.
+TEST_F(UnzipTest, ConcurrentExtractionsIntoOneFolderAllSucceed) {
+    const auto expected = referenceTree("tree.zip");
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        const std::string target = m_scratch / ("shared" + std::to_string(round));
+        std::atomic<int> succeeded{0};
+        std::vector<std::thread> extractions;
+        for (int i = 0; i < 4; ++i)
+            extractions.emplace_back([&] { succeeded += unzipFileToFolder(fixture("tree.zip"), target) ? 1 : 0; });
+        for (std::thread& t : extractions) t.join();
+        EXPECT_EQ(succeeded.load(), 4);
+        EXPECT_EQ(treeOf(target), expected);
+    }
 }
 
 // A 128 MiB entry is inflated in chunks straight to its file: the peak

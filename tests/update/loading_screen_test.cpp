@@ -2,6 +2,8 @@
 // the progress percent the start scene prints.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "LoadingScreen.h"
 #include "UpdaterScene.h"
 
@@ -66,6 +68,57 @@ TEST(LoadingScreenConfig, ReadsEveryKeyAndCutsFractions) {
     EXPECT_FALSE(config.loadingBgScale);
 }
 
+// Members of another JSON type are converted as the engine's dictionary
+// access converts them, not ignored.
+TEST(LoadingScreenConfig, ValuesOfAnotherTypeAreConverted) {
+    LoadingScreenConfig config;
+    applyLoadingScreenConfig(R"({"loadingPicX":"-12.5","loadingPicY":true,"loadingPicScaleType":"2.9",
+        "loadingTextSize":"20px","loadingTextColor":"red","loadingTextY":"1e2","loadingBgColor":" 255",
+        "loadingBgPic":5,"designWidth":"1280","designHeight":"-99999999999","designPolicy":false,
+        "landscapeMode":"yes"})",
+                             true, "", config);
+    EXPECT_FLOAT_EQ(config.loadingPicX, -12.5f);
+    EXPECT_FLOAT_EQ(config.loadingPicY, 1.0f);
+    EXPECT_EQ(config.loadingPicScaleType, 2);
+    EXPECT_EQ(config.loadingTextSize, 20);
+    EXPECT_EQ(config.loadingTextColor, 0);
+    EXPECT_FLOAT_EQ(config.loadingTextY, 100.0f);
+    EXPECT_EQ(config.loadingBgColor, 255);
+    EXPECT_EQ(config.loadingBgPic, "5");
+    EXPECT_EQ(config.designWidth, 1280);
+    EXPECT_EQ(config.designHeight, -2147483647 - 1);
+    EXPECT_EQ(config.designPolicy, "0");
+    EXPECT_TRUE(config.landscape);
+
+    // A float no float can hold keeps the value, whether written as a number or text.
+    LoadingScreenConfig far;
+    applyLoadingScreenConfig(R"({"loadingPicX":1e39,"loadingPicY":"nan","loadingTextY":"-inf"})", true, "", far);
+    EXPECT_FLOAT_EQ(far.loadingPicX, 0.0f);
+    EXPECT_FLOAT_EQ(far.loadingPicY, 0.0f);
+    EXPECT_FLOAT_EQ(far.loadingTextY, 500.0f);
+}
+
+TEST(LoadingScreenConfig, FlagsOfAnotherType) {
+    enum Flag { False, True, Kept };
+    const struct {
+        const char* value;
+        Flag flag;
+    } cases[] = {
+        {"true", True},   {"false", False}, {"1", True},      {"0", False},    {"-0.5", True},
+        {"0.0", False},   {"\"1\"", True},  {"\"0\"", False}, {"\"\"", False}, {"\"false\"", False},
+        {"\"true\"", True}, {"\"no\"", True}, {"null", Kept},   {"[]", Kept},    {"{}", Kept},
+    };
+    for (const auto& c : cases) {
+        // Gray starts false and scaling the background true, so a kept value shows in both.
+        LoadingScreenConfig config;
+        const std::string text =
+            std::string("{\"loadingPicGray\":") + c.value + ",\"loadingBgScale\":" + c.value + "}";
+        applyLoadingScreenConfig(text, true, "", config);
+        EXPECT_EQ(config.loadingPicGray, c.flag == True) << c.value;
+        EXPECT_EQ(config.loadingBgScale, c.flag != False) << c.value;
+    }
+}
+
 // "dist.config" for the update: the lobby binding only as a plain folder
 // name, the logon server only when none was named yet.
 TEST(UpdaterSceneDistConfig, BindingIsAPlainFolderNameAndLogonServerOnlyWhenUnset) {
@@ -83,7 +136,13 @@ TEST(UpdaterSceneDistConfig, BindingIsAPlainFolderNameAndLogonServerOnlyWhenUnse
         {R"({"plazaBind":"a\\b"})", "", "kept", "", 9000},
         {R"({"plazaBind":".."})", "", "kept", "", 9000},
         {R"({"plazaBind":""})", "", "kept", "", 9000},
-        {R"({"plazaBind":7,"logonPort":"7000"})", "", "kept", "", 9000},
+        // Values of another type are converted as the engine's dictionary access converts them.
+        {R"({"plazaBind":7,"logonAddr":"h","logonPort":"7000"})", "", "7", "h", 7000},
+        {R"({"logonAddr":127,"logonPort":" 7001x"})", "", "kept", "127", 7001},
+        {R"({"logonPort":7002.9})", "", "kept", "", 7002},
+        {R"({"logonPort":"port"})", "", "kept", "", 0},
+        {R"({"logonPort":"99999999999"})", "", "kept", "", 2147483647},
+        {R"({"plazaBind":null,"logonAddr":["h"],"logonPort":{"p":1}})", "", "kept", "", 9000},
         {"not json", "", "kept", "", 9000},
     };
     for (const Case& c : cases) {
@@ -102,6 +161,20 @@ TEST(UpdaterScenePercent, RaisedToTheNextWholeNumber) {
     EXPECT_EQ(progressPercentText(1.0f), "100");
     EXPECT_EQ(progressPercentText(0.0f), "0");
     EXPECT_EQ(progressPercentText(0.5f), "50");
+    EXPECT_EQ(progressPercentText(0.00001f), "1");  // any real remainder still raises
+    EXPECT_EQ(progressPercentText(0.9901f), "100");
+    EXPECT_EQ(progressPercentText(-0.0f), "0");
+}
+
+// An exact fraction k/100 shows k, however the single-precision fraction was
+// formed: the representation error must not raise it to k + 1.
+TEST(UpdaterScenePercent, ExactHundredthsShowTheirOwnPercent) {
+    for (int k = 0; k <= 100; ++k) {
+        const std::string expected = std::to_string(k);
+        EXPECT_EQ(progressPercentText(static_cast<float>(k) / 100.0f), expected) << k;
+        EXPECT_EQ(progressPercentText(static_cast<float>(k / 100.0)), expected) << k;
+        EXPECT_EQ(progressPercentText(static_cast<float>(k) * 0.01f), expected) << k;
+    }
 }
 
 }  // namespace

@@ -3,15 +3,15 @@
 
 #include <rapidjson/document.h>
 
+#include "ConfigValues.h"
 #include "GameLog.h"
 #include "ModuleName.h"
 
 namespace {
 
 void applyName(const rapidjson::Value& object, const char* member, std::string& field) {
-  const auto found = object.FindMember(member);
-  if (found == object.MemberEnd() || !found->value.IsString()) return;
-  const std::string value(found->value.GetString(), found->value.GetStringLength());
+  std::string value;
+  if (!readConfigText(object, member, value)) return;
   if (!isPlainFolderName(value)) {
     appLog(std::string("dist.config: ignored \"") + member + "\", not a plain folder name");
     return;

@@ -9,9 +9,10 @@
 #include "LaunchParams.h"
 
 // Applies "mainModule" (to launch), "plazaBind" and "appName" of a
-// "dist.config" text. A member that is missing, null, not a string or not a
-// plain folder name leaves its field unchanged; a text that does not parse
-// changes nothing. True when the text parsed as an object.
+// "dist.config" text, each read as text as readConfigText reads it. A member
+// that is missing, null, an array or object, or not a plain folder name
+// leaves its field unchanged; a text that does not parse changes nothing.
+// True when the text parsed as an object.
 bool applyDistConfig(const std::string& jsonText, LaunchParams& params);
 
 // The folder of a downloaded module under the writable folder:

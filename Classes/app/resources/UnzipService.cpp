@@ -5,8 +5,10 @@
 // are or claim to be. Entry names are joined to the folder in their normal
 // form, so every spelling of one file is one target and the last entry of it
 // wins whole, as with the common unzip tools. Each folder that receives files
-// is created once per extraction and cleared of the temporaries an earlier,
-// killed extraction left in it. The in-memory variant feeds minizip through a
+// is created once per extraction and its working folder cleared of the
+// temporaries an earlier, killed extraction left there; the working folders
+// are removed again at the end once empty. Entries that would enter a working
+// folder are refused. The in-memory variant feeds minizip through a
 // file-function table over the caller's buffer.
 #include "UnzipService.h"
 
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "UnzipTemporaryFiles.h"
+#include "UnzipWorkingFolder.h"
 #include "UnzipWriterPool.h"
 #include "ZipEntryInflater.h"
 #include "ZipEntryName.h"
@@ -42,8 +45,9 @@ std::string withForwardSlashes(std::string path) {
 // Called for each file entry whose data is open; answers whether the entry
 // was handled.
 using EntryCallback = std::function<bool(const std::string& path, unzFile zip, const unz_file_info64& info)>;
-// Called for each folder entry with its full path.
-using FolderCallback = std::function<void(const std::string& path)>;
+// Called for each folder entry with its full path; answers whether the entry
+// was handled.
+using FolderCallback = std::function<bool(const std::string& path)>;
 
 bool extractCurrentEntry(unzFile zip, const std::string& folder, const EntryCallback& onFile,
                          const FolderCallback& onFolder) {
@@ -57,10 +61,7 @@ bool extractCurrentEntry(unzFile zip, const std::string& folder, const EntryCall
     const std::string name(nameBuffer.data());
     if (name.empty() || !isSafeEntryName(name)) return false;
     const std::string path = withForwardSlashes(folder + normalisedEntryName(name));
-    if (isSeparator(name.back())) {
-        onFolder(path);
-        return true;
-    }
+    if (isSeparator(name.back())) return onFolder(path);
     if (unzOpenCurrentFile(zip) != UNZ_OK) return false;
     bool ok = false;
     try {
@@ -123,13 +124,20 @@ bool streamEntryToWriters(unzFile zip, const std::string& path, UnzipWriterPool&
     return intact;
 }
 
+// Whether the entry's path (the folder joined to its normal name) reaches
+// into a working folder below the target.
+bool entersWorkingFolder(const std::string& path, const std::string& folder) {
+    return entryNameEntersWorkingFolder(path.substr(folder.size()));
+}
+
 bool extractAllEntries(unzFile zip, const std::string& folder) {
     if (!zip) return false;
     bool ok = false;
+    std::set<std::string> preparedFolders;
     try {
         UnzipWriterPool pool;
-        std::set<std::string> preparedFolders;
         auto queueFile = [&](const std::string& path, unzFile z, const unz_file_info64&) {
+            if (entersWorkingFolder(path, folder)) return false;
             const std::string fileFolder = path.substr(0, path.find_last_of('/') + 1);
             if (preparedFolders.insert(fileFolder).second) {
                 // Archives need not list folders before their files.
@@ -138,8 +146,13 @@ bool extractAllEntries(unzFile zip, const std::string& folder) {
             }
             return streamEntryToWriters(z, path, pool);
         };
+        auto makeFolder = [&](const std::string& path) {
+            if (entersWorkingFolder(path, folder)) return false;
+            createFolderPath(path);
+            return true;
+        };
         try {
-            ok = forEachEntry(zip, folder, queueFile, [](const std::string& path) { createFolderPath(path); });
+            ok = forEachEntry(zip, folder, queueFile, makeFolder);
         } catch (...) {
             ok = false;
         }
@@ -148,6 +161,7 @@ bool extractAllEntries(unzFile zip, const std::string& folder) {
     } catch (...) {
         ok = false;  // no writer threads could be had
     }
+    for (const std::string& prepared : preparedFolders) removeEmptyUnzipWorkingFolder(prepared);
     unzClose(zip);
     return ok;
 }
@@ -232,7 +246,7 @@ bool withFirstNonEmptyEntry(const unsigned char* data, size_t size, const std::f
         return taken;
     };
     // A folder entry of an in-memory archive names no place to create it in.
-    forEachEntry(zip, std::string(), takeNonEmpty, [](const std::string&) {}, [&] { return taken; });
+    forEachEntry(zip, std::string(), takeNonEmpty, [](const std::string&) { return true; }, [&] { return taken; });
     unzClose(zip);
     return taken;
 }

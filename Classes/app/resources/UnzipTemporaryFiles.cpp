@@ -12,12 +12,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <memory>
 
 #include "DescriptorWrite.h"
 #include "GameLog.h"
 #include "RandomFileName.h"
+#include "UnzipWorkingFolder.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ bool lockedAsOurs(int fd) {
     return fstat(fd, &own) == 0 && own.st_nlink > 0;
 }
 
-// Removes the named temporary when nobody holds it locked.
+// Removes the named temporary when it is this user's and nobody holds it locked.
 bool removeWhenUnheld(int folderFd, const char* name) {
     struct stat named;
     if (fstatat(folderFd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)) return false;
@@ -62,7 +62,8 @@ bool removeWhenUnheld(int folderFd, const char* name) {
     if (fd < 0) return false;
     struct stat opened;
     bool removed = false;
-    if (fstat(fd, &opened) == 0 && sameFile(opened, named) && flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    if (fstat(fd, &opened) == 0 && sameFile(opened, named) && opened.st_uid == geteuid() &&
+        flock(fd, LOCK_EX | LOCK_NB) == 0) {
         // Its writer may have renamed it away (and a new one taken the name)
         // between the look-up and the lock.
         removed = fstatat(folderFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(opened, named) &&
@@ -79,11 +80,16 @@ UnzipTemporaryFile::UnzipTemporaryFile(const std::string& target) : m_target(tar
     struct stat existing;
     const bool keepMode = lstat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
     for (int attempt = 0; attempt < kNameAttempts && m_lockFd < 0; ++attempt) {
-        const std::string path = folder + randomTemporaryName();
-        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_folderFd < 0 && (m_folderFd = openUnzipWorkingFolder(folder, true)) < 0) return;
+        const std::string name = randomTemporaryName();
+        const int fd = openat(m_folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;
-            return;
+            if (errno != ENOENT) return;
+            // Another extraction, finishing, removed the working folder while it was empty.
+            close(m_folderFd);
+            m_folderFd = -1;
+            continue;
         }
         if (!lockedAsOurs(fd)) {
             close(fd);
@@ -92,12 +98,12 @@ UnzipTemporaryFile::UnzipTemporaryFile(const std::string& target) : m_target(tar
         const int lockFd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
         // Set-user and set-group bits stay behind, as writing into the file would drop them.
         if (lockFd < 0 || (keepMode && fchmod(fd, existing.st_mode & 0777) != 0)) {
-            unlink(path.c_str());
+            unlinkat(m_folderFd, name.c_str(), 0);
             close(fd);
             if (lockFd >= 0) close(lockFd);
             return;
         }
-        m_path = path;
+        m_name = name;
         m_writeFd = fd;
         m_lockFd = lockFd;
     }
@@ -105,9 +111,11 @@ UnzipTemporaryFile::UnzipTemporaryFile(const std::string& target) : m_target(tar
 
 UnzipTemporaryFile::~UnzipTemporaryFile() {
     if (m_writeFd >= 0) close(m_writeFd);
-    if (m_lockFd < 0) return;
-    if (!m_placed) unlink(m_path.c_str());
-    close(m_lockFd);
+    if (m_lockFd >= 0) {
+        if (!m_placed) unlinkat(m_folderFd, m_name.c_str(), 0);
+        close(m_lockFd);
+    }
+    if (m_folderFd >= 0) close(m_folderFd);
 }
 
 bool UnzipTemporaryFile::write(const unsigned char* data, size_t size) {
@@ -123,16 +131,19 @@ bool UnzipTemporaryFile::closeWriting() {
 }
 
 bool UnzipTemporaryFile::place() {
-    m_placed = m_lockFd >= 0 && std::rename(m_path.c_str(), m_target.c_str()) == 0;
+    m_placed = m_lockFd >= 0 && renameat(m_folderFd, m_name.c_str(), AT_FDCWD, m_target.c_str()) == 0;
     return m_placed;
 }
 
 void removeLeftoverTemporaries(const std::string& folder) {
-    // An empty folder is the working folder, where such a target's temporary goes.
-    std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(folder.empty() ? "." : folder.c_str()), closedir);
-    if (!listing) return;
-    const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
-    const int folderFd = dirfd(listing.get());
+    const int folderFd = openUnzipWorkingFolder(folder, false);
+    if (folderFd < 0) return;
+    std::unique_ptr<DIR, int (*)(DIR*)> listing(fdopendir(folderFd), closedir);
+    if (!listing) {
+        close(folderFd);
+        return;
+    }
+    const std::string prefix = folder + unzipWorkingFolderName() + "/";
     while (const dirent* entry = readdir(listing.get())) {
         if (isTemporaryName(entry->d_name) && removeWhenUnheld(folderFd, entry->d_name))
             appLog("Unzip: removed the leftover temporary file " + prefix + entry->d_name);

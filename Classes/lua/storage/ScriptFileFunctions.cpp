@@ -7,7 +7,6 @@
 #include <unistd.h>
 #include <unzip.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -15,6 +14,7 @@
 #include "CCCommon.h"
 #include "CCFileUtils.h"
 #include "ExeDirectory.h"
+#include "FileContentsReplacement.h"
 #include "FolderCreation.h"
 #include "ZipEntryInflater.h"
 
@@ -57,16 +57,6 @@ void removeContents(int folder) {
   closedir(listing);  // closes `folder` too
 }
 
-bool writeAll(int fd, const unsigned char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t written = write(fd, data, size);
-    if (written < 0) return false;  // a write error ends the copy
-    data += written;
-    size -= static_cast<size_t>(written);
-  }
-  return true;
-}
-
 }  // namespace
 
 LuaBytes getFileDataLua(const char* path, const char* mode) {
@@ -103,16 +93,11 @@ void copyFileToLua(const char* source, const char* destination) {
   std::unique_ptr<unsigned char[]> data(CCFileUtils::sharedFileUtils()->getFileData(textOf(source).c_str(), "rb", &size));
   const std::string target = withForwardSlashes(textOf(destination));
   if (!data || target.empty()) return;
-  std::string temporary = target + ".copy-XXXXXX";
-  const int fd = mkstemp(&temporary[0]);
-  if (fd < 0) return;
-  const bool written = writeAll(fd, data.get(), size) && fsync(fd) == 0;
-  fchmod(fd, 0644);
-  if (close(fd) == 0 && written && rename(temporary.c_str(), target.c_str()) == 0) return;
-  unlink(temporary.c_str());
+  replaceFileContents(target, data.get(), size);
 }
 
-void removeFileLua(const char* path) { std::remove(withForwardSlashes(textOf(path)).c_str()); }
+// unlink, not remove: remove would also take an empty folder.
+void removeFileLua(const char* path) { unlink(withForwardSlashes(textOf(path)).c_str()); }
 
 void removeDirLua(const char* path) {
   const std::string folder = withForwardSlashes(textOf(path));

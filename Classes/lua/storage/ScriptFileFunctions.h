@@ -9,10 +9,11 @@
 LuaBytes getFileDataLua(const char* path, const char* mode);
 LuaBytes getFileDataFromZipLua(const char* zipPath, const char* fileName);
 bool isFileExistLua(const char* path);
-// Writes through a temporary file in the destination's folder, renamed into
-// place only when every byte was written, so a failed copy leaves the old
-// destination as it was.
+// Creates or truncates the destination with the source's bytes, through a
+// temporary renamed into place where that keeps the file what it was
+// (replaceFileContents): a failed copy then leaves the old destination.
 void copyFileToLua(const char* source, const char* destination);
+// Deletes a file (or a symbolic link); a folder, even an empty one, stays.
 void removeFileLua(const char* path);
 // Empties the folder, keeping it. Never follows a symbolic link (a link
 // inside is removed as a link) and refuses the filesystem root and a path

@@ -81,6 +81,16 @@ def with_zipfile(out):
     for label, first, second in (("dot", "x.txt", "./x.txt"), ("double", "a/x.txt", "a//x.txt"),
                                  ("inner", "a/x.txt", "a/./x.txt")):
         make("spelling_%s.zip" % label, [(first, pattern(8000000, 9)), (second, b"the last spelling wins\n")])
+    # Names a temporary file or the working folder could have, for the tests
+    # of what the service may remove and where entries may go.
+    make("named_like_temporary.zip", [(".unzip-Ab12Cd", b"extracted by an earlier archive\n"),
+                                      ("sub/.unzip-ZZ99zz", b"this one too\n")])
+    make("near_working_names.zip", [(".unzip-work", b"no digits"), (".unzip-work-1a/x.txt", b"not only digits"),
+                                    (".unzip-workshop/y.txt", b"another name"), ("a.unzip-work-0", b"a prefix")])
+    make("enters_working_root.zip", [("ok.txt", b"ok"), (".unzip-work-0/.unzip-Ab12Cd", b"bad")])
+    make("enters_working_inner.zip", [("a/.UNZIP-Work-1000/x.txt", b"bad")])
+    make("enters_working_file.zip", [("a/.unzip-work-65534", b"bad")])
+    make("enters_working_folder.zip", [(".unzip-work-0/", b"")])
     # Entries whose headers announce other sizes than their data has.
     claim_size(os.path.join(out, "claims_4gib.zip"), b"tiny", 0xFFFFFFFF)
     claim_size(os.path.join(out, "claims_one_more.zip"), b"0123456789", 11)

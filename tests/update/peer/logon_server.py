@@ -3,9 +3,10 @@
 protocol of the game server peer (its cipher code is reused) and answers the
 version queries of main command 17.
 
-    logon_server.py serve --scenario NAME [--connections N] [--expect HEX]
-                          [--reply-file PATH]
-        listens on a loopback port, prints "PORT <n>", serves N connections.
+    logon_server.py serve --scenario NAME[,NAME...] [--connections N]
+                          [--expect HEX] [--reply-file PATH]
+        listens on a loopback port, prints "PORT <n>", serves N connections,
+        the i-th with the i-th scenario named (the last one for the rest).
         The first client packet must be main 17 with sub 3 (or sub 2 for the
         package scenarios) and, with --expect, exactly those payload bytes.
         Exits 0 when every check held.
@@ -14,6 +15,7 @@ Scenarios:
     manifest   the reply file (UTF-8, sent as GBK) in three chunks, then the end
     error      sub 102 with a GBK error text
     noupdate   sub 103
+    noupdate-close  sub 103, then closes at once
     silent     reads the query and answers nothing until the client leaves
     refuse     closes at once after the query
     garbage    sends bytes that are no packet, then waits until the client leaves
@@ -42,7 +44,18 @@ def send_chunks(conn, data, count=3):
     conn.send(MAIN_UPDATE, 101, b"")
 
 
-def serve_one(conn, args):
+SCENARIOS = ["manifest", "error", "noupdate", "noupdate-close", "silent", "refuse", "garbage"]
+
+
+def scenario_list(text):
+    names = text.split(",")
+    for name in names:
+        if name not in SCENARIOS:
+            raise argparse.ArgumentTypeError("unknown scenario: %s" % name)
+    return names
+
+
+def serve_one(conn, args, scenario):
     received = conn.read_packet()
     if received is None:
         return False
@@ -51,16 +64,19 @@ def serve_one(conn, args):
     if args.expect is not None and payload != bytes.fromhex(args.expect):
         print("peer: query payload differs: %s" % payload.hex(), file=sys.stderr)
         ok = False
-    if args.scenario == "manifest":
+    if scenario == "manifest":
         text = open(args.reply_file, encoding="utf-8").read()
         send_chunks(conn, text.encode("gbk"))
-    elif args.scenario == "error":
+    elif scenario == "error":
         conn.send(MAIN_UPDATE, 102, "服务器维护中".encode("gbk") + b"\0")
-    elif args.scenario == "noupdate":
+    elif scenario == "noupdate":
         conn.send(MAIN_UPDATE, 103, b"")
-    elif args.scenario == "refuse":
+    elif scenario == "noupdate-close":
+        conn.send(MAIN_UPDATE, 103, b"")
         return ok
-    elif args.scenario == "garbage":
+    elif scenario == "refuse":
+        return ok
+    elif scenario == "garbage":
         conn.sock.sendall(b"this is no answer\n")
     conn.wait_for_end()
     return ok
@@ -70,8 +86,7 @@ def main():
     parser = argparse.ArgumentParser()
     sub = parser.add_subparsers(dest="command", required=True)
     serve = sub.add_parser("serve")
-    serve.add_argument("--scenario", required=True,
-                       choices=["manifest", "error", "noupdate", "silent", "refuse", "garbage"])
+    serve.add_argument("--scenario", required=True, type=scenario_list)
     serve.add_argument("--connections", type=int, default=1)
     serve.add_argument("--expect")
     serve.add_argument("--reply-file")
@@ -79,11 +94,12 @@ def main():
 
     server = game_server.listen()
     ok = True
-    for _ in range(args.connections):
+    for index in range(args.connections):
+        scenario = args.scenario[min(index, len(args.scenario) - 1)]
         sock, _ = server.accept()
         sock.settimeout(60)
         try:
-            if not serve_one(game_server.Connection(sock), args):
+            if not serve_one(game_server.Connection(sock), args, scenario):
                 ok = False
         except game_server.CheckByteError as error:
             print("peer: client packet rejected: %s" % error, file=sys.stderr)

@@ -45,6 +45,7 @@ const float kHandOverDelaySeconds = 0.01f;
 const int kStatusLabelZOrder = 5;
 
 void (*s_startScriptOutcomeHook)(const MainScriptOutcome&) = nullptr;
+void (*s_updateFailureHook)(const std::string&) = nullptr;
 
 // "dist.config" beside the modules, through the file utilities.
 void applyDistConfigForUpdate() {
@@ -70,7 +71,17 @@ bool isCheckDecided(int lastEvent) {
            lastEvent == kUpdaterManifestReady || lastEvent == kUpdaterManifestBad || lastEvent == kUpdaterNoUpdate;
 }
 
+// After a failure the scene waits for a tap to retry; start-up learns of it.
+void offerRetry(UpdaterScene& scene) {
+    scene.setTouchEnabled(true);
+    if (s_updateFailureHook != nullptr) s_updateFailureHook(scene.statusText());
+}
+
 }  // namespace
+
+void setUpdateFailureHook(void (*hook)(const std::string&)) {
+    s_updateFailureHook = hook;
+}
 
 void setStartScriptOutcomeHook(void (*hook)(const MainScriptOutcome&)) {
     s_startScriptOutcomeHook = hook;
@@ -243,15 +254,15 @@ void UpdaterScene::handleUpdaterEvent(int code) {
     switch (code) {
         case kUpdaterConnectFailed:
             showStatus(kTextConnectFailed);
-            setTouchEnabled(true);
+            offerRetry(*this);
             break;
         case kUpdaterServerError:
             showStatus(kTextServerError);
-            setTouchEnabled(true);
+            offerRetry(*this);
             break;
         case kUpdaterManifestBad:
             showStatus(kTextManifestBad);
-            setTouchEnabled(true);
+            offerRetry(*this);
             break;
         case kUpdaterManifestReady:
             ModuleUpdater::updateModules(getLaunchParams().launch, &UpdaterScene::onModuleProgress,
@@ -302,7 +313,7 @@ void UpdaterScene::handleModuleProgress(int code, void* data) {
             break;
         case kModuleUpdateFailed:
             showStatus(data != nullptr ? static_cast<const char*>(data) : "");
-            setTouchEnabled(true);
+            offerRetry(*this);
             break;
         case kPackageComplete:
             showStatus(std::string(kTextPackage) + " - " + "100" + "%");

@@ -22,6 +22,11 @@ class CCAction;
 // (start-up decides there how a headless run ends). Null: nothing is called.
 void setStartScriptOutcomeHook(void (*hook)(const MainScriptOutcome& outcome));
 
+// Called with the status text each time a check ends in failure and the
+// scene waits for a tap to retry (start-up ends a headless run there, where
+// nobody taps). Null: nothing is called.
+void setUpdateFailureHook(void (*hook)(const std::string& statusText));
+
 class UpdaterScene : public cocos2d::CCLayerColor {
  public:
     static cocos2d::CCScene* scene();

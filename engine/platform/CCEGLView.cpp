@@ -4,6 +4,7 @@
 #include "CCEGLView.h"
 
 #include <map>
+#include <string>
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -30,6 +31,25 @@ std::string s_glVersionOverride;
 
 // Provisional size until the real one is set at start-up.
 const int kInitialSize = 1000;
+
+// GLEW's own text for a failed glewInit. GLEW 2.2 has none for a missing GLX
+// display (it answers "Unknown error"), the usual failure when SDL made the
+// context through another video driver because there is no X display.
+std::string glewFailureText(GLenum status) {
+    if (status == GLEW_ERROR_NO_GLX_DISPLAY) {
+        return "no GLX display; GLEW loads OpenGL through GLX, which needs an X display";
+    }
+    return reinterpret_cast<const char*>(glewGetErrorString(status));
+}
+
+// Logs why the window cannot be used (the engine log is standard error, and
+// a message box cannot be shown where no window can be made) and tells the
+// player in a message box.
+void reportUnusableWindow(const std::string& reason) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    CCLog("cannot use OpenGL in the game window (SDL video driver %s): %s", driver ? driver : "none", reason.c_str());
+    CCMessageBox(reason.c_str(), "OpenGL error");
+}
 
 }  // namespace
 
@@ -102,7 +122,7 @@ bool CCEGLView::initGL() {
     glewExperimental = GL_TRUE;
     GLenum status = glewInit();
     if (status != GLEW_OK) {
-        CCMessageBox(reinterpret_cast<const char*>(glewGetErrorString(status)), "OpenGL error");
+        reportUnusableWindow(glewFailureText(status));
         return false;
     }
     glGetError();  // GLEW may leave an error behind on core-less contexts
@@ -113,7 +133,7 @@ bool CCEGLView::initGL() {
     }
     CCLog(glewIsSupported("GL_VERSION_2_0") ? "Ready for OpenGL 2.0" : "OpenGL 2.0 not supported");
     if (!bindFramebufferFunctions()) {
-        CCMessageBox("No OpenGL framebuffer support. Please upgrade the driver of your video card.", "OpenGL error");
+        reportUnusableWindow("No OpenGL framebuffer support. Please upgrade the driver of your video card.");
         return false;
     }
     glEnable(GL_VERTEX_PROGRAM_POINT_SIZE);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "CCCommon.h"
+#include "CCScriptErrorReport.h"
 #include "Cocos2dxLuaLoader.h"
 #include "EngineBindings.h"
 
@@ -24,6 +25,23 @@ int resultAsInt(lua_State* L, int index) {
   if (lua_isnumber(L, index)) return static_cast<int>(lua_tointeger(L, index));
   if (lua_isboolean(L, index)) return lua_toboolean(L, index) ? 1 : 0;
   return 0;
+}
+
+// Runs the function below its numArgs arguments with the reporting message
+// handler inserted below it (left on the stack, under the results or the
+// error). A failed call is handed to the uncaught-error hook with the error
+// value left in place; out of memory and a failing handler never reach the
+// handler, so they are logged here.
+int protectedCall(lua_State* L, int numArgs, int numResults) {
+  pushScriptErrorReporter(L);
+  lua_insert(L, -(numArgs + 2));
+  const int handlerIndex = lua_gettop(L) - numArgs - 1;
+  const int status = lua_pcall(L, numArgs, numResults, handlerIndex);
+  if (status == 0) return 0;
+  const std::string error = scriptErrorText(L, -1);
+  if (status == LUA_ERRMEM || status == LUA_ERRERR) CCLog("[LUA ERROR] %s", error.c_str());
+  reportUncaughtScriptError(error);
+  return status;
 }
 
 }  // namespace
@@ -109,9 +127,10 @@ void CCLuaStack::reportError(const char* message) {
 int CCLuaStack::executeString(const char* codes) {
   if (!codes) return 0;
   if (luaL_loadstring(m_state, codes) != 0) {
-    std::string message = lua_tostring(m_state, -1) ? lua_tostring(m_state, -1) : "";
+    const std::string message = scriptErrorText(m_state, -1);
     lua_pop(m_state, 1);
     reportError(message.c_str());
+    reportUncaughtScriptError(message);
     return 0;
   }
   return executeFunction(0);
@@ -170,22 +189,9 @@ int CCLuaStack::executeFunction(int numArgs) {
     lua_pop(m_state, numArgs + 1);
     return 0;
   }
-  // The traceback handler sits below the function while it runs.
-  int handlerIndex = 0;
-  lua_getglobal(m_state, kTraceback);
-  if (lua_isfunction(m_state, -1)) {
-    lua_insert(m_state, functionIndex - 1);
-    handlerIndex = lua_gettop(m_state) + functionIndex;
-  } else {
-    lua_pop(m_state, 1);
-  }
-  if (lua_pcall(m_state, numArgs, 1, handlerIndex) != 0) {
-    if (!handlerIndex) CCLog("[LUA ERROR] %s", lua_tostring(m_state, -1) ? lua_tostring(m_state, -1) : "");
-    lua_pop(m_state, handlerIndex ? 2 : 1);
-    return 0;
-  }
-  const int result = resultAsInt(m_state, -1);
-  lua_pop(m_state, handlerIndex ? 2 : 1);
+  // The message handler stays below the result or the error: two values to drop.
+  const int result = protectedCall(m_state, numArgs, 1) == 0 ? resultAsInt(m_state, -1) : 0;
+  lua_pop(m_state, 2);
   return result;
 }
 
@@ -195,19 +201,7 @@ bool CCLuaStack::callFunctionByHandler(int nHandler, int numArgs, int numResults
     return false;
   }
   if (numArgs > 0) lua_insert(m_state, -(numArgs + 1));
-  int handlerIndex = 0;
-  lua_getglobal(m_state, kTraceback);
-  if (lua_isfunction(m_state, -1)) {
-    lua_insert(m_state, -(numArgs + 2));
-    handlerIndex = lua_gettop(m_state) - numArgs - 1;
-  } else {
-    lua_pop(m_state, 1);
-  }
-  if (lua_pcall(m_state, numArgs, numResults, handlerIndex) != 0) {
-    if (!handlerIndex) CCLog("[LUA ERROR] %s", lua_tostring(m_state, -1) ? lua_tostring(m_state, -1) : "");
-    return false;
-  }
-  return true;
+  return protectedCall(m_state, numArgs, numResults) == 0;
 }
 
 int CCLuaStack::executeFunctionByHandler(int nHandler, int numArgs) {

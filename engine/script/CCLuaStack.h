@@ -2,7 +2,8 @@
 // pushing arguments, running a stored function by its id, running script
 // text, a global function or a module. Errors inside scripts go to the
 // scripts' global __G__TRACKBACK__ when they define one, else to the engine
-// log; they never unwind into the caller.
+// log, and then to the uncaught-error hook (CCScriptErrorReport.h); they
+// never unwind into the caller.
 #pragma once
 
 #include "CCObject.h"

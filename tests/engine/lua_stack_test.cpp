@@ -1,19 +1,23 @@
 // The engine's Lua layer on a real LuaJIT state: stored function ids,
 // one user datum per engine object (cleared when the object dies), error
-// routing to __G__TRACKBACK__, the require loader over the file utilities,
+// routing to __G__TRACKBACK__ and to the uncaught-error hook, the require
+// loader over the file utilities,
 // and C++ exceptions stopped at the binding boundary.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "CCAutoreleasePool.h"
 #include "CCFileUtils.h"
 #include "CCActionInstant.h"
 #include "CCLayer.h"
 #include "CCLuaEngine.h"
+#include "CCScriptErrorReport.h"
 #include "TestFiles.h"
 #include "CCTouch.h"
 #include "CCMenuItem.h"
@@ -77,6 +81,53 @@ TEST_F(LuaStackTest, ScriptErrorsGoToTheTracebackHandler) {
   EXPECT_EQ(engine_->executeString("return true"), 1);
   EXPECT_EQ(engine_->executeString("return 7.9"), 7);
   EXPECT_EQ(lua_gettop(L), 0);
+}
+
+std::vector<std::string> g_uncaughtErrors;
+void keepUncaughtError(const std::string& error) { g_uncaughtErrors.push_back(error); }
+
+// Every error that ends a call from native code reaches the hook with the
+// value the script raised, whatever the scripts' traceback function returns;
+// errors the scripts catch themselves do not.
+TEST_F(LuaStackTest, UncaughtErrorsReachTheHookAsRaised) {
+  setUncaughtScriptErrorHook(keepUncaughtError);
+  struct HookReset {
+    ~HookReset() { setUncaughtScriptErrorHook(nullptr); }
+  } hookReset;
+  eval("function __G__TRACKBACK__(msg) traced = msg end");  // returns nothing
+  eval("function raiser(value) error(value, 0) end");
+  lua_getglobal(L, "raiser");
+  const int raiser = toluafix_ref_function(L, -1, 0);
+  lua_pop(L, 1);
+  struct Case {
+    const char* name;
+    std::function<void()> call;
+    const char* expected;  // null: the hook is not called
+  } cases[] = {
+      {"run-time error", [&] { engine_->executeString("error('boom')"); }, "[string \"error('boom')\"]:1: boom"},
+      {"text that does not load", [&] { engine_->executeString("this is not lua"); }, "'='"},
+      {"error caught by the script", [&] { engine_->executeString("pcall(error, 'caught')"); }, nullptr},
+      {"stored function", [&] { stack_->pushString("by handler"); stack_->executeFunctionByHandler(raiser, 1); },
+       "by handler"},
+      {"function asked for results",
+       [&] { engine_->executeFunctionWithResults(raiser, {CCScriptArg::number(7)}, 1, nullptr); }, "7"},
+      {"error value that is no text", [&] { engine_->executeString("error({})"); }, "(error object is a table value)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_uncaughtErrors.clear();
+    eval("traced = nil");
+    c.call();
+    EXPECT_EQ(lua_gettop(L), 0);
+    if (c.expected == nullptr) {
+      EXPECT_TRUE(g_uncaughtErrors.empty());
+      continue;
+    }
+    ASSERT_EQ(g_uncaughtErrors.size(), 1u);
+    EXPECT_NE(g_uncaughtErrors[0].find(c.expected), std::string::npos) << g_uncaughtErrors[0];
+    EXPECT_NE(eval("return tostring(traced)"), "nil") << "the traceback function saw the error first";
+  }
+  engine_->removeScriptHandler(raiser);
 }
 
 TEST_F(LuaStackTest, OneUserDatumPerObjectClearedWhenItDies) {

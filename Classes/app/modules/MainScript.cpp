@@ -1,48 +1,14 @@
-// Requires "plaza/main" under a message handler of its own. The handler keeps
-// the error value for the caller and hands it on to the scripts' traceback
-// function as the engine would: that function is looked up before the call,
-// so a main script that defines it first does not see its own error there.
+// Requires "plaza/main" under the engine's reporting message handler, which
+// hands the error on to the scripts' traceback function as every script
+// error is reported and leaves the error value for the caller. The start
+// script's error is not an uncaught error of the engine's: its outcome goes
+// to the caller, who decides what it means for the run.
 #include "MainScript.h"
 
-#include "CCCommon.h"
 #include "CCLuaEngine.h"
+#include "CCScriptErrorReport.h"
 
 using namespace cocos2d;
-
-namespace {
-
-const char kTraceback[] = "__G__TRACKBACK__";
-
-// A non-string error value as Lua's own interpreter would describe it.
-std::string errorText(lua_State* L, int index) {
-    if (lua_type(L, index) == LUA_TSTRING || lua_type(L, index) == LUA_TNUMBER) {
-        size_t length = 0;
-        const char* text = lua_tolstring(L, index, &length);
-        return std::string(text, length);
-    }
-    return std::string("(error object is a ") + luaL_typename(L, index) + " value)";
-}
-
-// Message handler: upvalue 1 is the traceback function (or nil). Returns the
-// error value unchanged, so the caller reads what the script raised.
-int reportAndKeepError(lua_State* L) {
-    lua_pushvalue(L, lua_upvalueindex(1));
-    if (lua_isfunction(L, -1)) {
-        lua_pushvalue(L, 1);
-        if (lua_pcall(L, 1, 0, 0) != 0) {
-            CCLog("[LUA ERROR] %s", lua_tostring(L, -1) ? lua_tostring(L, -1) : "");
-            lua_pop(L, 1);
-        }
-    } else {
-        lua_pop(L, 1);
-        const std::string text = errorText(L, 1);
-        CCLog("[LUA ERROR] %s", text.c_str());
-    }
-    lua_settop(L, 1);
-    return 1;
-}
-
-}  // namespace
 
 MainScriptOutcome runMainScript() {
     MainScriptOutcome outcome;
@@ -53,12 +19,11 @@ MainScriptOutcome runMainScript() {
     }
     lua_State* L = engine->getLuaStack()->getLuaState();
     const int top = lua_gettop(L);
-    lua_getglobal(L, kTraceback);
-    lua_pushcclosure(L, reportAndKeepError, 1);
+    pushScriptErrorReporter(L);
     lua_getglobal(L, "require");
     lua_pushstring(L, "plaza/main");
     outcome.ran = lua_pcall(L, 1, 0, top + 1) == 0;
-    if (!outcome.ran) outcome.error = errorText(L, -1);
+    if (!outcome.ran) outcome.error = scriptErrorText(L, -1);
     lua_settop(L, top);
     return outcome;
 }

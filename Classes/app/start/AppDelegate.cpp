@@ -81,6 +81,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // thread, before the update scene or a script starts any transfer.
     ensureCurlGlobalInit();
     setStartScriptOutcomeHook(onStartScriptOutcome);
+    setUpdateFailureHook(onUpdateCheckFailure);
     director->runWithScene(UpdaterScene::scene());
     return true;
 }

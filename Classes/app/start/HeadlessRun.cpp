@@ -1,34 +1,38 @@
-// A scheduled target on the director's scheduler: it keeps the redraw flag
-// raised until three frames are drawn, then closes the application once.
-// The start script's outcome replaces it: the scripts end a run that
-// started, and a failed start closes at once with a failure status, so a run
-// nobody watches never hangs and never reports a failed start as success.
+// A scheduled target on the director's scheduler keeps the redraw flag
+// raised until three frames are drawn, then closes the application once,
+// unless an update check runs (the check ends in the start script or in a
+// failure, and its own time limit keeps it from running for ever). The
+// start script's outcome replaces the watcher. Every failure goes through
+// one place, so the first one names the cause and later ones (an error in a
+// handler while the program closes, say) add no second line.
 #include "HeadlessRun.h"
-
-#include <string>
 
 #include "CCApplication.h"
 #include "CCDirector.h"
 #include "CCFrameGate.h"
 #include "CCScheduler.h"
+#include "CCScriptErrorReport.h"
 #include "GameLog.h"
+#include "LaunchParams.h"
 
 using namespace cocos2d;
 
 namespace {
 
 const unsigned int kFramesBeforeClosing = 3;
-const int kFailedStartStatus = 1;
+const int kFailedRunStatus = 1;
 
 class HeadlessWatcher : public CCObject {
  public:
+    explicit HeadlessWatcher(bool updateCheckRuns) : m_updateCheckRuns(updateCheckRuns) {}
+
     void tick(float) {
         CCDirector* director = CCDirector::sharedDirector();
         if (director->getTotalFrames() < kFramesBeforeClosing) {
             s_bRedrawThisFrame = true;
             return;
         }
-        if (!m_closing) {
+        if (!m_closing && !m_updateCheckRuns) {
             m_closing = true;
             appLog("headless run: first frames drawn, closing");
             CCApplication::sharedApplication()->applicationWillClose();
@@ -36,11 +40,12 @@ class HeadlessWatcher : public CCObject {
     }
 
  private:
+    bool m_updateCheckRuns;
     bool m_closing = false;
 };
 
 bool s_headless = false;
-bool s_startFailed = false;
+bool s_failed = false;
 HeadlessWatcher* s_watcher = nullptr;  // owned by the scheduler while scheduled
 
 void stopWatcher() {
@@ -51,7 +56,7 @@ void stopWatcher() {
     s_watcher = nullptr;
 }
 
-// The error as one line: every run of line breaks and tabs becomes a blank
+// The text as one line: every run of line breaks and tabs becomes a blank
 // (a missing module's error lists each place looked in on a line of its own).
 std::string oneLine(const std::string& text) {
     std::string line;
@@ -65,11 +70,27 @@ std::string oneLine(const std::string& text) {
     return line;
 }
 
+// Ends the run with a failure status and one game-log line saying why.
+void endFailedRun(const std::string& why) {
+    if (!s_headless || s_failed) {
+        return;
+    }
+    s_failed = true;
+    stopWatcher();
+    appLog("headless run: " + oneLine(why));
+    CCApplication::sharedApplication()->applicationWillClose();
+}
+
+void onUncaughtScriptError(const std::string& error) {
+    endFailedRun("script error: " + error);
+}
+
 }  // namespace
 
 void startHeadlessRun() {
     s_headless = true;
-    HeadlessWatcher* watcher = new HeadlessWatcher();
+    setUncaughtScriptErrorHook(onUncaughtScriptError);
+    HeadlessWatcher* watcher = new HeadlessWatcher(getLaunchParams().update);
     CCDirector::sharedDirector()->getScheduler()->scheduleSelector(schedule_selector(HeadlessWatcher::tick), watcher,
                                                                    0, false);
     watcher->release();  // the scheduler keeps it alive until shutdown unschedules it
@@ -84,11 +105,15 @@ void onStartScriptOutcome(const MainScriptOutcome& outcome) {
     if (outcome.ran) {
         return;
     }
-    s_startFailed = true;
-    appLog(std::string("headless run: start script ") + kMainScriptFile + " failed: " + oneLine(outcome.error));
-    CCApplication::sharedApplication()->applicationWillClose();
+    const std::string& module = CCDirector::sharedDirector()->m_strCurrentModule;
+    const std::string ofModule = module.empty() ? "" : " of module " + module;
+    endFailedRun(std::string("start script ") + kMainScriptFile + ofModule + " failed: " + outcome.error);
+}
+
+void onUpdateCheckFailure(const std::string& statusText) {
+    endFailedRun("update check failed: " + statusText);
 }
 
 int headlessRunExitStatus(int runLoopStatus) {
-    return s_startFailed ? kFailedStartStatus : runLoopStatus;
+    return s_failed ? kFailedRunStatus : runLoopStatus;
 }

@@ -1,22 +1,33 @@
 // A run without anyone watching (under Xvfb, started by the run script with
-// "headless": true in the launch text): once a few frames are drawn, the
-// program closes itself the same way a closed window does. Its start script
-// decides how it ends: one that ran ends the run itself, one that failed
-// ends it at once with a failure status and a game-log line saying why.
+// "headless": true in the launch text). It must end by itself and say why:
+// the scripts end a run that goes well; anything that fails ends it at once
+// with a failure status and one game-log line "headless run: ...". Failing
+// means a start script that fails (the first module's or that of a module
+// switched to), any uncaught script error later on, or an update check that
+// ends in failure. A start scene that hands over to no script at all is
+// closed after its first frames.
 #pragma once
+
+#include <string>
 
 #include "MainScript.h"
 
-// Watches the drawn frames and calls applicationWillClose after the third.
+// Starts watching: the drawn frames (closing after the third unless an
+// update check runs, which ends in a start script or a failure of its own)
+// and the uncaught script errors.
 void startHeadlessRun();
 
-// Called with the outcome of the start module's main script. In a headless
-// run: a script that ran takes over (the watcher stops; the scripts end the
-// run), a failed one writes one game-log line naming the script and its
-// error and closes the application. Without a headless run it does nothing:
-// the error was already reported like every script error.
+// Called with the outcome of a module's main script. In a headless run: a
+// script that ran takes over (the watcher stops; the scripts end the run), a
+// failed one ends the run, its line naming the script (and the module when
+// it is one switched to) and its error. Without a headless run it does
+// nothing: the error was already reported like every script error.
 void onStartScriptOutcome(const MainScriptOutcome& outcome);
 
-// The status the program ends with: the run loop's, or 1 after a failed start
-// of a headless run.
+// Called with the status text of an update check that ended in failure: in
+// a headless run nobody taps to retry, so the run ends with that text.
+void onUpdateCheckFailure(const std::string& statusText);
+
+// The status the program ends with: the run loop's, or 1 after a headless
+// run ended by a failure.
 int headlessRunExitStatus(int runLoopStatus);

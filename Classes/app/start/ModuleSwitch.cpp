@@ -19,6 +19,7 @@
 #include "CCScheduler.h"
 #include "CCSpriteFrameCache.h"
 #include "CCTextureCache.h"
+#include "HeadlessRun.h"
 #include "LaunchParams.h"
 #include "ModuleConfig.h"
 #include "NativeApiRegistration.h"
@@ -68,7 +69,8 @@ class SwitchGameScene : public CCScene {
   }
 
  private:
-  void startModuleScripts() { runMainScript(); }
+  // A headless run counts the switched-to module's start like the first one's.
+  void startModuleScripts() { onStartScriptOutcome(runMainScript()); }
 
   void showModuleWindow() {
     CCEGLView* view = CCEGLView::sharedOpenGLView();

@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# Runs the real program headless on small start modules and checks how each
+# run ends. Whatever fails ends the run by itself with status 1 and one
+# game-log line "headless run: ..." saying why: a start script that does not
+# parse, is missing or raises; a script error after the start (a scheduled
+# function, a node event, a tap handler); the start script of a module
+# switched to; an update check that fails (refused port, a server that never
+# answers or answers with an error, a module update whose files cannot be
+# fetched). A run whose scripts end the program
+# (also after a switch, or after an update check that finds nothing to
+# update) ends with status 0 and no such line. Every run must also go through
+# the whole shutdown. Sound goes to SDL's dummy driver; the program, its game
+# log, its data folder and the modules live in a temporary folder removed at
+# the end, and the logon peer of a case is stopped after it.
+# Usage: headless_run.sh <veldragame> <source folder>
+set -euo pipefail
+source_dir="$2"
+scratch="$(mktemp -d)"
+peer_pid=""
+stop_peer() {
+  if [ -n "$peer_pid" ]; then kill "$peer_pid" 2>/dev/null || true; wait "$peer_pid" 2>/dev/null || true; fi
+  peer_pid=""
+}
+trap 'stop_peer; rm -rf "$scratch"' EXIT
+# The game log lives beside the executable: a copy of its own.
+exe="$scratch/veldragame"
+cp "$1" "$exe"
+log="$scratch/VeldraGame/game.log"
+failed=0
+
+# Starts the logon peer with this scenario; its port goes to `port`.
+start_logon_peer() {
+  python3 "$source_dir/tests/update/peer/logon_server.py" serve --scenario "$1" \
+    --reply-file "$scratch/manifest.json" >"$scratch/peer.txt" 2>&1 &
+  peer_pid=$!
+  for _ in $(seq 100); do
+    port="$(sed -n 's/^PORT //p' "$scratch/peer.txt")"
+    [ -z "$port" ] || return 0
+    sleep 0.1
+  done
+  echo "the logon peer did not start"; cat "$scratch/peer.txt"; exit 1
+}
+
+# A loopback port nobody listens on.
+refused_port() {
+  python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+# One run: the case's name, the launch members beside "headless", the start
+# module's plaza/main.lua (none when empty), the expected exit status, a text
+# of the expected "headless run:" line ("" for none), a line the scripts log
+# ("" when they never run that far) and, optionally, a command that adds to
+# the resource root (given as its argument) before the run.
+check_run() {
+  local name="$1" members="$2" script="$3" expected_status="$4" expected_line="$5" script_line="$6"
+  local prepare="${7:-}"
+  local work="$scratch/$name"
+  mkdir -p "$work/plaza" "$scratch/data-$name"
+  [ -z "$script" ] || printf '%s\n' "$script" >"$work/plaza/main.lua"
+  [ -z "$prepare" ] || "$prepare" "$work"
+  rm -rf "$scratch/VeldraGame"
+  local status=0
+  (cd "$work" && XDG_DATA_HOME="$scratch/data-$name" SDL_AUDIODRIVER=dummy \
+    timeout -k 10 60 "$exe" "-startup={\"headless\":true$members}" >"$scratch/output-$name.txt" 2>&1) || status=$?
+  [ -f "$log" ] || touch "$log"
+  local problems=()
+  if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+    problems+=("did not end by itself")
+  elif [ "$status" -ne "$expected_status" ]; then
+    problems+=("ended with status $status, not $expected_status")
+  fi
+  local lines
+  lines="$(grep -a "headless run: " "$log" | tr -d '\r' || true)"
+  if [ -z "$expected_line" ]; then
+    [ -z "$lines" ] || problems+=("has a \"headless run:\" line: $lines")
+  elif [ "$(grep -ac "headless run: " "$log")" -ne 1 ]; then
+    problems+=("has not exactly one \"headless run:\" line")
+  elif [[ "$lines" != *"headless run: "*"$expected_line"* ]]; then
+    problems+=("the \"headless run:\" line does not hold \"$expected_line\"")
+  fi
+  [ -z "$script_line" ] || grep -aq "$script_line" "$log" || problems+=("the scripts did not log \"$script_line\"")
+  grep -aq "purgeDirector 27" "$log" || problems+=("the shutdown did not complete")
+  if [ ${#problems[@]} -ne 0 ]; then
+    failed=1
+    printf 'headless run "%s":\n' "$name"
+    printf '  %s\n' "${problems[@]}"
+    echo "  --- game log (without the shutdown labels)"; tr -d '\r' <"$log" | grep -av "purgeDirector" | tail -n 20 | sed 's/^/  /'
+  else
+    echo "headless run \"$name\": ended with status $status as expected"
+  fi
+}
+
+# A start script that installs a module "second" with this plaza/main.lua in
+# the folder of downloaded modules and switches to it.
+switching_to() {
+  cat <<LUA
+log("fixture: switching")
+local target = CCFileUtils:sharedFileUtils():getWritablePath() .. "dlpacks/second/plaza/main.lua"
+makeSureFileCanBeSaved(target)
+local file = io.open(target, "w")
+file:write([[$1]])
+file:close()
+switchGame("second")
+LUA
+}
+
+ends='log("fixture: ending") CCDirector:sharedDirector():endToLua()'
+scheduled_error='log("fixture: running")
+CCDirector:sharedDirector():getScheduler():scheduleScriptFunc(function() error("boom a frame later") end, 0, false)'
+node_event_error='log("fixture: running")
+local scene = CCScene:create()
+scene:registerScriptHandler(function(event) if event == "enter" then error("boom on enter") end end)
+CCDirector:sharedDirector():replaceScene(scene)'
+tap_error='local item = CCMenuItem:create()
+item:registerScriptTapHandler(function() error("boom on tap") end)
+item:activate()
+log("fixture: went on after the tap")'
+
+check_run syntax-error '' 'local = 1' 1 \
+  "start script plaza/main.lua failed: error loading module 'plaza/main' from file 'plaza/main.lua': plaza/main.lua:1:" ""
+check_run missing '' '' 1 "start script plaza/main.lua failed: module 'plaza/main' not found" ""
+check_run raises '' 'log("fixture: running") error("boom")' 1 "start script plaza/main.lua failed: plaza/main.lua:1: boom" "fixture: running"
+check_run ends-itself '' "$ends" 0 "" "fixture: ending"
+
+check_run scheduled-function-raises '' "$scheduled_error" 1 "script error: plaza/main.lua:2: boom a frame later" "fixture: running"
+check_run node-event-raises '' "$node_event_error" 1 "script error: plaza/main.lua:3: boom on enter" "fixture: running"
+check_run tap-handler-raises '' "$tap_error" 1 "script error: plaza/main.lua:2: boom on tap" "fixture: went on after the tap"
+
+check_run switched-module-raises '' "$(switching_to 'log("fixture: second runs") error("second boom")')" 1 \
+  "start script plaza/main.lua of module second failed: plaza/main.lua:1: second boom" "fixture: second runs"
+check_run switched-module-ends '' "$(switching_to "$ends")" 0 "" "fixture: ending"
+
+update_at() { printf ',"update":true,"logonAddr":"127.0.0.1","logonPort":%s' "$1"; }
+# The module "fixmod" at version 1, whose update the manifest offers from a
+# file server nobody listens on.
+installed_fixmod() {
+  mkdir -p "$1/fixmod"
+  printf '%s\n' '{"name":"VeldraHeadless","win32Width":320,"win32Height":200}' >"$1/fixmod/module.config"
+  printf '%s\n' '{"version":"1","allfiles":[]}' >"$1/fixmod/fixmod_version.json"
+}
+printf '{"UpdateAddress":"http://127.0.0.1:%s","SimpleVersion":{"apkinfo":{"version":"1.2"},"updateversion":"u7","modules":[["fixmod",2,"",""]]}}' \
+  "$(refused_port)" >"$scratch/manifest.json"
+check_run update-port-refused "$(update_at "$(refused_port)")" "$ends" 1 "update check failed: 无法获取更新信息，请稍后重试。" ""
+for scenario in silent error noupdate manifest; do
+  start_logon_peer "$scenario"
+  case "$scenario" in
+    silent) check_run update-no-answer "$(update_at "$port")" "$ends" 1 "update check failed: 无法获取更新信息，请稍后重试。" "" ;;
+    error) check_run update-server-error "$(update_at "$port")" "$ends" 1 "update check failed: 无法下载更新信息，请稍后重试。" "" ;;
+    noupdate) check_run update-nothing-new "$(update_at "$port")" "$ends" 0 "" "fixture: ending" ;;
+    manifest) check_run update-module-fails "$(update_at "$port"),\"launch\":\"fixmod\"" "$ends" 1 \
+      "update check failed: 文件更新失败：" "" installed_fixmod ;;
+  esac
+  stop_peer
+done
+exit "$failed"

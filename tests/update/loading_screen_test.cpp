@@ -86,7 +86,7 @@ TEST(LoadingScreenConfig, ValuesOfAnotherTypeAreConverted) {
     EXPECT_EQ(config.loadingBgColor, 255);
     EXPECT_EQ(config.loadingBgPic, "5");
     EXPECT_EQ(config.designWidth, 1280);
-    EXPECT_EQ(config.designHeight, -2147483647 - 1);
+    EXPECT_EQ(config.designHeight, -1215752191);  // the low 32 bits, as atoi keeps them
     EXPECT_EQ(config.designPolicy, "0");
     EXPECT_TRUE(config.landscape);
 
@@ -96,6 +96,14 @@ TEST(LoadingScreenConfig, ValuesOfAnotherTypeAreConverted) {
     EXPECT_FLOAT_EQ(far.loadingPicX, 0.0f);
     EXPECT_FLOAT_EQ(far.loadingPicY, 0.0f);
     EXPECT_FLOAT_EQ(far.loadingTextY, 500.0f);
+
+    // A colour with its top byte set (0xFF112233), as a number or as text,
+    // keeps its low 32 bits as the engine's atoi does, so its channels survive.
+    for (const char* text : {R"({"loadingBgColor":4279312947})", R"({"loadingBgColor":"4279312947"})"}) {
+        LoadingScreenConfig wide;
+        applyLoadingScreenConfig(text, true, "", wide);
+        EXPECT_EQ(static_cast<uint32_t>(wide.loadingBgColor), 0xFF112233u) << text;
+    }
 }
 
 TEST(LoadingScreenConfig, FlagsOfAnotherType) {
@@ -141,7 +149,7 @@ TEST(UpdaterSceneDistConfig, BindingIsAPlainFolderNameAndLogonServerOnlyWhenUnse
         {R"({"logonAddr":127,"logonPort":" 7001x"})", "", "kept", "127", 7001},
         {R"({"logonPort":7002.9})", "", "kept", "", 7002},
         {R"({"logonPort":"port"})", "", "kept", "", 0},
-        {R"({"logonPort":"99999999999"})", "", "kept", "", 2147483647},
+        {R"({"logonPort":"99999999999"})", "", "kept", "", 1215752191},
         {R"({"plazaBind":null,"logonAddr":["h"],"logonPort":{"p":1}})", "", "kept", "", 9000},
         {"not json", "", "kept", "", 9000},
     };

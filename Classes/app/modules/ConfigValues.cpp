@@ -4,10 +4,9 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include <algorithm>
-#include <climits>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -21,16 +20,12 @@ const rapidjson::Value* scalarMember(const rapidjson::Value& object, const char*
     return value.IsString() || value.IsNumber() || value.IsBool() ? &value : nullptr;
 }
 
-int clampedInt(double value) {
-    if (value != value) return 0;
-    return static_cast<int>(std::max(static_cast<double>(INT_MIN), std::min(static_cast<double>(INT_MAX), value)));
-}
-
-// The text's leading whole number, as atoi reads it but clamped where atoi
-// would overflow.
+// The text's leading whole number as atoi reads it where it is defined:
+// optional blanks and sign, then digits; a number beyond 32 bits keeps its low
+// 32 bits, so a colour written as 0xFF112233 in decimal keeps its channels.
 int intOfText(const char* text) {
     const long long value = std::strtoll(text, nullptr, 10);
-    return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, value)));
+    return static_cast<int>(static_cast<uint32_t>(static_cast<unsigned long long>(value)));
 }
 
 }  // namespace
@@ -54,9 +49,9 @@ bool readConfigText(const rapidjson::Value& object, const char* key, std::string
 bool readConfigInt(const rapidjson::Value& object, const char* key, int& field) {
     const rapidjson::Value* value = scalarMember(object, key);
     if (value == nullptr) return false;
-    if (value->IsString()) field = intOfText(value->GetString());
-    else if (value->IsBool()) field = value->GetBool() ? 1 : 0;
-    else field = clampedInt(value->GetDouble());
+    std::string text;
+    readConfigText(object, key, text);
+    field = intOfText(text.c_str());
     return true;
 }
 

@@ -13,10 +13,10 @@
 // "0", as the engine's dictionaries hold them.
 bool readConfigText(const rapidjson::Value& object, const char* key, std::string& field);
 
-// A number cut to a whole value (clamped to 32 bits); a string read as the
-// engine reads text as a number: optional blanks and sign, then the digits up
-// to the first other character, 0 when there are none (clamped as well); true
-// and false as 1 and 0.
+// The member's text (as readConfigText gives it) read as the engine reads
+// text as a number: optional blanks and sign, then the digits up to the first
+// other character, 0 when there are none; a number beyond 32 bits keeps its
+// low 32 bits, as the engine's atoi does.
 bool readConfigInt(const rapidjson::Value& object, const char* key, int& field);
 
 // A number as it is; a string read as a decimal or scientific number, 0 when

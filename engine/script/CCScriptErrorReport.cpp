@@ -33,9 +33,28 @@ int reportAndKeepError(lua_State* L) {
 
 }  // namespace
 
+// Registry key of the last reporter made: every call from native code into
+// the scripts pushes a reporter, so one is made anew only when the scripts
+// have changed their traceback function since.
+char s_cachedReporterKey;
+
 void pushScriptErrorReporter(lua_State* L) {
   lua_getglobal(L, kTraceback);
+  lua_pushlightuserdata(L, &s_cachedReporterKey);
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  if (lua_iscfunction(L, -1) && lua_getupvalue(L, -1, 1) != nullptr) {
+    const bool sameTraceback = lua_rawequal(L, -1, -3) != 0;
+    lua_pop(L, 1);
+    if (sameTraceback) {
+      lua_remove(L, -2);
+      return;
+    }
+  }
+  lua_pop(L, 1);
   lua_pushcclosure(L, reportAndKeepError, 1);
+  lua_pushlightuserdata(L, &s_cachedReporterKey);
+  lua_pushvalue(L, -2);
+  lua_rawset(L, LUA_REGISTRYINDEX);
 }
 
 std::string scriptErrorText(lua_State* L, int index) {

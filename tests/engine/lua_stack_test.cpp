@@ -81,6 +81,16 @@ TEST_F(LuaStackTest, ScriptErrorsGoToTheTracebackHandler) {
   EXPECT_EQ(engine_->executeString("return true"), 1);
   EXPECT_EQ(engine_->executeString("return 7.9"), 7);
   EXPECT_EQ(lua_gettop(L), 0);
+
+  // A traceback function the scripts replace takes the next error, and
+  // removing it leaves errors to the log again.
+  eval("function __G__TRACKBACK__(msg) replaced = msg end");
+  EXPECT_EQ(engine_->executeString("error('again')"), 0);
+  EXPECT_NE(eval("return tostring(replaced)").find("again"), std::string::npos);
+  eval("__G__TRACKBACK__ = nil; caught = nil; replaced = nil");
+  EXPECT_EQ(engine_->executeString("error('unseen')"), 0);
+  EXPECT_EQ(eval("return tostring(caught) .. tostring(replaced)"), "nilnil");
+  EXPECT_EQ(lua_gettop(L), 0);
 }
 
 std::vector<std::string> g_uncaughtErrors;

@@ -20,6 +20,7 @@
 
 #include "GameLog.h"
 
+#include "FilesOwnedByAnotherUser.h"
 #include "NetTestSupport.h"
 #include "PeakResidentMemory.h"
 #include "UnzipService.h"
@@ -297,6 +298,58 @@ TEST_F(UnzipTest, FilesTheServiceDidNotCreateStay) {
         const std::string keptName = std::filesystem::path(kept).filename().string();
         EXPECT_EQ(readWholeFile(getGameLogPath()).find(keptName, logBefore), std::string::npos);
     }
+}
+
+// Where the file system, not the user, chooses who owns a new entry, the
+// working folders the service makes are still its own. When every entry has
+// the mount's owner, a second file finds the working folder the first one
+// made, and a killed extraction's temporaries (which have that owner too) are
+// removed. When only new entries get it, the folder the extraction has just
+// made is used. A working folder of another user in a folder of ours stays
+// closed: nothing in it is removed.
+TEST_F(UnzipTest, WorkingFoldersWhereTheFileSystemChoosesTheOwner) {
+    constexpr uid_t kMountOwner = 65534;
+    if (!FilesOwnedByAnotherUser(kMountOwner).active())
+        GTEST_SKIP() << "only a privileged run can give new files another owner";
+    const std::string work = "/" + unzipWorkingFolderName();
+    struct Case {
+        const char* label;
+        const char* zip;
+        bool everyEntryHasTheMountsOwner;  // the target included, and a killed extraction's leftover
+    };
+    const Case cases[] = {
+        {"two files into one folder", "first_empty.zip", true},
+        {"nested folders", "tree.zip", true},
+        {"only new entries", "dots_in_names.zip", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string target = m_scratch / c.label;
+        const std::string leftover = target + work + "/.unzip-Left01";
+        if (!c.everyEntryHasTheMountsOwner) createFolderPath(target + "/");
+        bool unzipped;
+        {
+            FilesOwnedByAnotherUser mount(kMountOwner);
+            ASSERT_TRUE(mount.active());
+            if (c.everyEntryHasTheMountsOwner) writeWholeFile(leftover, "half an entry");
+            unzipped = unzipFileToFolder(fixture(c.zip), target);
+        }
+        EXPECT_TRUE(unzipped);
+        EXPECT_EQ(treeOf(target), referenceTree(c.zip));
+        if (c.everyEntryHasTheMountsOwner) {
+            EXPECT_NE(readWholeFile(getGameLogPath()).find("Unzip: removed the leftover temporary file " + leftover),
+                      std::string::npos);
+        }
+    }
+
+    const std::string target = m_scratch / "another user's working folder";
+    const std::string theirs = target + work + "/.unzip-Other2";
+    writeWholeFile(theirs, "another user's\n");
+    ASSERT_EQ(chown((target + work).c_str(), kMountOwner, kMountOwner), 0);
+    ASSERT_EQ(chown(theirs.c_str(), kMountOwner, kMountOwner), 0);
+    EXPECT_FALSE(unzipFileToFolder(fixture("tree.zip"), target));
+    EXPECT_EQ(readWholeFile(theirs), "another user's\n");
+    EXPECT_EQ(readWholeFile(getGameLogPath()).find(theirs), std::string::npos);
 }
 
 // A working folder's name (".unzip-work-" and digits, in any letter case) is

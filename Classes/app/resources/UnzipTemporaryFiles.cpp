@@ -54,16 +54,19 @@ bool lockedAsOurs(int fd) {
     return fstat(fd, &own) == 0 && own.st_nlink > 0;
 }
 
-// Removes the named temporary when it is this user's and nobody holds it locked.
-bool removeWhenUnheld(int folderFd, const char* name) {
+// Removes the named temporary when it is this user's or has the working
+// folder's owner (a file system that gives every entry one owner gives our
+// temporaries that one) and nobody holds it locked.
+bool removeWhenUnheld(int folderFd, uid_t folderOwner, const char* name) {
     struct stat named;
     if (fstatat(folderFd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)) return false;
     const int fd = openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat opened;
     bool removed = false;
-    if (fstat(fd, &opened) == 0 && sameFile(opened, named) && opened.st_uid == geteuid() &&
-        flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    const bool ours = fstat(fd, &opened) == 0 && sameFile(opened, named) &&
+                      (opened.st_uid == geteuid() || opened.st_uid == folderOwner);
+    if (ours && flock(fd, LOCK_EX | LOCK_NB) == 0) {
         // Its writer may have renamed it away (and a new one taken the name)
         // between the look-up and the lock.
         removed = fstatat(folderFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(opened, named) &&
@@ -138,6 +141,11 @@ bool UnzipTemporaryFile::place() {
 void removeLeftoverTemporaries(const std::string& folder) {
     const int folderFd = openUnzipWorkingFolder(folder, false);
     if (folderFd < 0) return;
+    struct stat folderInfo;
+    if (fstat(folderFd, &folderInfo) != 0) {
+        close(folderFd);
+        return;
+    }
     std::unique_ptr<DIR, int (*)(DIR*)> listing(fdopendir(folderFd), closedir);
     if (!listing) {
         close(folderFd);
@@ -145,7 +153,7 @@ void removeLeftoverTemporaries(const std::string& folder) {
     }
     const std::string prefix = folder + unzipWorkingFolderName() + "/";
     while (const dirent* entry = readdir(listing.get())) {
-        if (isTemporaryName(entry->d_name) && removeWhenUnheld(folderFd, entry->d_name))
+        if (isTemporaryName(entry->d_name) && removeWhenUnheld(folderFd, folderInfo.st_uid, entry->d_name))
             appLog("Unzip: removed the leftover temporary file " + prefix + entry->d_name);
     }
 }

@@ -1,5 +1,5 @@
 // See UnzipWorkingFolder.h. The folder is made private (0700): only its
-// user's extractions put files into it.
+// user's extractions put files into it (where the file system keeps modes).
 #include "UnzipWorkingFolder.h"
 
 #include <fcntl.h>
@@ -27,13 +27,53 @@ bool startsWithPrefixInAnyCase(const std::string& text) {
     return true;
 }
 
-int openIfOurs(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+int openFolderNoFollow(const std::string& path) {
+    return open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// A working folder found in place is ours when it is this user's or has the
+// owner of the folder it stands in. Where a file system gives every entry
+// one owner whoever makes it (FAT, exFAT or NTFS mounted with uid=, CIFS with
+// uid=), that owner is what the folders we make there get. And whoever owns
+// the folder it stands in already decides what every name there leads to,
+// the files we place beside it included, so a working folder of theirs gives
+// them nothing more; the clean-up in it takes only files of that owner.
+bool ownedAsOurs(int fd) {
+    struct stat own;
+    struct stat around;
+    if (fstat(fd, &own) != 0) return false;
+    if (own.st_uid == geteuid()) return true;
+    return fstatat(fd, "..", &around, 0) == 0 && around.st_dev == own.st_dev && around.st_uid == own.st_uid;
+}
+
+int openExisting(const std::string& path) {
+    const int fd = openFolderNoFollow(path);
     if (fd < 0) return -1;
-    struct stat info;
-    if (fstat(fd, &info) != 0 || info.st_uid != geteuid()) {
+    if (!ownedAsOurs(fd)) {
         close(fd);
         errno = EPERM;
+        return -1;
+    }
+    return fd;
+}
+
+// Opens the folder this call's mkdir has just made: it is ours whatever owner
+// the file system gives it (NFS with all_squash gives every new entry its
+// anonymous user), as long as the name still leads to that very folder. Only who may
+// remove entries of the folder around it could put another in its place
+// before the first look, and they decide what our files' names lead to anyway.
+int openJustMade(const std::string& path) {
+    struct stat made;
+    if (lstat(path.c_str(), &made) != 0 || !S_ISDIR(made.st_mode)) return -1;
+    const int fd = openFolderNoFollow(path);
+    if (fd < 0) return -1;
+    struct stat opened;
+    if (fstat(fd, &opened) != 0 || !sameFile(opened, made)) {
+        close(fd);
         return -1;
     }
     return fd;
@@ -69,9 +109,15 @@ int openUnzipWorkingFolder(const std::string& folder, bool create) {
     // Another extraction into the folder, finishing, may remove the working
     // folder between its making and its opening.
     for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
-        const int fd = openIfOurs(path);
+        int fd = openExisting(path);
         if (fd >= 0 || !create || errno != ENOENT) return fd;
-        if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return -1;
+        if (mkdir(path.c_str(), 0700) != 0) {
+            if (errno != EEXIST) return -1;
+            continue;
+        }
+        // When it is gone or another stands in its place, the next round
+        // judges whatever stands there then.
+        if ((fd = openJustMade(path)) >= 0) return fd;
     }
     return -1;
 }

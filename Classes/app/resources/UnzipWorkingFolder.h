@@ -22,9 +22,12 @@ bool isUnzipWorkingFolderName(const std::string& component);
 bool entryNameEntersWorkingFolder(const std::string& name);
 
 // Opens the working folder inside `folder` ("" or ending with '/'), making it
-// first when `create` is set and it does not exist. A name that is no folder,
-// a symbolic link or a folder of another user is not used: -1, as when it is
-// missing or cannot be made.
+// first when `create` is set and it does not exist. The folder this call made
+// is used whatever owner the file system gives it; one found in place must be
+// this user's or have the owner of `folder` (on a file system that gives every
+// entry one owner, that one). A name that is no folder, a symbolic link or a
+// folder of another user is not used: -1, as when it is missing or cannot be
+// made.
 int openUnzipWorkingFolder(const std::string& folder, bool create);
 
 // Removes the working folder inside `folder` when nothing is left in it.

@@ -247,8 +247,8 @@ bool waitForFileOpenIn(pid_t pid, const std::string& folder, const std::set<std:
             std::string path(target, std::max<ssize_t>(length, 0));
             if (path.rfind(folder, 0) != 0) continue;
             std::string name = path.substr(folder.size());
-            if (name.size() > deleted.size() && name.compare(name.size() - deleted.size(), deleted.size(), deleted) == 0)
-                name.resize(name.size() - deleted.size());
+            const size_t mark = name.size() - std::min(name.size(), deleted.size());
+            if (name.compare(mark, std::string::npos, deleted) == 0) name.resize(mark);
             if (ignored.count(name) == 0) return true;
         }
         if (error) return false;  // the process is gone
@@ -357,8 +357,8 @@ TEST_P(DownloadKillTest, ADownloadKilledWhileItsFileIsWrittenLeavesNothingBehind
         leftBefore = left;
     }
     if (GetParam()) {
-        EXPECT_NE(readWholeFile(scratch / "runner.log").find("Removed 1 unfinished downloads in " + updates + "/tlarge"),
-                  std::string::npos);
+        const std::string removal = "Removed 1 unfinished downloads in " + updates + "/tlarge";
+        EXPECT_NE(readWholeFile(scratch / "runner.log").find(removal), std::string::npos);
     }
 
     EXPECT_EQ(waitForExitCode(startLargeRunner()), 0) << readWholeFile(scratch / "runner.log");

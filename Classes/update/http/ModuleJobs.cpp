@@ -43,7 +43,8 @@ void removeLeftoversOf(const std::string& root, const std::vector<std::string>& 
     }
     for (const auto& folder : namesByFolder) {
         const int removed = removeLeftoverTemporaries(folder.first, folder.second);
-        if (removed > 0) appLog("Removed " + std::to_string(removed) + " unfinished " + what + " in " + folder.first);
+        if (removed == 0) continue;
+        appLog("Removed " + std::to_string(removed) + " unfinished " + what + " in " + folder.first);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "DescriptorWrite.h"
 #include "ExeDirectory.h"
 #include "FolderCreation.h"
+#include "HeldTemporaryFiles.h"
 #include "RandomFileName.h"
 
 namespace {
@@ -33,12 +34,29 @@ const size_t kTemporaryMarkLength = sizeof(kTemporaryMark) - 1;
 const size_t kTemporaryUniqueLength = 6;
 const int kTemporaryNameAttempts = 100;
 
+// A second descriptor keeps the temporary locked from the close, which shows
+// a late write error, until it has left its name.
 bool finishTemporary(int fd, const std::string& tempPath, const std::string& target, bool ok) {
+    const int lockFd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (lockFd < 0) ok = false;
     if (fchmod(fd, 0644) != 0) ok = false;
     if (close(fd) != 0) ok = false;
-    if (ok && std::rename(tempPath.c_str(), target.c_str()) == 0) return true;
-    unlink(tempPath.c_str());
-    return false;
+    const bool placed = ok && std::rename(tempPath.c_str(), target.c_str()) == 0;
+    if (!placed) unlink(tempPath.c_str());
+    if (lockFd >= 0) close(lockFd);
+    return placed;
+}
+
+// Whether the name is one of the names + ".part" + six letters or digits.
+bool isTemporaryOf(const std::string& name, const std::set<std::string>& names) {
+    const size_t suffixLength = kTemporaryMarkLength + kTemporaryUniqueLength;
+    if (name.size() <= suffixLength) return false;
+    const size_t mark = name.size() - suffixLength;
+    if (name.compare(mark, kTemporaryMarkLength, kTemporaryMark) != 0) return false;
+    for (size_t i = mark + kTemporaryMarkLength; i < name.size(); ++i) {
+        if (!isRandomFileNameCharacter(name[i])) return false;
+    }
+    return names.count(name.substr(0, mark)) != 0;
 }
 
 }  // namespace
@@ -48,7 +66,10 @@ int createTemporaryBeside(const std::string& target, std::string& tempPath) {
         tempPath = target + kTemporaryMark + randomFileNameCharacters(kTemporaryUniqueLength);
         // Mode 0666 as for any new file: the umask (or a default ACL) decides.
         const int fd = open(tempPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        if (fd < 0 && errno != EEXIST) return -1;
+        if (fd < 0) continue;
+        if (lockNewTemporary(fd)) return fd;
+        close(fd);  // a remover took it before the lock
     }
     return -1;
 }
@@ -117,21 +138,13 @@ int removeLeftoverTemporaries(const std::string& folder, const std::set<std::str
     DIR* dir = opendir(folder.c_str());
     if (dir == nullptr) return 0;
     std::vector<std::string> leftovers;
-    const size_t suffixLength = kTemporaryMarkLength + kTemporaryUniqueLength;
     while (dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name.size() <= suffixLength) continue;
-        const size_t mark = name.size() - suffixLength;
-        if (name.compare(mark, kTemporaryMarkLength, kTemporaryMark) != 0) continue;
-        if (names.count(name.substr(0, mark)) == 0) continue;
-        leftovers.push_back(folder + "/" + name);
+        if (isTemporaryOf(entry->d_name, names)) leftovers.push_back(folder + "/" + entry->d_name);
     }
     closedir(dir);
     int removed = 0;
     for (const std::string& path : leftovers) {
-        struct stat info;
-        // Only plain files: a link or folder of that name is none of ours.
-        if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && unlink(path.c_str()) == 0) ++removed;
+        if (removeUnheldTemporary(AT_FDCWD, path.c_str())) ++removed;
     }
     return removed;
 }

@@ -25,16 +25,19 @@ void setUpdateFolder(const std::string& path);
 bool copyFileCreatingFolders(const std::string& source, const std::string& target);
 
 // Creates a new temporary file beside the target, in its folder so that a
-// rename stays on one file system, named target + ".part" + six characters
-// (the form removeLeftoverTemporaries knows), with the mode of any new file
-// (0666 less the umask). Answers its descriptor (open for reading and
-// writing) with its path, or -1.
+// rename stays on one file system, named target + ".part" + six letters or
+// digits (the form removeLeftoverTemporaries knows), with the mode of any new
+// file (0666 less the umask). Answers its descriptor (open for reading and
+// writing) with its path, or -1. The temporary is locked on that open file
+// (HeldTemporaryFiles.h) until its last descriptor is closed; a writer keeps
+// one until the temporary has left its name.
 int createTemporaryBeside(const std::string& target, std::string& tempPath);
 
 // Writes the bytes to the file through a temporary file and a rename.
 bool writeFileAtomically(const std::string& path, const std::string& bytes);
 
 // Deletes the temporary files that a process ended in the middle of one of
-// the writes above left in the folder: only those of the given file names
-// (name + ".part" + six characters). Answers how many were deleted.
+// the writes above left in the folder: only regular files of this user named
+// after one of the given file names (name + ".part" + six letters or digits)
+// that no writer holds locked. Answers how many were deleted.
 int removeLeftoverTemporaries(const std::string& folder, const std::set<std::string>& names);

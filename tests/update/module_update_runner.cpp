@@ -4,7 +4,10 @@
 // ends. The update kill test starts it, kills it anywhere and starts it
 // again.
 //
-//   module_update_runner <working folder> <update folder> <file server port> <module> <version>
+//   module_update_runner <working folder> <update folder> <file server port> <module> <version> [named]
+//
+// With "named" every download is written through a named temporary, as on a
+// file system without unnamed files.
 //
 // Exits 0 when every module is current, 1 when the update failed (its text on
 // the error output), 2 on a usage error, 3 when it did not end within a
@@ -20,6 +23,7 @@
 #include "UpdateTestSupport.h"
 #include "Updater.h"
 #include "UpdaterImpl.h"
+#include "VerifiedFileWriter.h"
 
 namespace {
 
@@ -35,10 +39,11 @@ void ignoreState(void*, int, void*) {}
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: %s working updates port module version\n", argv[0]);
+    if (argc != 6 && !(argc == 7 && std::string(argv[6]) == "named")) {
+        std::fprintf(stderr, "usage: %s working updates port module version [named]\n", argv[0]);
         return 2;
     }
+    setNamedTemporariesOnlyForTests(argc == 7);
     const std::string working = argv[1];
     const std::string updates = argv[2];
     const std::string port = argv[3];

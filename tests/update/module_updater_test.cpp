@@ -9,9 +9,14 @@
 // server sends far more than it lists.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -29,6 +34,7 @@
 #include "UpdateTestSupport.h"
 #include "Updater.h"
 #include "UpdaterImpl.h"
+#include "VerifiedFileWriter.h"
 #include "Md5Digest.h"
 #include "ZipFixtures.h"
 
@@ -464,24 +470,69 @@ TEST(UpdateFolders, RemoveFolderContents) {
     EXPECT_FALSE(fileExists(scratch / "tree"));
 }
 
-// What a killed copy leaves beside "a.lua" goes; everything else stays.
+// What a killed copy leaves beside "a.lua" goes; everything else stays: the
+// live temporary another writer holds locked, other names, other forms, a
+// folder or link of that name, another user's file.
 TEST(UpdateFolders, RemoveLeftoverTemporariesTakesOnlyUnfinishedCopiesOfTheNamedFiles) {
     ScratchFolder scratch;
     const std::string folder = scratch / "m";
     const std::vector<std::pair<std::string, bool>> cases = {
         {"a.lua.partQ7xZ1k", true},   // unfinished copy of a named file
+        {"a.lua.part000000", true},
         {"a.lua", false},             // the file itself
         {"b.lua.partQ7xZ1k", false},  // a file not named
         {"a.lua.partQ7x", false},     // not the temporary form
         {"a.lua.part", false},
+        {"a.lua.partQ7xZ1k2", false},
+        {"a.lua.partQ7-Z_k", false},  // not six letters or digits
         {"a.luaXpartQ7xZ1k", false},
+        {"a.lua.partHELD01", false},  // held by its writer
+        {"a.lua.partOTHER1", false},  // another user's (when this user may give it away)
     };
     for (const auto& c : cases) writeWholeFile(folder + "/" + c.first, "x");
     ASSERT_EQ(mkdir((folder + "/a.lua.partDIR123").c_str(), 0755), 0);  // a folder is never ours
-    EXPECT_EQ(removeLeftoverTemporaries(folder, {"a.lua"}), 1);
-    for (const auto& c : cases) EXPECT_EQ(fileExists(folder + "/" + c.first), !c.second) << c.first;
+    ASSERT_EQ(symlink((folder + "/a.lua").c_str(), (folder + "/a.lua.partLINK12").c_str()), 0);
+    const int held = open((folder + "/a.lua.partHELD01").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    if (chown((folder + "/a.lua.partOTHER1").c_str(), geteuid() + 1, static_cast<gid_t>(-1)) != 0)
+        std::remove((folder + "/a.lua.partOTHER1").c_str());
+    EXPECT_EQ(removeLeftoverTemporaries(folder, {"a.lua"}), 2);
+    close(held);
+    for (const auto& c : cases) {
+        if (c.first == "a.lua.partOTHER1" && geteuid() != 0) continue;
+        EXPECT_EQ(fileExists(folder + "/" + c.first), !c.second) << c.first;
+    }
     EXPECT_TRUE(fileExists(folder + "/a.lua.partDIR123"));
+    EXPECT_TRUE(fileExists(folder + "/a.lua.partLINK12"));
+    EXPECT_EQ(readWholeFile(folder + "/a.lua"), "x");
     EXPECT_EQ(removeLeftoverTemporaries(scratch / "missing", {"a.lua"}), 0);
+}
+
+// On a file system without unnamed files a download is written through a
+// named temporary, which the writer holds until it has its final name: a
+// clearing away of leftovers meanwhile (another worker's, another process's)
+// leaves it, and the download is stored whole.
+TEST(UpdateFolders, ANamedDownloadTemporaryIsHeldWhileItIsWritten) {
+    struct NamedOnly {
+        NamedOnly() { setNamedTemporariesOnlyForTests(true); }
+        ~NamedOnly() { setNamedTemporariesOnlyForTests(false); }
+    } namedOnly;
+    ScratchFolder scratch;
+    const std::string folder = scratch / "m";
+    VerifiedFileWriter writer(folder + "/a.lua");
+    writer.append("first", 5);
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names.begin()->rfind("a.lua.part", 0), 0u);
+    EXPECT_EQ(removeLeftoverTemporaries(folder, {"a.lua"}), 0);
+    writer.append(" bytes", 6);
+    writer.finishMd5();
+    EXPECT_TRUE(writer.commit());
+    EXPECT_EQ(removeLeftoverTemporaries(folder, {"a.lua"}), 0);
+    EXPECT_EQ(readWholeFile(folder + "/a.lua"), "first bytes");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
 }
 
 }  // namespace

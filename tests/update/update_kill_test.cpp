@@ -4,7 +4,8 @@
 // files are moved into place. After every kill each file of the module must hold
 // exactly its old or its new bytes, and the next run must complete the
 // update. A kill while a downloaded file is being written leaves nothing of
-// it in the update folder.
+// it in the update folder, or, where the file is written through a named
+// temporary, only that temporary until the next run's downloads.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -231,20 +232,59 @@ TEST_F(UpdateKillTest, EveryFileIsOldOrNewAfterAKillAndTheNextRunCompletes) {
     EXPECT_GE(killedMidway, 1);
 }
 
-// Whether the process has a file open in the folder (a descriptor whose
-// link names a path in it, an unnamed file's too); polls until the deadline.
-bool waitForFileOpenIn(pid_t pid, const std::string& folder, std::chrono::steady_clock::time_point deadline) {
+// Whether the process has a file open in the folder other than the ignored
+// names (a descriptor whose link names a path in it, an unnamed file's too);
+// polls until the deadline.
+bool waitForFileOpenIn(pid_t pid, const std::string& folder, const std::set<std::string>& ignored,
+                       std::chrono::steady_clock::time_point deadline) {
     const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    const std::string deleted = " (deleted)";
     while (std::chrono::steady_clock::now() < deadline) {
         std::error_code error;
         for (const auto& entry : std::filesystem::directory_iterator(fds, error)) {
             char target[PATH_MAX];
             const ssize_t length = readlink(entry.path().c_str(), target, sizeof(target) - 1);
-            if (length > 0 && std::string(target, length).rfind(folder, 0) == 0) return true;
+            std::string path(target, std::max<ssize_t>(length, 0));
+            if (path.rfind(folder, 0) != 0) continue;
+            std::string name = path.substr(folder.size());
+            const size_t mark = name.size() - std::min(name.size(), deleted.size());
+            if (name.compare(mark, std::string::npos, deleted) == 0) name.resize(mark);
+            if (ignored.count(name) == 0) return true;
         }
         if (error) return false;  // the process is gone
     }
     return false;
+}
+
+ino_t inodeOf(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+// Whether a file other than the one of the inode (0: none) came to stand at
+// the path; polls until the deadline or until the process ended.
+bool waitForNewFileAt(pid_t pid, const std::string& path, ino_t before,
+                      std::chrono::steady_clock::time_point deadline) {
+    while (std::chrono::steady_clock::now() < deadline && kill(pid, 0) == 0) {
+        const ino_t now = inodeOf(path);
+        if (now != 0 && now != before) return true;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return false;
+}
+
+// The regular files below the folder, as paths relative to it.
+std::set<std::string> regularFilesBelow(const std::string& folder) {
+    std::set<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) found.insert(entry.path().string().substr(folder.size() + 1));
+    }
+    return found;
+}
+
+bool isNamedTemporaryOf(const std::string& path, const std::string& target) {
+    const std::string mark = target + ".part";
+    return path.size() == mark.size() + 6 && path.compare(0, mark.size(), mark) == 0;
 }
 
 std::string md5OfZeros(unsigned long long size) {
@@ -254,7 +294,28 @@ std::string md5OfZeros(unsigned long long size) {
     return md5.finishHex();
 }
 
-TEST_F(UpdateKillTest, ADownloadKilledWhileItsFileIsWrittenLeavesNothingBehind) {
+// Downloads written through an unnamed temporary, and through a named one as
+// on a file system that has no unnamed files.
+class DownloadKillTest : public UpdateKillTest, public ::testing::WithParamInterface<bool> {
+ protected:
+    pid_t startLargeRunner() {
+        std::vector<std::string> arguments = {MODULE_UPDATE_RUNNER_PATH, working, updates,
+                                              std::to_string(peer->port()), "tlarge", "2"};
+        if (GetParam()) arguments.push_back("named");
+        std::vector<char*> raw;
+        for (std::string& argument : arguments) raw.push_back(&argument[0]);
+        raw.push_back(nullptr);
+        pid_t pid = -1;
+        EXPECT_EQ(posix_spawn(&pid, raw[0], nullptr, nullptr, raw.data(), environ), 0);
+        return pid;
+    }
+};
+
+// Each kill lands while the large file is written, after the version file was
+// stored. An unnamed temporary leaves nothing; a named one stays until the
+// next run downloads into its folder and removes it, while that run's own
+// temporary, which it holds, stays.
+TEST_P(DownloadKillTest, ADownloadKilledWhileItsFileIsWrittenLeavesNothingBehind) {
     ASSERT_TRUE(peer->started());
     // One large file, about 256 KB as its archive: writing it takes a while.
     const unsigned long long size = 256ULL << 20;
@@ -266,25 +327,49 @@ TEST_F(UpdateKillTest, ADownloadKilledWhileItsFileIsWrittenLeavesNothingBehind) 
     resetToOldVersion();
     writeWholeFile(working + "/tlarge/tlarge_version.json", R"({"version":"1","allfiles":[]})");
     const std::string downloads = std::filesystem::canonical(updates).string() + "/tlarge/";
+    const std::string versionFile = "tlarge_version.json";
 
-    const pid_t pid = startRunner("tlarge", "2");
-    const bool caught =
-        waitForFileOpenIn(pid, downloads, std::chrono::steady_clock::now() + std::chrono::seconds(60));
-    kill(pid, SIGKILL);
-    waitForExitCode(pid);
-    ASSERT_TRUE(caught) << "the runner never had a file open in " << downloads;
+    std::set<std::string> leftBefore;
+    for (int kills = 1; kills <= 2; ++kills) {
+        const std::string when = "after kill " + std::to_string(kills);
+        std::set<std::string> ignored = {versionFile};  // and what the sweep opens
+        for (const std::string& path : leftBefore) ignored.insert(path.substr(sizeof("tlarge/") - 1));
+        const ino_t oldVersionFile = inodeOf(downloads + versionFile);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
 
-    // At most the version file, stored whole before the kill.
-    std::set<std::string> left;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(updates)) {
-        if (entry.is_regular_file()) left.insert(entry.path().string().substr(updates.size() + 1));
+        const pid_t pid = startLargeRunner();
+        const bool listStored = waitForNewFileAt(pid, downloads + versionFile, oldVersionFile, deadline);
+        const bool caught = listStored && waitForFileOpenIn(pid, downloads, ignored, deadline);
+        kill(pid, SIGKILL);
+        waitForExitCode(pid);
+        ASSERT_TRUE(listStored) << "the runner never stored the version file " << when;
+        ASSERT_TRUE(caught) << "the runner never had the large file open in " << downloads << " " << when;
+
+        std::set<std::string> left = regularFilesBelow(updates);
+        EXPECT_EQ(left.erase("tlarge/tlarge_version.json"), 1u) << when;
+        if (GetParam()) {
+            ASSERT_EQ(left.size(), 1u) << "only the temporary of the download killed now stays " << when;
+            EXPECT_TRUE(isNamedTemporaryOf(*left.begin(), "tlarge/big.bin")) << *left.begin();
+            EXPECT_EQ(leftBefore.count(*left.begin()), 0u) << "the earlier run's temporary stayed " << when;
+        } else {
+            EXPECT_EQ(left, std::set<std::string>{}) << when;
+        }
+        leftBefore = left;
     }
-    left.erase("tlarge/tlarge_version.json");
-    EXPECT_EQ(left, std::set<std::string>{});
+    if (GetParam()) {
+        const std::string removal = "Removed 1 unfinished downloads in " + updates + "/tlarge";
+        EXPECT_NE(readWholeFile(scratch / "runner.log").find(removal), std::string::npos);
+    }
 
-    EXPECT_EQ(waitForExitCode(startRunner("tlarge", "2")), 0) << readWholeFile(scratch / "runner.log");
+    EXPECT_EQ(waitForExitCode(startLargeRunner()), 0) << readWholeFile(scratch / "runner.log");
     std::error_code error;
     EXPECT_EQ(std::filesystem::file_size(working + "/tlarge/big.bin", error), size);
+    EXPECT_EQ(regularFilesBelow(updates), std::set<std::string>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(Temporaries, DownloadKillTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Named" : "Unnamed";
+                         });
 
 }  // namespace

@@ -1,13 +1,11 @@
 // See UnzipTemporaryFiles.h. The lock lives on a second descriptor of the
 // same open file, so the writing descriptor can be closed (and its errors
 // seen) before the rename while the temporary stays locked until it has left
-// its name. A remover only unlinks a name that still leads to the very file
-// it holds locked.
+// its name (HeldTemporaryFiles.h).
 #include "UnzipTemporaryFiles.h"
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +14,7 @@
 
 #include "DescriptorWrite.h"
 #include "GameLog.h"
+#include "HeldTemporaryFiles.h"
 #include "RandomFileName.h"
 #include "UnzipWorkingFolder.h"
 
@@ -40,42 +39,6 @@ std::string randomTemporaryName() {
     return kTemporaryPrefix + randomFileNameCharacters(kSuffixLength);
 }
 
-bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// Locks a temporary just created. A remover in another extraction may have
-// found it before the lock; then it is the remover's to unlink. Where the file
-// system has no locks the temporary stays unlocked, and no remover can take
-// it either.
-bool lockedAsOurs(int fd) {
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) return errno != EWOULDBLOCK;
-    struct stat own;
-    return fstat(fd, &own) == 0 && own.st_nlink > 0;
-}
-
-// Removes the named temporary when it is this user's or has the working
-// folder's owner (a file system that gives every entry one owner gives our
-// temporaries that one) and nobody holds it locked.
-bool removeWhenUnheld(int folderFd, uid_t folderOwner, const char* name) {
-    struct stat named;
-    if (fstatat(folderFd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)) return false;
-    const int fd = openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat opened;
-    bool removed = false;
-    const bool ours = fstat(fd, &opened) == 0 && sameFile(opened, named) &&
-                      (opened.st_uid == geteuid() || opened.st_uid == folderOwner);
-    if (ours && flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        // Its writer may have renamed it away (and a new one taken the name)
-        // between the look-up and the lock.
-        removed = fstatat(folderFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(opened, named) &&
-                  unlinkat(folderFd, name, 0) == 0;
-    }
-    close(fd);
-    return removed;
-}
-
 }  // namespace
 
 UnzipTemporaryFile::UnzipTemporaryFile(const std::string& target) : m_target(target) {
@@ -94,7 +57,7 @@ UnzipTemporaryFile::UnzipTemporaryFile(const std::string& target) : m_target(tar
             m_folderFd = -1;
             continue;
         }
-        if (!lockedAsOurs(fd)) {
+        if (!lockNewTemporary(fd)) {
             close(fd);
             continue;
         }
@@ -153,7 +116,7 @@ void removeLeftoverTemporaries(const std::string& folder) {
     }
     const std::string prefix = folder + unzipWorkingFolderName() + "/";
     while (const dirent* entry = readdir(listing.get())) {
-        if (isTemporaryName(entry->d_name) && removeWhenUnheld(folderFd, folderInfo.st_uid, entry->d_name))
+        if (isTemporaryName(entry->d_name) && removeUnheldTemporary(folderFd, entry->d_name, folderInfo.st_uid))
             appLog("Unzip: removed the leftover temporary file " + prefix + entry->d_name);
     }
 }

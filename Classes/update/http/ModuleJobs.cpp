@@ -31,19 +31,38 @@ int32_t countOf(const std::map<std::string, FileEntry>& files) {
     return static_cast<int32_t>(files.size());
 }
 
-// A process killed while it copied a file into place leaves that file's
-// temporary copy beside it; the next install of the file clears it away.
-void removeLeftoversOfInstall(const std::vector<std::string>& installed) {
+// Removes, folder by folder below the root, the temporaries a killed process
+// left of the files at the paths, with a game-log line per folder that had
+// any ("Removed 2 unfinished copies in ...").
+void removeLeftoversOf(const std::string& root, const std::vector<std::string>& paths, const std::string& what) {
     std::map<std::string, std::set<std::string>> namesByFolder;
-    for (const std::string& path : installed) {
-        const std::string target = getWorkingFolder() + "/" + path;
+    for (const std::string& path : paths) {
+        const std::string target = root + "/" + path;
         const size_t slash = target.rfind('/');
         namesByFolder[target.substr(0, slash)].insert(target.substr(slash + 1));
     }
     for (const auto& folder : namesByFolder) {
         const int removed = removeLeftoverTemporaries(folder.first, folder.second);
-        if (removed > 0) appLog("Removed " + std::to_string(removed) + " unfinished copies in " + folder.first);
+        if (removed == 0) continue;
+        appLog("Removed " + std::to_string(removed) + " unfinished " + what + " in " + folder.first);
     }
+}
+
+// A process killed while it copied a file into place leaves that file's
+// temporary copy beside it; the next install of the file clears it away.
+void removeLeftoversOfInstall(const std::vector<std::string>& installed) {
+    removeLeftoversOf(getWorkingFolder(), installed, "copies");
+}
+
+// A process killed while it wrote a download on a file system without
+// unnamed files leaves its named temporary (up to the file's size) in the
+// update folder, which only a completed run empties; the module's next
+// downloads clear away those of its files (never a live one, which its writer
+// holds locked).
+void removeLeftoversOfDownloads(const std::string& versionFile, const std::map<std::string, FileEntry>& pending) {
+    std::vector<std::string> paths{versionFile};
+    for (const auto& entry : pending) paths.push_back(entry.first);
+    removeLeftoversOf(getUpdateFolder(), paths, "downloads");
 }
 
 bool isHttps(const std::string& url) {
@@ -245,6 +264,7 @@ void Updater::Impl::onFileListDownloaded(ModuleJob& job, const std::string& list
         total += item.size;
     }
     job.totalBytes = total > 2147483647 ? 2147483647 : static_cast<int32_t>(total);
+    removeLeftoversOfDownloads(versionFile, job.pending);
     if (job.callback != nullptr) {
         FileListSummary summary{job.module.c_str(), static_cast<int32_t>(job.pending.size()), job.totalBytes};
         const int id = job.id;

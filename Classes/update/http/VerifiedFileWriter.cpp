@@ -2,12 +2,15 @@
 // /proc/self/fd entry, the way open(2) documents for O_TMPFILE; linking
 // cannot replace a name, so an existing target is removed just before. The
 // target is a download waiting in the update folder, which nothing reads
-// until this run has stored it, so that short gap does no harm.
+// until this run has stored it, so that short gap does no harm. A named
+// temporary keeps its lock on a second descriptor from the close, which shows
+// a late write error, until it has left its name.
 #include "VerifiedFileWriter.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 
@@ -19,6 +22,8 @@ namespace {
 
 const char kOwnDescriptors[] = "/proc/self/fd/";
 
+std::atomic<bool> g_namedTemporariesOnly{false};
+
 std::string folderOf(const std::string& target) {
     const size_t slash = target.rfind('/');
     return slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
@@ -27,7 +32,7 @@ std::string folderOf(const std::string& target) {
 // An unnamed file in the folder, or -1 when the file system or kernel cannot
 // make one (or it could not be linked later, without /proc).
 int createUnnamedFileIn(const std::string& folder) {
-    if (access(kOwnDescriptors, X_OK) != 0) return -1;
+    if (g_namedTemporariesOnly || access(kOwnDescriptors, X_OK) != 0) return -1;
     return open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
 }
 
@@ -40,15 +45,29 @@ bool linkUnnamedFileAs(int fd, const std::string& target) {
 
 }  // namespace
 
+void setNamedTemporariesOnlyForTests(bool namedOnly) {
+    g_namedTemporariesOnly = namedOnly;
+}
+
 VerifiedFileWriter::VerifiedFileWriter(const std::string& target) : m_target(target) {
     if (makeSureFileCanBeSaved(target)) {
         m_fd = createUnnamedFileIn(folderOf(target));
-        if (m_fd < 0) m_fd = createTemporaryBeside(target, m_temporary);
+        if (m_fd < 0) createNamedTemporary();
     }
     if (m_fd < 0) {
         m_temporary.clear();  // names no file of ours
         m_failed = true;
     }
+}
+
+void VerifiedFileWriter::createNamedTemporary() {
+    m_fd = createTemporaryBeside(m_target, m_temporary);
+    if (m_fd < 0) return;
+    m_lockFd = fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+    if (m_lockFd >= 0) return;
+    unlink(m_temporary.c_str());
+    close(m_fd);
+    m_fd = -1;
 }
 
 VerifiedFileWriter::~VerifiedFileWriter() {
@@ -90,6 +109,7 @@ bool VerifiedFileWriter::linkInPlace() {
 bool VerifiedFileWriter::renameInPlace() {
     if (!closeTemporary() || std::rename(m_temporary.c_str(), m_target.c_str()) != 0) return false;
     m_temporary.clear();
+    releaseLock();
     return true;
 }
 
@@ -107,4 +127,10 @@ void VerifiedFileWriter::removeTemporary() {
     }
     if (!m_temporary.empty()) unlink(m_temporary.c_str());
     m_temporary.clear();
+    releaseLock();
+}
+
+void VerifiedFileWriter::releaseLock() {
+    if (m_lockFd >= 0) close(m_lockFd);
+    m_lockFd = -1;
 }

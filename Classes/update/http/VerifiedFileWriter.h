@@ -5,15 +5,22 @@
 // no name (O_TMPFILE) until commit() links it as the target: a process killed
 // midway leaves nothing in the folder, and there is no leftover to sweep, so
 // nothing else in the folder is ever at risk. Where the file system cannot
-// make an unnamed file, the temporary is named target + ".part" + six
-// characters, as before. Either has the mode of any file the process creates
-// (0666 less the umask) and is removed unless it was committed.
+// make an unnamed file (NFS, CIFS, FAT, older overlay file systems), the
+// temporary is named target + ".part" + six letters or digits, as before,
+// and locked while it stands under that name (createTemporaryBeside), so the
+// clearing away of what killed downloads left never takes it. Either has the
+// mode of any file the process creates (0666 less the umask) and is removed
+// unless it was committed.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
 #include "Md5Digest.h"
+
+// Makes every writer created afterwards take a named temporary, as on a file
+// system without unnamed files: the tests' way onto that path.
+void setNamedTemporariesOnlyForTests(bool namedOnly);
 
 class VerifiedFileWriter {
  public:
@@ -38,15 +45,18 @@ class VerifiedFileWriter {
     bool commit();
 
  private:
+    void createNamedTemporary();
     bool putInPlace();
     bool linkInPlace();
     bool renameInPlace();
     bool closeTemporary();
     void removeTemporary();
+    void releaseLock();
 
     std::string m_target;
     std::string m_temporary;  // empty for an unnamed temporary
     int m_fd = -1;
+    int m_lockFd = -1;  // a named temporary's, held until it has left its name
     bool m_failed = false;
     Md5Accumulator m_md5;
 };

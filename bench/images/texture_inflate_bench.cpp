@@ -97,11 +97,12 @@ double medianMilliseconds(Work work) {
 // What the loaders do with a file's bytes once read: a copy of them
 // unwrapped, bounded by the PVR header's length.
 double unwrapMilliseconds(const Bytes& wrapped, size_t expected) {
-    static const CCContentLengthRule kPVRLength = {kCCPVRHeaderBytes, ccPVRFileLength};
+    static const CCContentLengthRule kPVRLength = {kCCPVRHeaderBytes, ccPVRFileExtent};
     return medianMilliseconds([&] {
         Bytes bytes(wrapped);
         std::string error;
-        if (!ccUnwrapCompressedTexture(&bytes, &kPVRLength, &error) || bytes.size() != expected) {
+        size_t contentLength = 0;
+        if (!ccUnwrapCompressedTexture(&bytes, &kPVRLength, &contentLength, &error) || bytes.size() != expected) {
             std::fprintf(stderr, "unwrap failed: %s\n", error.c_str());
         }
     });

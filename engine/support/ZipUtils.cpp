@@ -27,8 +27,9 @@ uint32_t bigEndian32(const unsigned char* p) {
 uint16_t bigEndian16(const unsigned char* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
 
 // One zlib stream (windowBits as zlib takes them: 15 for zlib, 31 for gzip)
-// inflated into `out` a part at a time. Gzip members after the first are
-// ignored.
+// inflated a part at a time: first into `out`, then, once what is kept is
+// there, into a small buffer that is only counted. Gzip members after the
+// first are ignored.
 class Inflation {
   public:
     Inflation(const unsigned char* data, size_t length, int windowBits, std::vector<unsigned char>* out)
@@ -47,9 +48,11 @@ class Inflation {
 
     bool started() const { return m_started; }
     bool ended() const { return m_status == Z_STREAM_END; }
+    // The content's bytes inflated so far, kept or only counted.
+    unsigned long long inflated() const { return m_out->size() + m_counted; }
 
-    // Makes room for a content of `length` bytes at once, so that inflating
-    // it neither moves nor regrows the buffer; never for more than the input
+    // Makes room for `length` kept bytes at once, so that inflating them
+    // neither moves nor regrows the buffer; never for more than the input
     // left can inflate to, so a short stream stating a long content takes
     // no more than it can fill.
     void reserveFor(unsigned long long length) {
@@ -58,158 +61,151 @@ class Inflation {
         m_out->reserve(static_cast<size_t>(std::min(length, most)));
     }
 
-    // Inflates until the content holds `count` bytes, the stream ends or it
-    // cannot go on (damaged or truncated).
-    void fillTo(size_t count) {
-        while (m_status == Z_OK && m_out->size() < count) {
+    // Inflates into `out` until it holds `count` bytes, the stream ends or
+    // it cannot go on (damaged or truncated). Not after countTo.
+    void fillTo(unsigned long long count) {
+        while (m_status == Z_OK && m_counted == 0 && m_out->size() < count) {
             const size_t used = m_out->size();
-            const size_t room = std::min(kInflateChunk, count - used);
+            const size_t room = static_cast<size_t>(std::min<unsigned long long>(kInflateChunk, count - used));
             m_out->resize(used + room);
-            m_stream.next_out = m_out->data() + used;
-            m_stream.avail_out = static_cast<uInt>(room);
-            m_status = inflate(&m_stream, Z_NO_FLUSH);
+            inflateInto(m_out->data() + used, room);
             m_out->resize(used + room - m_stream.avail_out);
         }
     }
 
+    // Inflates on without keeping until `count` bytes are inflated in all,
+    // the stream ends or it cannot go on.
+    void countTo(unsigned long long count) {
+        while (m_status == Z_OK && inflated() < count) {
+            m_scratch.resize(kInflateChunk);
+            const size_t room = static_cast<size_t>(std::min<unsigned long long>(kInflateChunk, count - inflated()));
+            inflateInto(m_scratch.data(), room);
+            m_counted += room - m_stream.avail_out;
+        }
+    }
+
   private:
+    void inflateInto(unsigned char* to, size_t room) {
+        m_stream.next_out = to;
+        m_stream.avail_out = static_cast<uInt>(room);
+        m_status = inflate(&m_stream, Z_NO_FLUSH);
+    }
+
     z_stream m_stream{};
     std::vector<unsigned char>* m_out;
+    std::vector<unsigned char> m_scratch;
+    unsigned long long m_counted = 0;
     int m_status = Z_OK;
     bool m_started = false;
 };
 
-// Inflates the rest of the stream, refusing it beyond `limit` bytes (one
-// byte more is room enough to tell a stream that ends exactly there from one
-// that goes on). `bound` says for the error where the limit comes from.
-bool inflateRest(Inflation* inflation, size_t limit, const std::string& bound, const std::vector<unsigned char>& out,
-                 std::string* error) {
-    inflation->fillTo(limit + 1);
-    if (out.size() > limit) {
-        *error = "inflates beyond " + bound;
-        return false;
-    }
-    if (!inflation->ended()) {
-        *error = "damaged or truncated compressed data";
-        return false;
-    }
-    return true;
-}
+const CCContentExtent kNoExtent = {ULLONG_MAX, ULLONG_MAX};
 
-// Inflates the head `rule` reads and sets `stated` to the length it gives;
-// ULLONG_MAX when there is no rule or the content ends before a whole head
+// Inflates the head `rule` reads and sets `extent` to what it gives;
+// kNoExtent when there is no rule or the content ends before a whole head
 // (what follows then refuses it or hands it on as it is).
-bool readStatedLength(Inflation* inflation, const CCContentLengthRule* rule, size_t limit,
-                      const std::vector<unsigned char>& out, unsigned long long* stated, std::string* error) {
-    *stated = ULLONG_MAX;
+bool readExtent(Inflation* inflation, const CCContentLengthRule* rule, size_t limit,
+                const std::vector<unsigned char>& out, CCContentExtent* extent, std::string* error) {
+    *extent = kNoExtent;
     if (rule == nullptr) return true;
     inflation->fillTo(std::min(rule->headBytes, limit + 1));
     if (out.size() < rule->headBytes) return true;
-    return rule->lengthOf(out.data(), out.size(), stated, error);
+    return rule->extentOf(out.data(), out.size(), extent, error);
 }
 
-// Inflates the content up to the `length` bytes its header gives. Content
-// after that is a tail the readers ignore, as in a plain file: one byte of
-// it is enough to tell it is there (the caller drops it with dropTail), and
-// the rest is left uninflated. A stream without a tail is inflated to its
-// end, so that its check is made; one that ends sooner gives a shorter
-// content, which its reader then refuses as it would the plain file.
-bool inflateTo(Inflation* inflation, unsigned long long length, const std::vector<unsigned char>& out,
-               std::string* error) {
-    inflation->reserveFor(length + 1);
-    inflation->fillTo(static_cast<size_t>(length) + 1);
-    if (out.size() <= length && !inflation->ended()) {
-        *error = "damaged or truncated compressed data";
-        return false;
-    }
-    return true;
+// Inflates the content as far as `extent` reaches: the bytes read are
+// kept, the rest up to its length only counted, and one byte more tells a
+// content that ends there from one that goes on (a tail, in a header's
+// extent, that the readers ignore, as in a plain file; the rest of it is
+// left uninflated). The stream of a content without such a byte is
+// inflated to its end, so that its check is made; one that ends sooner
+// gives a shorter content, which its reader then refuses as it would the
+// plain file.
+void inflateExtent(Inflation* inflation, const CCContentExtent& extent) {
+    inflation->reserveFor(extent.read);
+    inflation->fillTo(extent.read);
+    inflation->countTo(extent.length + 1);
 }
 
-void dropTail(std::vector<unsigned char>* out, unsigned long long length) {
-    if (out->size() > length) out->resize(static_cast<size_t>(length));
+// Sets the content's length, up to where its extent ends, and keeps only
+// what its reader reads.
+void finish(const Inflation& inflation, const CCContentExtent& extent, std::vector<unsigned char>* out,
+            size_t* contentLength) {
+    *contentLength = static_cast<size_t>(std::min(inflation.inflated(), extent.length));
+    if (out->size() > extent.read) out->resize(static_cast<size_t>(extent.read));
+}
+
+bool fail(std::string* error, const std::string& why) {
+    *error = why;
+    return false;
 }
 
 }  // namespace
 
 bool ccInflateCCZBuffer(const unsigned char* data, size_t length, std::vector<unsigned char>* out,
-                        std::string* error, const CCContentLengthRule* rule) {
-    if (length < kCCZHeaderBytes || bigEndian32(data) != 0x43435A21u /* "CCZ!" */) {
-        *error = "not a ccz file";
-        return false;
-    }
-    if (bigEndian16(data + 4) != kCCZCompressionZlib) {
-        *error = "ccz compression type other than zlib";
-        return false;
-    }
-    if (bigEndian16(data + 6) > kCCZNewestVersion) {
-        *error = "ccz version newer than 2";
-        return false;
-    }
+                        size_t* contentLength, std::string* error, const CCContentLengthRule* rule) {
+    if (length < kCCZHeaderBytes || bigEndian32(data) != 0x43435A21u /* "CCZ!" */) return fail(error, "not a ccz file");
+    if (bigEndian16(data + 4) != kCCZCompressionZlib) return fail(error, "ccz compression type other than zlib");
+    if (bigEndian16(data + 6) > kCCZNewestVersion) return fail(error, "ccz version newer than 2");
     const uint32_t inflatedLength = bigEndian32(data + 12);
     if (inflatedLength == 0 || inflatedLength > kCCMaxInflatedTextureBytes) {
-        *error = "ccz length " + std::to_string(inflatedLength) + " out of range";
-        return false;
+        return fail(error, "ccz length " + std::to_string(inflatedLength) + " out of range");
     }
     Inflation inflation(data + kCCZHeaderBytes, length - kCCZHeaderBytes, 15, out);
-    if (!inflation.started()) {
-        *error = "cannot start zlib";
-        return false;
-    }
-    unsigned long long stated = ULLONG_MAX;
-    if (!readStatedLength(&inflation, rule, inflatedLength, *out, &stated, error)) return false;
+    if (!inflation.started()) return fail(error, "cannot start zlib");
+    CCContentExtent extent;
+    if (!readExtent(&inflation, rule, inflatedLength, *out, &extent, error)) return false;
     // A ccz length past what the texture header gives is a tail its reader
     // ignores; the content is taken only up to the header's length. A
     // stream seen to its end must still have the length the ccz says.
-    if (stated < inflatedLength) {
-        if (!inflateTo(&inflation, stated, *out, error)) return false;
-        if (inflation.ended() && out->size() != inflatedLength) {
-            *error = "ccz data shorter than its header says";
-            return false;
-        }
-        dropTail(out, stated);
-        return true;
+    const bool headerEndsSooner = extent.length < inflatedLength;
+    extent.length = std::min<unsigned long long>(extent.length, inflatedLength);
+    extent.read = std::min(extent.read, extent.length);
+    inflateExtent(&inflation, extent);
+    const unsigned long long inflated = inflation.inflated();
+    if (inflated > extent.length && !headerEndsSooner) {
+        return fail(error, "inflates beyond " + std::to_string(inflatedLength) + " bytes");
     }
-    inflation.reserveFor(inflatedLength + 1ULL);  // inflateRest asks for a byte more
-    if (!inflateRest(&inflation, inflatedLength, std::to_string(inflatedLength) + " bytes", *out, error)) {
-        return false;
-    }
-    if (out->size() != inflatedLength) {
-        *error = "ccz data shorter than its header says";
-        return false;
-    }
+    if (inflated <= extent.length && !inflation.ended()) return fail(error, "damaged or truncated compressed data");
+    if (inflation.ended() && inflated != inflatedLength) return fail(error, "ccz data shorter than its header says");
+    finish(inflation, extent, out, contentLength);
     return true;
 }
 
 bool ccInflateGZipBuffer(const unsigned char* data, size_t length, std::vector<unsigned char>* out,
-                         std::string* error, const CCContentLengthRule* rule) {
+                         size_t* contentLength, std::string* error, const CCContentLengthRule* rule) {
     Inflation inflation(data, length, 15 + 16, out);
-    if (!inflation.started()) {
-        *error = "cannot start zlib";
-        return false;
-    }
+    if (!inflation.started()) return fail(error, "cannot start zlib");
     const size_t largest = kCCMaxInflatedTextureBytes;
-    unsigned long long stated = ULLONG_MAX;
-    if (!readStatedLength(&inflation, rule, largest, *out, &stated, error)) return false;
-    if (stated == ULLONG_MAX) return inflateRest(&inflation, largest, std::to_string(largest) + " bytes", *out, error);
-    if (stated > largest) {
-        *error = "texture header gives " + std::to_string(stated) + " bytes, beyond the largest " +
-                 std::to_string(largest);
-        return false;
+    CCContentExtent extent;
+    if (!readExtent(&inflation, rule, largest, *out, &extent, error)) return false;
+    const bool headerGivesLength = extent.length != ULLONG_MAX;
+    if (headerGivesLength && extent.length > largest) {
+        return fail(error, "texture header gives " + std::to_string(extent.length) + " bytes, beyond the largest " +
+                               std::to_string(largest));
     }
-    if (!inflateTo(&inflation, stated, *out, error)) return false;
-    dropTail(out, stated);
+    if (!headerGivesLength) extent = CCContentExtent{largest, largest};
+    extent.read = std::min(extent.read, extent.length);
+    inflateExtent(&inflation, extent);
+    const unsigned long long inflated = inflation.inflated();
+    if (inflated > extent.length && !headerGivesLength) {
+        return fail(error, "inflates beyond " + std::to_string(largest) + " bytes");
+    }
+    if (inflated <= extent.length && !inflation.ended()) return fail(error, "damaged or truncated compressed data");
+    finish(inflation, extent, out, contentLength);
     return true;
 }
 
 bool ccUnwrapCompressedTexture(std::vector<unsigned char>* bytes, const CCContentLengthRule* rule,
-                               std::string* error) {
+                               size_t* contentLength, std::string* error) {
     std::vector<unsigned char> inflated;
     const unsigned char* data = bytes->data();
     const size_t length = bytes->size();
+    *contentLength = length;
     if (length >= 4 && bigEndian32(data) == 0x43435A21u) {
-        if (!ccInflateCCZBuffer(data, length, &inflated, error, rule)) return false;
+        if (!ccInflateCCZBuffer(data, length, &inflated, contentLength, error, rule)) return false;
     } else if (length >= 2 && data[0] == 0x1F && data[1] == 0x8B) {
-        if (!ccInflateGZipBuffer(data, length, &inflated, error, rule)) return false;
+        if (!ccInflateGZipBuffer(data, length, &inflated, contentLength, error, rule)) return false;
     } else {
         return true;
     }

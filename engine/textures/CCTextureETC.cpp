@@ -64,11 +64,12 @@ bool ccParsePKMData(const unsigned char* data, size_t length, CCTextureFileData*
     return true;
 }
 
-bool ccPKMFileLength(const unsigned char* head, size_t headLength, unsigned long long* length, std::string* error) {
+bool ccPKMFileExtent(const unsigned char* head, size_t headLength, CCContentExtent* extent, std::string* error) {
     Header header;
     if (!readHeader(head, headLength, &header, error)) return false;
-    *length = kCCPKMHeaderBytes +
-              ccTextureFileLevelBytes(CCTextureFileFormat::ETC1, header.paddedWidth, header.paddedHeight);
+    extent->length = kCCPKMHeaderBytes +
+                     ccTextureFileLevelBytes(CCTextureFileFormat::ETC1, header.paddedWidth, header.paddedHeight);
+    extent->read = extent->length;
     return true;
 }
 

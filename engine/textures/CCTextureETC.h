@@ -9,6 +9,7 @@
 #include <string>
 
 #include "CCTextureFileData.h"
+#include "ZipUtils.h"
 
 namespace cocos2d {
 
@@ -18,13 +19,14 @@ namespace cocos2d {
 bool ccParsePKMData(const unsigned char* data, size_t length, CCTextureFileData* out, std::string* error);
 
 // The bytes of a PKM header, all a wrapped file's content needs to have
-// inflated for ccPKMFileLength.
+// inflated for ccPKMFileExtent.
 const size_t kCCPKMHeaderBytes = 16;
 
 // How much of a file ccParsePKMData reads, by its header (the file's first
 // `headLength` bytes, at least kCCPKMHeaderBytes): the header, then the
-// blocks of the padded size. False with the reason in `error` when the
-// header alone already shows a file this program does not take.
-bool ccPKMFileLength(const unsigned char* head, size_t headLength, unsigned long long* length, std::string* error);
+// blocks of the padded size, all of it read. False with the reason in
+// `error` when the header alone already shows a file this program does not
+// take.
+bool ccPKMFileExtent(const unsigned char* head, size_t headLength, CCContentExtent* extent, std::string* error);
 
 }  // namespace cocos2d

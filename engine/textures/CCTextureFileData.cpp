@@ -124,15 +124,18 @@ bool ccLoadTextureFile(const std::string& fullPath, CCTextureFileKind kind, CCTe
 
 bool ccParseTextureFile(std::vector<unsigned char>* bytes, CCTextureFileKind kind, CCTextureFileData* out,
                         std::string* error) {
-    // Each header states how much of its file the parser reads: a wrapped
-    // file inflates no further than that.
-    static const CCContentLengthRule kPVRLength = {kCCPVRHeaderBytes, ccPVRFileLength};
-    static const CCContentLengthRule kPKMLength = {kCCPKMHeaderBytes, ccPKMFileLength};
+    // Each header states how much of its file the parser takes and reads: a
+    // wrapped file inflates no further than that, and keeps what is read.
+    static const CCContentLengthRule kPVRLength = {kCCPVRHeaderBytes, ccPVRFileExtent};
+    static const CCContentLengthRule kPKMLength = {kCCPKMHeaderBytes, ccPKMFileExtent};
     const CCContentLengthRule* rule = kind == CCTextureFileKind::PVR   ? &kPVRLength
                                       : kind == CCTextureFileKind::ETC ? &kPKMLength
                                                                        : nullptr;
-    if (!ccUnwrapCompressedTexture(bytes, rule, error)) return false;
-    if (kind == CCTextureFileKind::PVR) return ccParsePVRData(bytes->data(), bytes->size(), out, error);
+    size_t contentLength = 0;
+    if (!ccUnwrapCompressedTexture(bytes, rule, &contentLength, error)) return false;
+    if (kind == CCTextureFileKind::PVR) {
+        return ccParsePVRData(bytes->data(), bytes->size(), contentLength, out, error);
+    }
     if (kind == CCTextureFileKind::ETC) return ccParsePKMData(bytes->data(), bytes->size(), out, error);
     *error = "not a texture file";
     return false;

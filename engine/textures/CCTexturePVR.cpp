@@ -9,6 +9,7 @@
 // is a small number with the high four bytes zero.
 #include "CCTexturePVR.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -23,7 +24,8 @@ const uint32_t kVersion3Magic = 0x03525650u;  // "PVR" 3
 // The deepest mipmap chain of the largest picture taken, with room to spare.
 const unsigned kMaxLevels = 32;
 // Version 3 metadata (orientation, border, cube map order and the like)
-// takes some bytes in real files; a longer one only makes a reader hold it.
+// takes some bytes in real files, as a version 2 header longer than its 52
+// bytes would; a longer one only makes a reader hold it.
 const uint32_t kMaxMetadataBytes = 1024 * 1024;
 
 uint32_t read32(const unsigned char* p) {
@@ -121,6 +123,10 @@ bool readVersion2(const unsigned char* data, Header* header, std::string* error)
     const uint32_t mipmaps = read32(data + 12);
     const uint32_t flags = read32(data + 16);
     if (headerLength < kHeaderBytes) return fail(error, "header length beyond the file");
+    if (headerLength > kMaxMetadataBytes) {
+        return fail(error, "header length " + std::to_string(headerLength) + " beyond the largest " +
+                               std::to_string(kMaxMetadataBytes));
+    }
     if (!version2Format(flags & 0xFF, &header->format)) {
         return fail(error, "pixel type " + std::to_string(flags & 0xFF) + " not supported");
     }
@@ -181,33 +187,39 @@ bool levelsEnd(size_t length, const Header& header, size_t* end, std::string* er
 
 }  // namespace
 
-bool ccParsePVRData(const unsigned char* data, size_t length, CCTextureFileData* out, std::string* error) {
+bool ccParsePVRData(const unsigned char* data, size_t held, size_t length, CCTextureFileData* out,
+                    std::string* error) {
     Header header;
-    if (!readHeader(data, length, &header, error)) return false;
+    if (!readHeader(data, held, &header, error)) return false;
     size_t end = 0;
     if (!levelsEnd(length, header, &end, error)) return false;
     out->format = header.format;
     out->contentWidth = header.width;
     out->contentHeight = header.height;
     out->premultiplied = header.premultiplied;
-    if (!ccTextureFileTakeLevels(data, end, static_cast<size_t>(header.levelsOffset), header.width,
+    // Bytes not held lie after the levels (ccPVRFileExtent), so the levels
+    // are all in what is held whenever they fit before the end.
+    if (!ccTextureFileTakeLevels(data, std::min(end, held), static_cast<size_t>(header.levelsOffset), header.width,
                                  header.height, header.levelCount, out)) {
         return fail(error, "levels longer than the data");
     }
     return true;
 }
 
-bool ccPVRFileLength(const unsigned char* head, size_t headLength, unsigned long long* length, std::string* error) {
+bool ccPVRFileExtent(const unsigned char* head, size_t headLength, CCContentExtent* extent, std::string* error) {
     Header header;
     if (!readHeader(head, headLength, &header, error)) return false;
-    // What the parser reads of the file: version 2 as far as its data length
-    // goes, version 3 to the end of its last level. No overflow: both parts
-    // are below 2^33 (the size check holds every level, at 4 bytes a pixel,
-    // far below 2^32).
-    *length = header.levelsOffset +
-              (header.version3 ? ccTextureFileLevelsBytes(header.format, header.width, header.height,
-                                                          header.levelCount)
-                               : header.dataLength);
+    // What the parser takes of the file: version 2 as far as its data length
+    // goes, version 3 to the end of its last level; it reads the header (with
+    // version 3's metadata) and the levels. Version 2 data after the levels
+    // (other surfaces or faces, padding) needs only to be there. No overflow:
+    // both parts are below 2^33 (the size check holds every level, at 4
+    // bytes a pixel, far below 2^32).
+    const unsigned long long levels =
+        ccTextureFileLevelsBytes(header.format, header.width, header.height, header.levelCount);
+    const unsigned long long data = header.version3 ? levels : header.dataLength;
+    extent->length = header.levelsOffset + data;
+    extent->read = header.levelsOffset + std::min(levels, data);
     return true;
 }
 

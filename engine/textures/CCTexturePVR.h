@@ -9,22 +9,28 @@
 #include <string>
 
 #include "CCTextureFileData.h"
+#include "ZipUtils.h"
 
 namespace cocos2d {
 
-// Parses a whole (already unwrapped) PVR file; false with the reason in
-// `error` when it is not one this program takes.
-bool ccParsePVRData(const unsigned char* data, size_t length, CCTextureFileData* out, std::string* error);
+// Parses a whole (already unwrapped) PVR file of `length` bytes, of which
+// the first `held` are at `data`: a plain file holds all of them, a wrapped
+// one what ccPVRFileExtent says is read. False with the reason in `error`
+// when it is not one this program takes.
+bool ccParsePVRData(const unsigned char* data, size_t held, size_t length, CCTextureFileData* out,
+                    std::string* error);
 
 // The bytes of a PVR file's header, all a wrapped file's content needs to
-// have inflated for ccPVRFileLength.
+// have inflated for ccPVRFileExtent.
 const size_t kCCPVRHeaderBytes = 52;
 
-// How much of a file ccParsePVRData reads, by its header (the file's first
+// How much of a file ccParsePVRData takes, by its header (the file's first
 // `headLength` bytes, at least kCCPVRHeaderBytes): the header with version
-// 3's metadata, then version 2's stated data length or version 3's levels.
-// Bytes after that are ignored. False with the reason in `error` when the
-// header alone already shows a file this program does not take.
-bool ccPVRFileLength(const unsigned char* head, size_t headLength, unsigned long long* length, std::string* error);
+// 3's metadata, then version 2's stated data length or version 3's levels;
+// bytes after that are ignored. Of it, the header and the levels are read;
+// version 2 data past the levels must only be there. False with the reason
+// in `error` when the header alone already shows a file this program does
+// not take.
+bool ccPVRFileExtent(const unsigned char* head, size_t headLength, CCContentExtent* extent, std::string* error);
 
 }  // namespace cocos2d

@@ -106,6 +106,7 @@ TEST(TextureFileTest, HostileHeadersAreRefused) {
         {"bad_short_data.pvr", CCTextureFileKind::PVR, "levels longer than the data"},
         {"bad_v2_data_length.pvr", CCTextureFileKind::PVR, "data length beyond the file"},
         {"bad_v2_header_length.pvr", CCTextureFileKind::PVR, "header length beyond the file"},
+        {"bad_v2_header_claim.pvr", CCTextureFileKind::PVR, "header length 4294967040 beyond the largest 1048576"},
         {"bad_v3_metadata.pvr", CCTextureFileKind::PVR, "metadata length 4294967280 beyond the largest 1048576"},
         {"bad_v3_huge.pvr", CCTextureFileKind::PVR, "size 4294967295 x 4294967295 out of range"},
         {"bad_ccz_length.pvr.ccz", CCTextureFileKind::PVR, "ccz length 4294967295 out of range"},
@@ -178,12 +179,28 @@ std::string headerClaimingMetadata(uint32_t metadata) {
     return header;
 }
 
+// The version 2 RGBA8888 fixture with the header length and data length
+// its header states replaced: what a wrapped file claiming them starts with.
+std::string version2Claiming(uint32_t headerLength, uint32_t dataLength) {
+    const Bytes plain = fixture("v2_rgba8888.pvr");
+    std::string file(plain.begin(), plain.end());
+    for (int i = 0; i < 4; ++i) {
+        file[i] = static_cast<char>(headerLength >> (8 * i));
+        file[20 + i] = static_cast<char>(dataLength >> (8 * i));
+    }
+    return file;
+}
+
 // Small wrapped files whose content runs on for 128 MiB after what their
-// header reads load as their plain form does, the tail not inflated; one
-// whose header claims 64 MiB of metadata is refused at its header. Neither
+// header reads load as their plain form does, the tail not inflated, and so
+// does a version 2 file whose data length takes in 300 MiB after its levels,
+// those bytes counted but not kept; one whose header claims 64 MiB of
+// metadata, or a version 2 header of 300 MiB, is refused at its header. None
 // raises the peak memory by more than next to nothing.
 TEST(TextureFileTest, WrappedFileInflatesNoFurtherThanItsHeaderReads) {
     const size_t kTail = 128u << 20;
+    const uint32_t kClaim = 300u << 20;
+    const uint32_t kV2Levels = static_cast<uint32_t>(fixture("v2_rgba8888.pvr").size()) - 52;
     auto plain = [](const char* name) {
         const Bytes bytes = fixture(name);
         return std::string(bytes.begin(), bytes.end());
@@ -201,6 +218,10 @@ TEST(TextureFileTest, WrappedFileInflatesNoFurtherThanItsHeaderReads) {
         {"pkm", plain("etc1_6x5.pkm"), CCTextureFileKind::ETC, kTail, "", "etc1_6x5.pkm"},
         {"metadata claim", headerClaimingMetadata(64u << 20), CCTextureFileKind::PVR, 64u << 20,
          "metadata length 67108864 beyond the largest 1048576", nullptr},
+        {"v2 data length claim", version2Claiming(52, kV2Levels + kClaim), CCTextureFileKind::PVR, kClaim, "",
+         "v2_rgba8888.pvr"},
+        {"v2 header length claim", version2Claiming(kClaim, kV2Levels), CCTextureFileKind::PVR, kClaim,
+         "header length 314572800 beyond the largest 1048576", nullptr},
     };
     for (const Case& c : cases) {
         for (TextureWrapper wrapper : {TextureWrapper::GZip, TextureWrapper::CCZ}) {

@@ -2,7 +2,9 @@
 // file's plain bytes: gzip (".gz") and ccz (".ccz": "CCZ!", zlib, version 2,
 // the inflated length, then one zlib stream). A tail of zero bytes may
 // follow the plain bytes; it is deflated a piece at a time, so a content of
-// hundreds of megabytes is never held, only its few compressed bytes.
+// hundreds of megabytes is never held, only its few compressed bytes (runs
+// of one byte, as zlib's run-length strategy codes them, take about a
+// thousandth of their length).
 #pragma once
 
 #include <zlib.h>
@@ -29,7 +31,8 @@ inline std::string wrappedTextureForm(const std::string& plain, TextureWrapper w
         for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>(whole >> shift));
     }
     z_stream stream{};
-    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, ccz ? 15 : 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK) {
+    const int strategy = zeroTail > 0 ? Z_RLE : Z_DEFAULT_STRATEGY;
+    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, ccz ? 15 : 15 + 16, 9, strategy) != Z_OK) {
         throw std::runtime_error("cannot start zlib");
     }
     std::vector<char> piece(1 << 16);

@@ -211,9 +211,9 @@ TEST_F(TextureFileGlTest, PvrtcWithoutTheExtensionAndHostileFilesGiveNil) {
 
 // The same bytes plain, in gzip and in ccz load alike: version 2 files whose
 // data length runs past their levels (padding, a second surface, a cube
-// map) and files with bytes after their last level (even a single byte)
-// load in every form, taking the first surface; files their reader refuses
-// are refused in every form.
+// map) or whose header is longer than 52 bytes, and files with bytes after
+// their last level (even a single byte) load in every form, taking the
+// first surface; files their reader refuses are refused in every form.
 TEST_F(TextureFileGlTest, PlainAndWrappedFormsLoadAlike) {
     struct Case {
         const char* file;
@@ -226,11 +226,13 @@ TEST_F(TextureFileGlTest, PlainAndWrappedFormsLoadAlike) {
         {"tail_v2_after_data.pvr", "4x4 true"},
         {"tail_v3.pvr", "4x4 true"},
         {"tail_v2_one_byte.pvr", "4x4 true"},
+        {"tail_v2_long_header.pvr", "4x4 true"},
         {"tail_etc1_6x5.pkm", "8x8 false"},
         {"tail_etc1_6x5_one_byte.pkm", "8x8 false"},
         {"bad_short_data.pvr", "nil"},
         {"bad_v2_data_length.pvr", "nil"},
         {"bad_v3_metadata.pvr", "nil"},
+        {"bad_v2_header_claim.pvr", "nil"},
         {"bad_pkm_short_data.pkm", "nil"},
     };
     for (const Case& c : cases) {
@@ -254,14 +256,29 @@ TEST_F(TextureFileGlTest, PlainAndWrappedFormsLoadAlike) {
     }
 }
 
+// The version 2 RGBA8888 fixture whose header states a length of 300 MiB
+// at `field` (0: the header's length, 20: the data's, which then takes in
+// 300 MiB after the levels).
+std::string version2Claiming300MiB(size_t field) {
+    std::string file = readWholeFile(sourcePath("tests/fixtures/textures/v2_rgba8888.pvr"));
+    const uint32_t levels = static_cast<uint32_t>(file.size()) - 52;
+    const uint32_t claim = (300u << 20) + (field == 20 ? levels : 0);
+    for (int i = 0; i < 4; ++i) file[field + i] = static_cast<char>(claim >> (8 * i));
+    return file;
+}
+
 // A script loading small wrapped files whose header reads little of them:
-// an ETC file followed by 128 MiB of zeros loads without inflating them, and
-// a PVR file whose header claims 64 MiB of metadata is refused at its
-// header. Neither raises the peak memory by more than next to nothing.
+// an ETC file followed by 128 MiB of zeros loads without inflating them; a
+// version 2 PVR file whose data length takes in 300 MiB of zeros after its
+// levels loads without keeping them; a PVR file whose header claims 64 MiB
+// of metadata, or a version 2 header of 300 MiB, is refused at its header.
+// None raises the peak memory by more than next to nothing.
 TEST_F(TextureFileGlTest, WrappedFilesCostNoMoreThanTheirHeaderReads) {
     const std::string pkm = readWholeFile(sourcePath("tests/fixtures/textures/etc1_6x5.pkm"));
     std::string metadataClaim = readWholeFile(sourcePath("tests/fixtures/textures/v3_rgba8888.pvr")).substr(0, 48);
     metadataClaim.append("\0\0\0\4", 4);  // 64 MiB, little-endian
+    const std::string dataLengthClaim = version2Claiming300MiB(20);
+    const std::string headerLengthClaim = version2Claiming300MiB(0);
     struct Case {
         const char* file;
         std::string start;
@@ -271,6 +288,10 @@ TEST_F(TextureFileGlTest, WrappedFilesCostNoMoreThanTheirHeaderReads) {
         {"big_tail.pkm.gz", pkm, 128u << 20, "8x8"},
         {"big_tail.pkm.ccz", pkm, 128u << 20, "8x8"},
         {"metadata_claim.pvr.gz", metadataClaim, 64u << 20, "nil"},
+        {"data_length_claim.pvr.gz", dataLengthClaim, 300u << 20, "4x4"},
+        {"data_length_claim.pvr.ccz", dataLengthClaim, 300u << 20, "4x4"},
+        {"header_length_claim.pvr.gz", headerLengthClaim, 300u << 20, "nil"},
+        {"header_length_claim.pvr.ccz", headerLengthClaim, 300u << 20, "nil"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

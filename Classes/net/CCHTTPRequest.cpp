@@ -242,7 +242,7 @@ void CCHTTPRequest::runTransfer() {
 
     long code = 0;
     curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &code);
-    m_responseCode = static_cast<int>(code);
+    m_responseCode.store(static_cast<int>(code), std::memory_order_release);
     curl_slist* cookies = nullptr;
     if (curl_easy_getinfo(m_curl, CURLINFO_COOKIELIST, &cookies) == CURLE_OK && cookies) {
         std::string lines;
@@ -250,8 +250,9 @@ void CCHTTPRequest::runTransfer() {
             lines += item->data;
             lines += '\n';
         }
-        m_responseCookies = lines;
         curl_slist_free_all(cookies);
+        std::lock_guard<std::mutex> lock(m_responseMutex);
+        m_responseCookies = std::move(lines);
     }
     curl_easy_cleanup(m_curl);
     m_curl = nullptr;
@@ -260,8 +261,11 @@ void CCHTTPRequest::runTransfer() {
         m_form = nullptr;
     }
     curl_slist_free_all(headers);
-    m_errorCode = static_cast<int>(result);
-    m_errorMessage = result == CURLE_OK ? "" : curl_easy_strerror(result);
+    m_errorCode.store(static_cast<int>(result), std::memory_order_release);
+    if (result != CURLE_OK) {
+        std::lock_guard<std::mutex> lock(m_responseMutex);
+        m_errorMessage = curl_easy_strerror(result);
+    }
 
     // A cancelled transfer ends like any other (libcurl's result is then
     // CURLE_ABORTED_BY_CALLBACK, so it ends Failed); the main thread has
@@ -287,6 +291,11 @@ int CCHTTPRequest::progressThunk(void* request, curl_off_t, curl_off_t, curl_off
 
 // A body that no longer fits the 32-bit length, or memory that cannot be
 // had, aborts the transfer (libcurl reports a write error).
+//
+// Only this thread writes the buffer. The new bytes go behind the published
+// length, where no reader looks, so they need no lock; the length published
+// afterwards hands them over. Growing may move the buffer, which a reader
+// copying from it must not see, hence the lock around the move alone.
 size_t CCHTTPRequest::onWriteData(const void* bytes, size_t count) {
     const unsigned int length = m_dataLength.load(std::memory_order_relaxed);
     const unsigned long long needed = static_cast<unsigned long long>(length) + count + 1;
@@ -295,6 +304,7 @@ size_t CCHTTPRequest::onWriteData(const void* bytes, size_t count) {
         unsigned long long capacity = m_capacity;
         while (capacity < needed) capacity += kBufferGrowStep;
         if (capacity > 0xFFFFFFFFULL) capacity = 0xFFFFFFFFULL;
+        std::lock_guard<std::mutex> lock(m_responseMutex);
         auto* grown = static_cast<unsigned char*>(std::realloc(m_buffer, capacity));
         if (!grown) return 0;
         m_buffer = grown;
@@ -307,7 +317,9 @@ size_t CCHTTPRequest::onWriteData(const void* bytes, size_t count) {
 }
 
 size_t CCHTTPRequest::onWriteHeader(const void* bytes, size_t count) {
-    m_responseHeaders.emplace_back(static_cast<const char*>(bytes), count);
+    std::string line(static_cast<const char*>(bytes), count);
+    std::lock_guard<std::mutex> lock(m_responseMutex);
+    m_responseHeaders.push_back(std::move(line));
     return count;
 }
 
@@ -381,30 +393,66 @@ void CCHTTPRequest::releaseListener() {
     m_listener = 0;
 }
 
+template <typename Read>
+auto CCHTTPRequest::readBody(Read read) const {
+    std::lock_guard<std::mutex> lock(m_responseMutex);
+    // A subclass that keeps the body elsewhere counts its bytes without a buffer.
+    const unsigned int length = m_buffer ? getResponseDataLength() : 0;
+    return read(m_buffer, length);
+}
+
 std::string CCHTTPRequest::getResponseString() const {
-    if (!m_buffer || getResponseDataLength() == 0) return std::string();
-    return std::string(reinterpret_cast<const char*>(m_buffer));
+    return readBody([](const unsigned char* bytes, unsigned int length) {
+        // While the transfer runs the NUL behind the data may already be
+        // overwritten, so the text ends at the data length at the latest.
+        const auto* text = reinterpret_cast<const char*>(bytes);
+        return length ? std::string(text, strnlen(text, length)) : std::string();
+    });
+}
+
+std::string CCHTTPRequest::copyResponseBody() const {
+    return readBody([](const unsigned char* bytes, unsigned int length) {
+        return length ? std::string(reinterpret_cast<const char*>(bytes), length) : std::string();
+    });
 }
 
 std::string CCHTTPRequest::getResponseHeadersString() const {
+    std::lock_guard<std::mutex> lock(m_responseMutex);
     std::string all;
     for (const std::string& line : m_responseHeaders) all += line;
     return all;
 }
 
+std::vector<std::string> CCHTTPRequest::getResponseHeaders() const {
+    std::lock_guard<std::mutex> lock(m_responseMutex);
+    return m_responseHeaders;
+}
+
+std::string CCHTTPRequest::getErrorMessage() const {
+    std::lock_guard<std::mutex> lock(m_responseMutex);
+    return m_errorMessage;
+}
+
+std::string CCHTTPRequest::getCookieString() const {
+    std::lock_guard<std::mutex> lock(m_responseMutex);
+    return m_responseCookies;
+}
+
 unsigned char* CCHTTPRequest::getResponseData() const {
-    const unsigned int length = getResponseDataLength();
-    if (!m_buffer || length == 0) return nullptr;
-    auto* copy = static_cast<unsigned char*>(std::malloc(length));
-    if (copy) std::memcpy(copy, m_buffer, length);
-    return copy;
+    return readBody([](const unsigned char* bytes, unsigned int length) -> unsigned char* {
+        if (length == 0) return nullptr;
+        auto* copy = static_cast<unsigned char*>(std::malloc(length));
+        if (copy) std::memcpy(copy, bytes, length);
+        return copy;
+    });
 }
 
 size_t CCHTTPRequest::saveResponseData(const char* path) const {
     FILE* file = path ? std::fopen(path, "wb") : nullptr;
     if (!file) return 0;
-    const unsigned int length = getResponseDataLength();
-    const size_t written = length && m_buffer ? std::fwrite(m_buffer, 1, length, file) : 0;
+    const size_t written = readBody([file](const unsigned char* bytes, unsigned int length) {
+        return length ? std::fwrite(bytes, 1, length, file) : size_t{0};
+    });
     std::fclose(file);
     return written;
 }

@@ -7,16 +7,25 @@
 //
 // Threading: configuration happens before start() on the main thread; the
 // worker then owns the curl handle and writes the results, stores the final
-// state and, last of all, the "closed" curl state. The main thread reads the
-// results only after it has seen the end, and gives up the transfer's
-// reference only once the curl state is closed, so the worker never touches
-// a request that may already be gone.
+// state and, last of all, the "closed" curl state. The main thread gives up
+// the transfer's reference only once the curl state is closed, so the worker
+// never touches a request that may already be gone.
+//
+// The results may be read at any time, also while the transfer runs: the
+// body and header getters then answer what has arrived so far (a prefix of
+// the final body, matching getResponseDataLength at that moment), and the
+// status code, error and cookies keep their empty values until the worker
+// has stored them at the end. The body's bytes are appended outside any lock
+// and published through the data length; only moving the buffer when it
+// grows, and the header lines and end texts, are guarded by a mutex that
+// readers hold while they copy.
 #pragma once
 
 #include <curl/curl.h>
 
 #include <atomic>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -109,16 +118,18 @@ class CCHTTPRequest : public cocos2d::CCObject {
 
     int getState() const { return m_state.load(std::memory_order_acquire); }
     int getCURLState() const { return m_curlState.load(std::memory_order_acquire); }
-    int getResponseStatusCode() const { return m_responseCode; }
-    int getErrorCode() const { return m_errorCode; }
-    const std::string& getErrorMessage() const { return m_errorMessage; }
-    // The body up to its first NUL byte.
+    // 0 until the transfer has ended.
+    int getResponseStatusCode() const { return m_responseCode.load(std::memory_order_acquire); }
+    int getErrorCode() const { return m_errorCode.load(std::memory_order_acquire); }
+    std::string getErrorMessage() const;
+    // The body received so far up to its first NUL byte.
     std::string getResponseString() const;
     std::string getResponseHeadersString() const;
-    const std::vector<std::string>& getResponseHeaders() const { return m_responseHeaders; }
-    const std::string& getCookieString() const { return m_responseCookies; }
+    std::vector<std::string> getResponseHeaders() const;
+    std::string getCookieString() const;
     unsigned int getResponseDataLength() const { return m_dataLength.load(std::memory_order_acquire); }
-    const unsigned char* getResponseBytes() const { return m_buffer; }
+    // The body received so far, byte for byte.
+    std::string copyResponseBody() const;
     // A malloc'd copy of the body that the caller frees (null when empty).
     unsigned char* getResponseData() const;
     // Writes the body to the file; the bytes written (0 when it cannot be opened).
@@ -150,6 +161,10 @@ class CCHTTPRequest : public cocos2d::CCObject {
     void reportEnd();
     void callListener(int endState);
     void freeBuffer();
+    // Calls read(bytes, length) on the body received so far while the
+    // buffer cannot move; bytes is null when there is no body.
+    template <typename Read>
+    auto readBody(Read read) const;
 
     std::string m_url;
     CURL* m_curl = nullptr;
@@ -158,11 +173,14 @@ class CCHTTPRequest : public cocos2d::CCObject {
     std::atomic<int> m_curlState{kCCHTTPRequestCURLStateIdle};
     curl_mime* m_form = nullptr;
     std::atomic<int> m_state{kCCHTTPRequestStateIdle};
-    int m_errorCode = 0;
+    std::atomic<int> m_errorCode{0};
     std::string m_errorMessage;
     std::map<std::string, std::string> m_postFields;
     std::vector<std::string> m_requestHeaders;
-    int m_responseCode = 0;
+    std::atomic<int> m_responseCode{0};
+    // Guards m_buffer's address against readers while it grows, and the
+    // texts the worker adds (header lines, error message, cookies).
+    mutable std::mutex m_responseMutex;
     std::vector<std::string> m_responseHeaders;
     unsigned char* m_buffer = nullptr;
     unsigned int m_capacity = 0;

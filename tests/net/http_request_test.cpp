@@ -95,8 +95,7 @@ TEST_F(HttpRequestTest, RequestCases) {
         {"get", "/data?size=100000", kCCHTTPRequestMethodGET, none, true, 200,
          [](CCHTTPRequest* r) {
              EXPECT_EQ(r->getResponseDataLength(), 100000u);
-             EXPECT_EQ(std::string(reinterpret_cast<const char*>(r->getResponseBytes()), 100000),
-                       peerPattern(0, 100000));
+             EXPECT_EQ(r->copyResponseBody(), peerPattern(0, 100000));
              EXPECT_EQ(r->getErrorMessage(), "");
          }},
         {"404 is no failure", "/status?code=404", kCCHTTPRequestMethodGET, none, true, 404,
@@ -160,8 +159,7 @@ TEST_F(HttpRequestTest, RequestCases) {
          [](CCHTTPRequest* r) { r->setAcceptEncoding(kCCHTTPRequestAcceptEncodingGzip); }, true, 200,
          [](CCHTTPRequest* r) {
              EXPECT_TRUE(contains(r->getResponseHeadersString(), "Content-Encoding: gzip"));
-             EXPECT_EQ(std::string(reinterpret_cast<const char*>(r->getResponseBytes()), r->getResponseDataLength()),
-                       peerPattern(0, 50000));
+             EXPECT_EQ(r->copyResponseBody(), peerPattern(0, 50000));
          }},
         {"deflate decoded", "/gzip?size=5000", kCCHTTPRequestMethodGET,
          [](CCHTTPRequest* r) { r->setAcceptEncoding(kCCHTTPRequestAcceptEncodingDeflate); }, true, 200,

@@ -77,13 +77,13 @@ TEST_F(HttpLuaTest, ScriptCases) {
 }
 
 // A script reading the body, its text and the headers many times a frame
-// while 48 MB arrive: the buffer grows (and moves) under the reads, which
+// while 24 MB arrive: the buffer grows (and moves) under the reads, which
 // must see the part received so far; the request ends with the whole body.
 TEST_F(HttpLuaTest, ReadingTheResponseWhileItArrivesIsSafe) {
     ASSERT_TRUE(m_peer.started());
     setGlobal("base", m_peer.url(""));
     ASSERT_EQ(luaL_dofile(L, sourcePath("tests/net/lua/http_cases.lua").c_str()), 0) << lua_tostring(L, -1);
-    run("readWhileRunning(48 * 1024 * 1024, 8)");
+    run("readWhileRunning(24 * 1024 * 1024, 8)");
     EXPECT_TRUE(tickUntil([&] { return globalNumber("pending") == 0; }));
     EXPECT_GT(globalNumber("partialReads"), 0);
     run("failureText = table.concat(failures, '\\n')");

@@ -18,9 +18,6 @@ using namespace cocos2d;
 
 namespace {
 
-// The response buffer grows in steps, not per delivery.
-constexpr unsigned int kBufferGrowStep = 32768;
-
 CCLuaEngine* currentLuaEngine() {
     CCScriptEngineProtocol* engine = CCScriptEngineManager::sharedManager()->getScriptEngine();
     if (!engine || engine->getScriptType() != kScriptTypeLua) return nullptr;
@@ -106,7 +103,7 @@ CCHTTPRequest::CCHTTPRequest() {
 
 CCHTTPRequest::~CCHTTPRequest() {
     m_state.store(kCCHTTPRequestStateCleared);
-    freeBuffer();
+    m_body.clear();
     if (m_curl) curl_easy_cleanup(m_curl);
     if (m_form) curl_mime_free(m_form);
     if (m_listener != kDetachedListener) removeLuaHandler(m_listener);
@@ -172,7 +169,7 @@ void CCHTTPRequest::setLowSpeedLimit(long bytesPerSecond, long seconds) {
 }
 
 void CCHTTPRequest::addReceivedLength(size_t count) {
-    m_dataLength.fetch_add(static_cast<unsigned int>(count), std::memory_order_release);
+    m_body.countWithoutKeeping(count);
 }
 
 void CCHTTPRequest::setTimeout(int seconds) {
@@ -291,29 +288,8 @@ int CCHTTPRequest::progressThunk(void* request, curl_off_t, curl_off_t, curl_off
 
 // A body that no longer fits the 32-bit length, or memory that cannot be
 // had, aborts the transfer (libcurl reports a write error).
-//
-// Only this thread writes the buffer. The new bytes go behind the published
-// length, where no reader looks, so they need no lock; the length published
-// afterwards hands them over. Growing may move the buffer, which a reader
-// copying from it must not see, hence the lock around the move alone.
 size_t CCHTTPRequest::onWriteData(const void* bytes, size_t count) {
-    const unsigned int length = m_dataLength.load(std::memory_order_relaxed);
-    const unsigned long long needed = static_cast<unsigned long long>(length) + count + 1;
-    if (needed > 0xFFFFFFFFULL) return 0;
-    if (needed > m_capacity) {
-        unsigned long long capacity = m_capacity;
-        while (capacity < needed) capacity += kBufferGrowStep;
-        if (capacity > 0xFFFFFFFFULL) capacity = 0xFFFFFFFFULL;
-        std::lock_guard<std::mutex> lock(m_responseMutex);
-        auto* grown = static_cast<unsigned char*>(std::realloc(m_buffer, capacity));
-        if (!grown) return 0;
-        m_buffer = grown;
-        m_capacity = static_cast<unsigned int>(capacity);
-    }
-    std::memcpy(m_buffer + length, bytes, count);
-    m_buffer[length + count] = 0;
-    m_dataLength.store(length + static_cast<unsigned int>(count), std::memory_order_release);
-    return count;
+    return m_body.append(bytes, count) ? count : 0;
 }
 
 size_t CCHTTPRequest::onWriteHeader(const void* bytes, size_t count) {
@@ -393,16 +369,8 @@ void CCHTTPRequest::releaseListener() {
     m_listener = 0;
 }
 
-template <typename Read>
-auto CCHTTPRequest::readBody(Read read) const {
-    std::lock_guard<std::mutex> lock(m_responseMutex);
-    // A subclass that keeps the body elsewhere counts its bytes without a buffer.
-    const unsigned int length = m_buffer ? getResponseDataLength() : 0;
-    return read(m_buffer, length);
-}
-
 std::string CCHTTPRequest::getResponseString() const {
-    return readBody([](const unsigned char* bytes, unsigned int length) {
+    return m_body.read([](const unsigned char* bytes, unsigned int length) {
         // While the transfer runs the NUL behind the data may already be
         // overwritten, so the text ends at the data length at the latest.
         const auto* text = reinterpret_cast<const char*>(bytes);
@@ -411,7 +379,7 @@ std::string CCHTTPRequest::getResponseString() const {
 }
 
 std::string CCHTTPRequest::copyResponseBody() const {
-    return readBody([](const unsigned char* bytes, unsigned int length) {
+    return m_body.read([](const unsigned char* bytes, unsigned int length) {
         return length ? std::string(reinterpret_cast<const char*>(bytes), length) : std::string();
     });
 }
@@ -439,7 +407,7 @@ std::string CCHTTPRequest::getCookieString() const {
 }
 
 unsigned char* CCHTTPRequest::getResponseData() const {
-    return readBody([](const unsigned char* bytes, unsigned int length) -> unsigned char* {
+    return m_body.read([](const unsigned char* bytes, unsigned int length) -> unsigned char* {
         if (length == 0) return nullptr;
         auto* copy = static_cast<unsigned char*>(std::malloc(length));
         if (copy) std::memcpy(copy, bytes, length);
@@ -450,16 +418,9 @@ unsigned char* CCHTTPRequest::getResponseData() const {
 size_t CCHTTPRequest::saveResponseData(const char* path) const {
     FILE* file = path ? std::fopen(path, "wb") : nullptr;
     if (!file) return 0;
-    const size_t written = readBody([file](const unsigned char* bytes, unsigned int length) {
+    const size_t written = m_body.read([file](const unsigned char* bytes, unsigned int length) {
         return length ? std::fwrite(bytes, 1, length, file) : size_t{0};
     });
     std::fclose(file);
     return written;
-}
-
-void CCHTTPRequest::freeBuffer() {
-    std::free(m_buffer);
-    m_buffer = nullptr;
-    m_capacity = 0;
-    m_dataLength.store(0);
 }

@@ -13,12 +13,11 @@
 //
 // The results may be read at any time, also while the transfer runs: the
 // body and header getters then answer what has arrived so far (a prefix of
-// the final body, matching getResponseDataLength at that moment), and the
-// status code, error and cookies keep their empty values until the worker
-// has stored them at the end. The body's bytes are appended outside any lock
-// and published through the data length; only moving the buffer when it
-// grows, and the header lines and end texts, are guarded by a mutex that
-// readers hold while they copy.
+// the final body, at least as long as getResponseDataLength said just
+// before), and the status code, error and cookies keep their empty values
+// until the worker has stored them at the end. The body is a ResponseBody,
+// which the worker appends to without waiting for readers; the header lines
+// and end texts are guarded by a mutex.
 #pragma once
 
 #include <curl/curl.h>
@@ -31,6 +30,7 @@
 #include <vector>
 
 #include "CCObject.h"
+#include "ResponseBody.h"
 
 enum {
     kCCHTTPRequestMethodGET = 0,
@@ -127,7 +127,7 @@ class CCHTTPRequest : public cocos2d::CCObject {
     std::string getResponseHeadersString() const;
     std::vector<std::string> getResponseHeaders() const;
     std::string getCookieString() const;
-    unsigned int getResponseDataLength() const { return m_dataLength.load(std::memory_order_acquire); }
+    unsigned int getResponseDataLength() const { return m_body.length(); }
     // The body received so far, byte for byte.
     std::string copyResponseBody() const;
     // A malloc'd copy of the body that the caller frees (null when empty).
@@ -160,11 +160,6 @@ class CCHTTPRequest : public cocos2d::CCObject {
     std::string buildPostBody() const;
     void reportEnd();
     void callListener(int endState);
-    void freeBuffer();
-    // Calls read(bytes, length) on the body received so far while the
-    // buffer cannot move; bytes is null when there is no body.
-    template <typename Read>
-    auto readBody(Read read) const;
 
     std::string m_url;
     CURL* m_curl = nullptr;
@@ -178,13 +173,10 @@ class CCHTTPRequest : public cocos2d::CCObject {
     std::map<std::string, std::string> m_postFields;
     std::vector<std::string> m_requestHeaders;
     std::atomic<int> m_responseCode{0};
-    // Guards m_buffer's address against readers while it grows, and the
-    // texts the worker adds (header lines, error message, cookies).
+    // Guards the texts the worker adds (header lines, error message, cookies).
     mutable std::mutex m_responseMutex;
     std::vector<std::string> m_responseHeaders;
-    unsigned char* m_buffer = nullptr;
-    unsigned int m_capacity = 0;
-    std::atomic<unsigned int> m_dataLength{0};
+    ResponseBody m_body;
     unsigned int m_reportedLength = 0;
     std::string m_responseCookies;
     bool m_started = false;

@@ -370,18 +370,18 @@ void CCHTTPRequest::releaseListener() {
 }
 
 std::string CCHTTPRequest::getResponseString() const {
-    return m_body.read([](const unsigned char* bytes, unsigned int length) {
-        // While the transfer runs the NUL behind the data may already be
-        // overwritten, so the text ends at the data length at the latest.
-        const auto* text = reinterpret_cast<const char*>(bytes);
-        return length ? std::string(text, strnlen(text, length)) : std::string();
+    std::string text;
+    m_body.forEachPiece([&text](const unsigned char* bytes, unsigned int count) {
+        const auto* piece = reinterpret_cast<const char*>(bytes);
+        const size_t before = strnlen(piece, count);
+        text.append(piece, before);
+        return before == count;
     });
+    return text;
 }
 
 std::string CCHTTPRequest::copyResponseBody() const {
-    return m_body.read([](const unsigned char* bytes, unsigned int length) {
-        return length ? std::string(reinterpret_cast<const char*>(bytes), length) : std::string();
-    });
+    return m_body.copy();
 }
 
 std::string CCHTTPRequest::getResponseHeadersString() const {
@@ -407,19 +407,21 @@ std::string CCHTTPRequest::getCookieString() const {
 }
 
 unsigned char* CCHTTPRequest::getResponseData() const {
-    return m_body.read([](const unsigned char* bytes, unsigned int length) -> unsigned char* {
-        if (length == 0) return nullptr;
-        auto* copy = static_cast<unsigned char*>(std::malloc(length));
-        if (copy) std::memcpy(copy, bytes, length);
-        return copy;
-    });
+    const std::string bytes = m_body.copy();
+    if (bytes.empty()) return nullptr;
+    auto* copy = static_cast<unsigned char*>(std::malloc(bytes.size()));
+    if (copy) std::memcpy(copy, bytes.data(), bytes.size());
+    return copy;
 }
 
 size_t CCHTTPRequest::saveResponseData(const char* path) const {
     FILE* file = path ? std::fopen(path, "wb") : nullptr;
     if (!file) return 0;
-    const size_t written = m_body.read([file](const unsigned char* bytes, unsigned int length) {
-        return length ? std::fwrite(bytes, 1, length, file) : size_t{0};
+    size_t written = 0;
+    m_body.forEachPiece([file, &written](const unsigned char* bytes, unsigned int count) {
+        const size_t done = std::fwrite(bytes, 1, count, file);
+        written += done;
+        return done == count;
     });
     std::fclose(file);
     return written;

@@ -1,61 +1,41 @@
 // ResponseBody; see ResponseBody.h.
 #include "ResponseBody.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
-// The block grows in steps, not per delivery.
-constexpr unsigned int kGrowStep = 32768;
+constexpr unsigned int kFirstPieceBytes = 32768;
+constexpr unsigned int kLargestPieceBytes = 1 << 20;
 
 }  // namespace
 
-ResponseBody::Block::~Block() {
-    std::free(bytes);
-}
-
 bool ResponseBody::append(const void* bytes, size_t count) {
     const unsigned int length = m_length.load(std::memory_order_relaxed);
-    const unsigned long long needed = static_cast<unsigned long long>(length) + count + 1;
-    if (needed > 0xFFFFFFFFULL) return false;
-    if (needed > m_capacity) {
-        unsigned long long capacity = m_capacity;
-        while (capacity < needed) capacity += kGrowStep;
-        if (capacity > 0xFFFFFFFFULL) capacity = 0xFFFFFFFFULL;
-        if (!grow(capacity, length)) return false;
-    }
-    // Only this thread changes m_block, so it reads it without the lock.
-    unsigned char* data = m_block->bytes;
-    std::memcpy(data + length, bytes, count);
-    data[length + count] = 0;
-    m_length.store(length + static_cast<unsigned int>(count), std::memory_order_release);
-    return true;
-}
-
-// Pins are taken and given back under the lock, so a block owned by nobody
-// else cannot be pinned while it is reallocated.
-bool ResponseBody::grow(unsigned long long capacity, unsigned int length) {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_block) m_block = std::make_shared<Block>();
-        if (m_block.use_count() == 1) {
-            auto* grown = static_cast<unsigned char*>(std::realloc(m_block->bytes, capacity));
-            if (!grown) return false;
-            m_block->bytes = grown;
-            m_capacity = static_cast<unsigned int>(capacity);
-            return true;
+    if (static_cast<unsigned long long>(length) + count > 0xFFFFFFFFULL) return false;
+    const auto* from = static_cast<const unsigned char*>(bytes);
+    size_t left = count;
+    while (left > 0) {
+        // Only this thread changes the list, so it reads it without the lock.
+        if (m_pieces.empty() || m_tailUsed == m_pieces.back().capacity) {
+            const unsigned int received = length + static_cast<unsigned int>(count - left);
+            const unsigned int capacity = std::clamp(received, kFirstPieceBytes, kLargestPieceBytes);
+            auto* piece = static_cast<unsigned char*>(std::malloc(capacity));
+            if (!piece) return false;
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_pieces.push_back({piece, capacity});
+            m_tailUsed = 0;
         }
+        const Piece& tail = m_pieces.back();
+        const size_t take = std::min<size_t>(left, tail.capacity - m_tailUsed);
+        std::memcpy(tail.bytes + m_tailUsed, from, take);
+        m_tailUsed += static_cast<unsigned int>(take);
+        from += take;
+        left -= take;
     }
-    // A reader is copying from the block: continue in a copy of it. Readers
-    // only read the block, and the bytes below the length never change.
-    auto fresh = std::make_shared<Block>();
-    fresh->bytes = static_cast<unsigned char*>(std::malloc(capacity));
-    if (!fresh->bytes) return false;
-    std::memcpy(fresh->bytes, m_block->bytes, length);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_block = std::move(fresh);
-    m_capacity = static_cast<unsigned int>(capacity);
+    m_length.store(length + static_cast<unsigned int>(count), std::memory_order_release);
     return true;
 }
 
@@ -65,18 +45,28 @@ void ResponseBody::countWithoutKeeping(size_t count) {
 
 void ResponseBody::clear() {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_block.reset();
-    m_capacity = 0;
+    for (const Piece& piece : m_pieces) std::free(piece.bytes);
+    m_pieces.clear();
+    m_tailUsed = 0;
     m_length.store(0, std::memory_order_release);
 }
 
-std::shared_ptr<ResponseBody::Block> ResponseBody::pin(unsigned int& length) const {
+// The length is read under the lock too, so every byte below it lies in a
+// piece of the list handed out.
+std::vector<ResponseBody::Piece> ResponseBody::snapshot(unsigned int& length) const {
     std::lock_guard<std::mutex> lock(m_mutex);
-    length = m_block ? this->length() : 0;
-    return m_block;
+    length = m_pieces.empty() ? 0 : this->length();
+    return m_pieces;
 }
 
-void ResponseBody::unpin(std::shared_ptr<Block>& block) const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    block.reset();
+std::string ResponseBody::copy() const {
+    unsigned int length = 0;
+    const std::vector<Piece> pieces = snapshot(length);
+    std::string bytes;
+    bytes.reserve(length);
+    for (const Piece& piece : pieces) {
+        const unsigned int count = std::min(piece.capacity, length - static_cast<unsigned int>(bytes.size()));
+        bytes.append(reinterpret_cast<const char*>(piece.bytes), count);
+    }
+    return bytes;
 }

@@ -83,7 +83,7 @@ TEST_F(HttpLuaTest, ReadingTheResponseWhileItArrivesIsSafe) {
     ASSERT_TRUE(m_peer.started());
     setGlobal("base", m_peer.url(""));
     ASSERT_EQ(luaL_dofile(L, sourcePath("tests/net/lua/http_cases.lua").c_str()), 0) << lua_tostring(L, -1);
-    run("readWhileRunning(24 * 1024 * 1024, 8, 40)");
+    run("readWhileRunning(24 * 1024 * 1024, 8)");
     EXPECT_TRUE(tickUntil([&] { return globalNumber("pending") == 0; }));
     EXPECT_GT(globalNumber("partialReads"), 0);
     run("failureText = table.concat(failures, '\\n')");

@@ -161,11 +161,10 @@ end
 -- body arrives: every answer is the part received so far (a prefix of the
 -- final body, at least as long as the length read just before it), and the
 -- request still ends with the whole body. partialReads counts the reads that
--- saw a body still growing; after maxReads reads the script stops reading
--- (each read copies the body, which is slow under a thread sanitizer).
+-- saw a body still growing.
 partialReads = 0
 
-function readWhileRunning(size, readsPerFrame, maxReads)
+function readWhileRunning(size, readsPerFrame)
   pending = pending + 1
   local period = {}
   for i = 0, 250 do period[#period + 1] = string.char((i * 7 + 1) % 251) end
@@ -173,7 +172,7 @@ function readWhileRunning(size, readsPerFrame, maxReads)
   local firstZero = expected:find("\0", 1, true) - 1
   local scheduler = CCDirector:sharedDirector():getScheduler()
   local request, entry
-  local lastLength, reads = 0, 0
+  local lastLength = 0
 
   local function readOnce()
     local length = request:getResponseDataLength()
@@ -207,8 +206,7 @@ function readWhileRunning(size, readsPerFrame, maxReads)
 
   entry = scheduler:scheduleScriptFunc(function()
     for _ = 1, readsPerFrame do
-      if request:getState() ~= kCCHTTPRequestStateInProgress or reads == maxReads then return end
-      reads = reads + 1
+      if request:getState() ~= kCCHTTPRequestStateInProgress then return end
       local ok, err = pcall(readOnce)
       if not ok then
         check("read while running", false, err)

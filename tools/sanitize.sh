@@ -11,6 +11,6 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --timeout 900 -j "$(nproc)"
 
-# ThreadSanitizer over the search AI's request pipeline (its own small build).
+# ThreadSanitizer over the threaded tests (its own build).
 cd ..
 bash tools/tsan.sh

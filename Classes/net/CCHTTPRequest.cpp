@@ -18,9 +18,6 @@ using namespace cocos2d;
 
 namespace {
 
-// The response buffer grows in steps, not per delivery.
-constexpr unsigned int kBufferGrowStep = 32768;
-
 CCLuaEngine* currentLuaEngine() {
     CCScriptEngineProtocol* engine = CCScriptEngineManager::sharedManager()->getScriptEngine();
     if (!engine || engine->getScriptType() != kScriptTypeLua) return nullptr;
@@ -106,7 +103,7 @@ CCHTTPRequest::CCHTTPRequest() {
 
 CCHTTPRequest::~CCHTTPRequest() {
     m_state.store(kCCHTTPRequestStateCleared);
-    freeBuffer();
+    m_body.clear();
     if (m_curl) curl_easy_cleanup(m_curl);
     if (m_form) curl_mime_free(m_form);
     if (m_listener != kDetachedListener) removeLuaHandler(m_listener);
@@ -172,7 +169,7 @@ void CCHTTPRequest::setLowSpeedLimit(long bytesPerSecond, long seconds) {
 }
 
 void CCHTTPRequest::addReceivedLength(size_t count) {
-    m_dataLength.fetch_add(static_cast<unsigned int>(count), std::memory_order_release);
+    m_body.countWithoutKeeping(count);
 }
 
 void CCHTTPRequest::setTimeout(int seconds) {
@@ -242,7 +239,7 @@ void CCHTTPRequest::runTransfer() {
 
     long code = 0;
     curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &code);
-    m_responseCode = static_cast<int>(code);
+    m_responseCode.store(static_cast<int>(code), std::memory_order_release);
     curl_slist* cookies = nullptr;
     if (curl_easy_getinfo(m_curl, CURLINFO_COOKIELIST, &cookies) == CURLE_OK && cookies) {
         std::string lines;
@@ -250,8 +247,9 @@ void CCHTTPRequest::runTransfer() {
             lines += item->data;
             lines += '\n';
         }
-        m_responseCookies = lines;
         curl_slist_free_all(cookies);
+        std::lock_guard<std::mutex> lock(m_responseMutex);
+        m_responseCookies = std::move(lines);
     }
     curl_easy_cleanup(m_curl);
     m_curl = nullptr;
@@ -260,8 +258,11 @@ void CCHTTPRequest::runTransfer() {
         m_form = nullptr;
     }
     curl_slist_free_all(headers);
-    m_errorCode = static_cast<int>(result);
-    m_errorMessage = result == CURLE_OK ? "" : curl_easy_strerror(result);
+    m_errorCode.store(static_cast<int>(result), std::memory_order_release);
+    if (result != CURLE_OK) {
+        std::lock_guard<std::mutex> lock(m_responseMutex);
+        m_errorMessage = curl_easy_strerror(result);
+    }
 
     // A cancelled transfer ends like any other (libcurl's result is then
     // CURLE_ABORTED_BY_CALLBACK, so it ends Failed); the main thread has
@@ -288,26 +289,13 @@ int CCHTTPRequest::progressThunk(void* request, curl_off_t, curl_off_t, curl_off
 // A body that no longer fits the 32-bit length, or memory that cannot be
 // had, aborts the transfer (libcurl reports a write error).
 size_t CCHTTPRequest::onWriteData(const void* bytes, size_t count) {
-    const unsigned int length = m_dataLength.load(std::memory_order_relaxed);
-    const unsigned long long needed = static_cast<unsigned long long>(length) + count + 1;
-    if (needed > 0xFFFFFFFFULL) return 0;
-    if (needed > m_capacity) {
-        unsigned long long capacity = m_capacity;
-        while (capacity < needed) capacity += kBufferGrowStep;
-        if (capacity > 0xFFFFFFFFULL) capacity = 0xFFFFFFFFULL;
-        auto* grown = static_cast<unsigned char*>(std::realloc(m_buffer, capacity));
-        if (!grown) return 0;
-        m_buffer = grown;
-        m_capacity = static_cast<unsigned int>(capacity);
-    }
-    std::memcpy(m_buffer + length, bytes, count);
-    m_buffer[length + count] = 0;
-    m_dataLength.store(length + static_cast<unsigned int>(count), std::memory_order_release);
-    return count;
+    return m_body.append(bytes, count) ? count : 0;
 }
 
 size_t CCHTTPRequest::onWriteHeader(const void* bytes, size_t count) {
-    m_responseHeaders.emplace_back(static_cast<const char*>(bytes), count);
+    std::string line(static_cast<const char*>(bytes), count);
+    std::lock_guard<std::mutex> lock(m_responseMutex);
+    m_responseHeaders.push_back(std::move(line));
     return count;
 }
 
@@ -382,36 +370,59 @@ void CCHTTPRequest::releaseListener() {
 }
 
 std::string CCHTTPRequest::getResponseString() const {
-    if (!m_buffer || getResponseDataLength() == 0) return std::string();
-    return std::string(reinterpret_cast<const char*>(m_buffer));
+    std::string text;
+    m_body.forEachPiece([&text](const unsigned char* bytes, unsigned int count) {
+        const auto* piece = reinterpret_cast<const char*>(bytes);
+        const size_t before = strnlen(piece, count);
+        text.append(piece, before);
+        return before == count;
+    });
+    return text;
+}
+
+std::string CCHTTPRequest::copyResponseBody() const {
+    return m_body.copy();
 }
 
 std::string CCHTTPRequest::getResponseHeadersString() const {
+    std::lock_guard<std::mutex> lock(m_responseMutex);
     std::string all;
     for (const std::string& line : m_responseHeaders) all += line;
     return all;
 }
 
+std::vector<std::string> CCHTTPRequest::getResponseHeaders() const {
+    std::lock_guard<std::mutex> lock(m_responseMutex);
+    return m_responseHeaders;
+}
+
+std::string CCHTTPRequest::getErrorMessage() const {
+    std::lock_guard<std::mutex> lock(m_responseMutex);
+    return m_errorMessage;
+}
+
+std::string CCHTTPRequest::getCookieString() const {
+    std::lock_guard<std::mutex> lock(m_responseMutex);
+    return m_responseCookies;
+}
+
 unsigned char* CCHTTPRequest::getResponseData() const {
-    const unsigned int length = getResponseDataLength();
-    if (!m_buffer || length == 0) return nullptr;
-    auto* copy = static_cast<unsigned char*>(std::malloc(length));
-    if (copy) std::memcpy(copy, m_buffer, length);
+    const std::string bytes = m_body.copy();
+    if (bytes.empty()) return nullptr;
+    auto* copy = static_cast<unsigned char*>(std::malloc(bytes.size()));
+    if (copy) std::memcpy(copy, bytes.data(), bytes.size());
     return copy;
 }
 
 size_t CCHTTPRequest::saveResponseData(const char* path) const {
     FILE* file = path ? std::fopen(path, "wb") : nullptr;
     if (!file) return 0;
-    const unsigned int length = getResponseDataLength();
-    const size_t written = length && m_buffer ? std::fwrite(m_buffer, 1, length, file) : 0;
+    size_t written = 0;
+    m_body.forEachPiece([file, &written](const unsigned char* bytes, unsigned int count) {
+        const size_t done = std::fwrite(bytes, 1, count, file);
+        written += done;
+        return done == count;
+    });
     std::fclose(file);
     return written;
-}
-
-void CCHTTPRequest::freeBuffer() {
-    std::free(m_buffer);
-    m_buffer = nullptr;
-    m_capacity = 0;
-    m_dataLength.store(0);
 }

@@ -7,21 +7,30 @@
 //
 // Threading: configuration happens before start() on the main thread; the
 // worker then owns the curl handle and writes the results, stores the final
-// state and, last of all, the "closed" curl state. The main thread reads the
-// results only after it has seen the end, and gives up the transfer's
-// reference only once the curl state is closed, so the worker never touches
-// a request that may already be gone.
+// state and, last of all, the "closed" curl state. The main thread gives up
+// the transfer's reference only once the curl state is closed, so the worker
+// never touches a request that may already be gone.
+//
+// The results may be read at any time, also while the transfer runs: the
+// body and header getters then answer what has arrived so far (a prefix of
+// the final body, at least as long as getResponseDataLength said just
+// before), and the status code, error and cookies keep their empty values
+// until the worker has stored them at the end. The body is a ResponseBody,
+// which the worker appends to without waiting for readers; the header lines
+// and end texts are guarded by a mutex.
 #pragma once
 
 #include <curl/curl.h>
 
 #include <atomic>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "CCObject.h"
+#include "ResponseBody.h"
 
 enum {
     kCCHTTPRequestMethodGET = 0,
@@ -109,16 +118,18 @@ class CCHTTPRequest : public cocos2d::CCObject {
 
     int getState() const { return m_state.load(std::memory_order_acquire); }
     int getCURLState() const { return m_curlState.load(std::memory_order_acquire); }
-    int getResponseStatusCode() const { return m_responseCode; }
-    int getErrorCode() const { return m_errorCode; }
-    const std::string& getErrorMessage() const { return m_errorMessage; }
-    // The body up to its first NUL byte.
+    // 0 until the transfer has ended.
+    int getResponseStatusCode() const { return m_responseCode.load(std::memory_order_acquire); }
+    int getErrorCode() const { return m_errorCode.load(std::memory_order_acquire); }
+    std::string getErrorMessage() const;
+    // The body received so far up to its first NUL byte.
     std::string getResponseString() const;
     std::string getResponseHeadersString() const;
-    const std::vector<std::string>& getResponseHeaders() const { return m_responseHeaders; }
-    const std::string& getCookieString() const { return m_responseCookies; }
-    unsigned int getResponseDataLength() const { return m_dataLength.load(std::memory_order_acquire); }
-    const unsigned char* getResponseBytes() const { return m_buffer; }
+    std::vector<std::string> getResponseHeaders() const;
+    std::string getCookieString() const;
+    unsigned int getResponseDataLength() const { return m_body.length(); }
+    // The body received so far, byte for byte.
+    std::string copyResponseBody() const;
     // A malloc'd copy of the body that the caller frees (null when empty).
     unsigned char* getResponseData() const;
     // Writes the body to the file; the bytes written (0 when it cannot be opened).
@@ -149,7 +160,6 @@ class CCHTTPRequest : public cocos2d::CCObject {
     std::string buildPostBody() const;
     void reportEnd();
     void callListener(int endState);
-    void freeBuffer();
 
     std::string m_url;
     CURL* m_curl = nullptr;
@@ -158,15 +168,15 @@ class CCHTTPRequest : public cocos2d::CCObject {
     std::atomic<int> m_curlState{kCCHTTPRequestCURLStateIdle};
     curl_mime* m_form = nullptr;
     std::atomic<int> m_state{kCCHTTPRequestStateIdle};
-    int m_errorCode = 0;
+    std::atomic<int> m_errorCode{0};
     std::string m_errorMessage;
     std::map<std::string, std::string> m_postFields;
     std::vector<std::string> m_requestHeaders;
-    int m_responseCode = 0;
+    std::atomic<int> m_responseCode{0};
+    // Guards the texts the worker adds (header lines, error message, cookies).
+    mutable std::mutex m_responseMutex;
     std::vector<std::string> m_responseHeaders;
-    unsigned char* m_buffer = nullptr;
-    unsigned int m_capacity = 0;
-    std::atomic<unsigned int> m_dataLength{0};
+    ResponseBody m_body;
     unsigned int m_reportedLength = 0;
     std::string m_responseCookies;
     bool m_started = false;

@@ -8,10 +8,9 @@
 #include "HttpDownloadNode.h"
 #include "LuaBytes.h"
 
+// While the transfer runs: the bytes received so far.
 inline LuaBytes httpResponseDataLua(CCHTTPRequest* request) {
-    const unsigned char* bytes = request->getResponseBytes();
-    return LuaBytes::of(bytes ? bytes : reinterpret_cast<const unsigned char*>(""),
-                        bytes ? request->getResponseDataLength() : 0);
+    return {true, request->copyResponseBody()};
 }
 
 // Cancels the request and forgets its listener; the request itself lives

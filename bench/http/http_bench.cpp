@@ -1,5 +1,6 @@
 // Throughput and peak memory of a 100 MB download into a file
-// (HttpDownloadNode), a 100 MB response kept in memory (CCHTTPRequest) and
+// (HttpDownloadNode), a 100 MB response kept in memory (CCHTTPRequest, also
+// with its body read every frame while it arrives) and
 // the unzip service, each measured next to `curl` or `unzip` on the same
 // bytes in the same run. Peak memory is the rise of the process's resident
 // high-water mark during one measurement (reset between measurements).
@@ -134,18 +135,28 @@ int main(int argc, char** argv) {
     if (!receiver.ok) std::printf("  (the download failed)\n");
 
     measureTool("curl to /dev/null", megabytes, {"curl", "-s", "-o", "/dev/null", url});
-    Finished finished;
-    unsigned int received = 0;
-    measure("CCHTTPRequest into memory", megabytes, [&] {
-        CCHTTPRequest* request = CCHTTPRequest::createWithUrl(&finished, url.c_str());
-        request->retain();
-        request->start();
-        tickUntil([&] { return finished.done && request->getCURLState() == kCCHTTPRequestCURLStateClosed; });
-        received = request->getResponseDataLength();
-        request->release();
-        CCPoolManager::sharedPoolManager()->pop();
-    });
-    if (received != static_cast<unsigned int>(bytes)) std::printf("  (received %u bytes)\n", received);
+    // Into memory, and again with the body copied three times a frame while
+    // it arrives (as a script reading it every frame would).
+    const auto intoMemory = [&](const char* what, int readsPerFrame) {
+        Finished finished;
+        unsigned int received = 0;
+        measure(what, megabytes, [&] {
+            CCHTTPRequest* request = CCHTTPRequest::createWithUrl(&finished, url.c_str());
+            request->retain();
+            request->start();
+            tickUntil([&] {
+                for (int i = 0; i < readsPerFrame && request->getState() == kCCHTTPRequestStateInProgress; ++i)
+                    request->copyResponseBody();
+                return finished.done && request->getCURLState() == kCCHTTPRequestCURLStateClosed;
+            });
+            received = request->getResponseDataLength();
+            request->release();
+            CCPoolManager::sharedPoolManager()->pop();
+        });
+        if (received != static_cast<unsigned int>(bytes)) std::printf("  (received %u bytes)\n", received);
+    };
+    intoMemory("CCHTTPRequest into memory", 0);
+    intoMemory("  read 3 times a frame meanwhile", 3);
 
     Receiver memory;
     measure("HttpDownloadNode into memory", megabytes, [&] {

@@ -1,7 +1,7 @@
 // The network script classes on the real LuaJIT state with the program's
 // script API registered: the request, download and unzip-only cases of
-// lua/http_cases.lua, and the module switch detaching the listeners of
-// requests still in transfer.
+// lua/http_cases.lua, reading a response while it arrives, and the module
+// switch detaching the listeners of requests still in transfer.
 #include <gtest/gtest.h>
 
 #include "CCLuaEngine.h"
@@ -70,6 +70,22 @@ TEST_F(HttpLuaTest, ScriptCases) {
     run("start()");
     EXPECT_TRUE(tickUntil([&] { return globalNumber("pending") == 0; }));
     tickUntil([] { return false; }, 300);  // late calls would show as failures
+    run("failureText = table.concat(failures, '\\n')");
+    lua_getglobal(L, "failureText");
+    EXPECT_STREQ(lua_tostring(L, -1), "");
+    lua_pop(L, 1);
+}
+
+// A script reading the body, its text and the headers many times a frame
+// while 24 MB arrive: the buffer grows (and moves) under the reads, which
+// must see the part received so far; the request ends with the whole body.
+TEST_F(HttpLuaTest, ReadingTheResponseWhileItArrivesIsSafe) {
+    ASSERT_TRUE(m_peer.started());
+    setGlobal("base", m_peer.url(""));
+    ASSERT_EQ(luaL_dofile(L, sourcePath("tests/net/lua/http_cases.lua").c_str()), 0) << lua_tostring(L, -1);
+    run("readWhileRunning(24 * 1024 * 1024, 8)");
+    EXPECT_TRUE(tickUntil([&] { return globalNumber("pending") == 0; }));
+    EXPECT_GT(globalNumber("partialReads"), 0);
     run("failureText = table.concat(failures, '\\n')");
     lua_getglobal(L, "failureText");
     EXPECT_STREQ(lua_tostring(L, -1), "");

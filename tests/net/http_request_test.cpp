@@ -4,6 +4,7 @@
 // the worker letting go of the request.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -95,8 +96,7 @@ TEST_F(HttpRequestTest, RequestCases) {
         {"get", "/data?size=100000", kCCHTTPRequestMethodGET, none, true, 200,
          [](CCHTTPRequest* r) {
              EXPECT_EQ(r->getResponseDataLength(), 100000u);
-             EXPECT_EQ(std::string(reinterpret_cast<const char*>(r->getResponseBytes()), 100000),
-                       peerPattern(0, 100000));
+             EXPECT_EQ(r->copyResponseBody(), peerPattern(0, 100000));
              EXPECT_EQ(r->getErrorMessage(), "");
          }},
         {"404 is no failure", "/status?code=404", kCCHTTPRequestMethodGET, none, true, 404,
@@ -121,6 +121,12 @@ TEST_F(HttpRequestTest, RequestCases) {
          true, 200, [](CCHTTPRequest* r) { EXPECT_TRUE(contains(r->getResponseString(), "\"body\": \"k=v&\"")); }},
         {"post data", "/echo", kCCHTTPRequestMethodGET, [](CCHTTPRequest* r) { r->setPOSTData("raw=1&x"); }, true,
          200, [](CCHTTPRequest* r) { EXPECT_TRUE(contains(r->getResponseString(), "\"body\": \"raw=1&x\"")); }},
+        {"text longer than a piece", "/echo", kCCHTTPRequestMethodGET,
+         [](CCHTTPRequest* r) { r->setPOSTData(std::string(100000, 'a').c_str()); }, true, 200,
+         [](CCHTTPRequest* r) {
+             EXPECT_GT(r->getResponseDataLength(), 100000u);
+             EXPECT_EQ(r->getResponseString(), r->copyResponseBody());
+         }},
         {"post method with no body", "/echo", kCCHTTPRequestMethodPOST, none, true, 200,
          [](CCHTTPRequest* r) {
              EXPECT_TRUE(contains(r->getResponseString(), "\"method\": \"POST\""));
@@ -160,8 +166,7 @@ TEST_F(HttpRequestTest, RequestCases) {
          [](CCHTTPRequest* r) { r->setAcceptEncoding(kCCHTTPRequestAcceptEncodingGzip); }, true, 200,
          [](CCHTTPRequest* r) {
              EXPECT_TRUE(contains(r->getResponseHeadersString(), "Content-Encoding: gzip"));
-             EXPECT_EQ(std::string(reinterpret_cast<const char*>(r->getResponseBytes()), r->getResponseDataLength()),
-                       peerPattern(0, 50000));
+             EXPECT_EQ(r->copyResponseBody(), peerPattern(0, 50000));
          }},
         {"deflate decoded", "/gzip?size=5000", kCCHTTPRequestMethodGET,
          [](CCHTTPRequest* r) { r->setAcceptEncoding(kCCHTTPRequestAcceptEncodingDeflate); }, true, 200,
@@ -282,12 +287,17 @@ TEST_F(HttpRequestTest, ProgressOnlyWhenBytesArrived) {
     EXPECT_LE(delegate.progress, 6);
 }
 
+// 100,000 bytes: the body is kept in several pieces, which every copy joins.
 TEST_F(HttpRequestTest, SaveResponseData) {
     RecordingDelegate delegate;
-    CCHTTPRequest* request = CCHTTPRequest::createWithUrl(&delegate, s_peer->url("/data?size=4321").c_str());
+    CCHTTPRequest* request = CCHTTPRequest::createWithUrl(&delegate, s_peer->url("/data?size=100000").c_str());
     run(request, delegate);
-    EXPECT_EQ(request->saveResponseData((*s_folder / "saved.bin").c_str()), 4321u);
-    EXPECT_EQ(readWholeFile(*s_folder / "saved.bin"), peerPattern(0, 4321));
+    EXPECT_EQ(request->saveResponseData((*s_folder / "saved.bin").c_str()), 100000u);
+    EXPECT_EQ(readWholeFile(*s_folder / "saved.bin"), peerPattern(0, 100000));
+    unsigned char* copy = request->getResponseData();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(copy), 100000), peerPattern(0, 100000));
+    std::free(copy);
     EXPECT_EQ(request->saveResponseData((*s_folder / "no/such/folder/x").c_str()), 0u);
 }
 

@@ -156,3 +156,64 @@ function unzipSpellings(archive, target)
     end, archive, 0, "", folder))
   end
 end
+
+-- A script that reads a request's results many times a frame while a large
+-- body arrives: every answer is the part received so far (a prefix of the
+-- final body, at least as long as the length read just before it), and the
+-- request still ends with the whole body. partialReads counts the reads that
+-- saw a body still growing.
+partialReads = 0
+
+function readWhileRunning(size, readsPerFrame)
+  pending = pending + 1
+  local period = {}
+  for i = 0, 250 do period[#period + 1] = string.char((i * 7 + 1) % 251) end
+  local expected = string.rep(table.concat(period), math.ceil(size / 251)):sub(1, size)
+  local firstZero = expected:find("\0", 1, true) - 1
+  local scheduler = CCDirector:sharedDirector():getScheduler()
+  local request, entry
+  local lastLength = 0
+
+  local function readOnce()
+    local length = request:getResponseDataLength()
+    local data = request:getResponseDataLua()
+    local text = request:getResponseString()
+    local headers = request:getResponseHeadersString()
+    local status = request:getResponseStatusCode()
+    assert(length >= lastLength, "length went back from " .. lastLength .. " to " .. length)
+    assert(#data >= length and #data <= size, #data .. " bytes after a length of " .. length)
+    assert(data:sub(-64) == expected:sub(math.max(1, #data - 63), #data), "not a prefix at " .. #data)
+    assert(text == expected:sub(1, #text) and #text <= firstZero, "text of " .. #text .. " bytes")
+    assert(#text == firstZero or #text >= #data, "text stopped early at " .. #text)
+    assert(headers == "" or headers:find("^HTTP/1%.1 200"), headers)
+    assert(status == 0 or status == 200, status)
+    lastLength = #data
+    if #data > 0 and #data < size then partialReads = partialReads + 1 end
+  end
+
+  request = CCHTTPRequest:createWithUrlLua(function(event)
+    scheduler:unscheduleScriptEntry(entry)
+    local ok, err = pcall(function()
+      assert(event.name == "completed", event.name)
+      assert(request:getResponseStatusCode() == 200, request:getResponseStatusCode())
+      assert(request:getResponseDataLength() == size, request:getResponseDataLength())
+      assert(request:getResponseDataLua() == expected, "the final body differs")
+      assert(request:getResponseString() == expected:sub(1, firstZero))
+    end)
+    check("read while running", ok, err)
+    pending = pending - 1
+  end, base .. "/data?seed=1&size=" .. size)
+
+  entry = scheduler:scheduleScriptFunc(function()
+    for _ = 1, readsPerFrame do
+      if request:getState() ~= kCCHTTPRequestStateInProgress then return end
+      local ok, err = pcall(readOnce)
+      if not ok then
+        check("read while running", false, err)
+        request:cancel()
+        return
+      end
+    end
+  end, 0, false)
+  request:start()
+end

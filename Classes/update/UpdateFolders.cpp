@@ -137,6 +137,10 @@ bool copyFileCreatingFolders(const std::string& source, const std::string& targe
 int removeLeftoverTemporaries(const std::string& folder, const std::set<std::string>& names) {
     DIR* dir = opendir(folder.c_str());
     if (dir == nullptr) return 0;
+    // Where the file system gives every entry one owner (a FAT or CIFS mount
+    // with a fixed owner), the temporaries we made carry the folder's owner.
+    struct stat folderInfo;
+    const uid_t folderOwner = fstat(dirfd(dir), &folderInfo) == 0 ? folderInfo.st_uid : geteuid();
     std::vector<std::string> leftovers;
     while (dirent* entry = readdir(dir)) {
         if (isTemporaryOf(entry->d_name, names)) leftovers.push_back(folder + "/" + entry->d_name);
@@ -144,7 +148,7 @@ int removeLeftoverTemporaries(const std::string& folder, const std::set<std::str
     closedir(dir);
     int removed = 0;
     for (const std::string& path : leftovers) {
-        if (removeUnheldTemporary(AT_FDCWD, path.c_str())) ++removed;
+        if (removeUnheldTemporary(AT_FDCWD, path.c_str(), folderOwner)) ++removed;
     }
     return removed;
 }

@@ -37,7 +37,8 @@ int createTemporaryBeside(const std::string& target, std::string& tempPath);
 bool writeFileAtomically(const std::string& path, const std::string& bytes);
 
 // Deletes the temporary files that a process ended in the middle of one of
-// the writes above left in the folder: only regular files of this user named
+// the writes above left in the folder: only regular files of this user (or of
+// the folder's owner, which a fixed-owner mount gives every entry) named
 // after one of the given file names (name + ".part" + six letters or digits)
 // that no writer holds locked. Answers how many were deleted.
 int removeLeftoverTemporaries(const std::string& folder, const std::set<std::string>& names);

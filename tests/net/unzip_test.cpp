@@ -321,6 +321,7 @@ TEST_F(UnzipTest, WorkingFoldersWhereTheFileSystemChoosesTheOwner) {
         {"two files into one folder", "first_empty.zip", true},
         {"nested folders", "tree.zip", true},
         {"only new entries", "dots_in_names.zip", false},
+        {"only new entries, two files in one folder", "first_empty.zip", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -507,6 +507,16 @@ TEST(UpdateFolders, RemoveLeftoverTemporariesTakesOnlyUnfinishedCopiesOfTheNamed
     EXPECT_TRUE(fileExists(folder + "/a.lua.partLINK12"));
     EXPECT_EQ(readWholeFile(folder + "/a.lua"), "x");
     EXPECT_EQ(removeLeftoverTemporaries(scratch / "missing", {"a.lua"}), 0);
+
+    // Where the file system gives every entry one owner (a FAT or CIFS mount
+    // with a fixed owner), the leftovers we made there carry the folder's owner.
+    if (geteuid() == 0) {
+        const std::string mount = scratch / "fixed-owner";
+        writeWholeFile(mount + "/a.lua.partMOUNT1", "x");
+        ASSERT_EQ(chown(mount.c_str(), 65534, static_cast<gid_t>(-1)), 0);
+        ASSERT_EQ(chown((mount + "/a.lua.partMOUNT1").c_str(), 65534, static_cast<gid_t>(-1)), 0);
+        EXPECT_EQ(removeLeftoverTemporaries(mount, {"a.lua"}), 1);
+    }
 }
 
 // On a file system without unnamed files a download is written through a

@@ -8,6 +8,9 @@
 
 #include <cctype>
 #include <cerrno>
+#include <mutex>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -31,6 +34,46 @@ bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// The working folders this process made and has not removed. Each file of
+// an extraction opens its folder's working folder anew, so a folder made by
+// the first file must still count as ours for the next, even where the file
+// system gave it another owner than this user and the folder around it
+// (NFS with all_squash or root_squash gives new entries its anonymous user).
+class FoldersMadeHere {
+ public:
+    void remember(const struct stat& folder) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_made.insert(key(folder));
+    }
+    void forget(const struct stat& folder) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_made.erase(key(folder));
+    }
+    bool contains(const struct stat& folder) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_made.count(key(folder)) != 0;
+    }
+
+ private:
+    static std::pair<dev_t, ino_t> key(const struct stat& folder) { return {folder.st_dev, folder.st_ino}; }
+
+    std::mutex m_mutex;
+    std::set<std::pair<dev_t, ino_t>> m_made;
+};
+
+// Making, judging and removing working folders take turns within the
+// process: another thread must not judge a folder this one has just made
+// before it is remembered as made here.
+std::mutex& workingFolderTurns() {
+    static std::mutex* turns = new std::mutex();  // never destroyed: extractions may outlive exit
+    return *turns;
+}
+
+FoldersMadeHere& foldersMadeHere() {
+    static FoldersMadeHere* made = new FoldersMadeHere();  // never destroyed: extractions may outlive exit
+    return *made;
+}
+
 int openFolderNoFollow(const std::string& path) {
     return open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
@@ -46,7 +89,7 @@ bool ownedAsOurs(int fd) {
     struct stat own;
     struct stat around;
     if (fstat(fd, &own) != 0) return false;
-    if (own.st_uid == geteuid()) return true;
+    if (own.st_uid == geteuid() || foldersMadeHere().contains(own)) return true;
     return fstatat(fd, "..", &around, 0) == 0 && around.st_dev == own.st_dev && around.st_uid == own.st_uid;
 }
 
@@ -76,6 +119,7 @@ int openJustMade(const std::string& path) {
         close(fd);
         return -1;
     }
+    foldersMadeHere().remember(opened);
     return fd;
 }
 
@@ -106,6 +150,7 @@ bool entryNameEntersWorkingFolder(const std::string& name) {
 
 int openUnzipWorkingFolder(const std::string& folder, bool create) {
     const std::string path = pathIn(folder);
+    std::lock_guard<std::mutex> turn(workingFolderTurns());
     // Another extraction into the folder, finishing, may remove the working
     // folder between its making and its opening.
     for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
@@ -123,5 +168,8 @@ int openUnzipWorkingFolder(const std::string& folder, bool create) {
 }
 
 void removeEmptyUnzipWorkingFolder(const std::string& folder) {
-    rmdir(pathIn(folder).c_str());
+    const std::string path = pathIn(folder);
+    std::lock_guard<std::mutex> turn(workingFolderTurns());
+    struct stat removed;
+    if (lstat(path.c_str(), &removed) == 0 && rmdir(path.c_str()) == 0) foldersMadeHere().forget(removed);
 }

@@ -98,9 +98,11 @@ class UpdateKillTest : public ::testing::Test {
         writeModule(working, oldVersion);
     }
 
-    pid_t startRunner(const std::string& module = kModule, const std::string& version = "2") {
+    pid_t startRunner(const std::string& module = kModule, const std::string& version = "2",
+                      const std::vector<std::string>& extra = {}) {
         std::vector<std::string> arguments = {MODULE_UPDATE_RUNNER_PATH, working, updates,
                                               std::to_string(peer->port()), module, version};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
         std::vector<char*> raw;
         for (std::string& argument : arguments) raw.push_back(&argument[0]);
         raw.push_back(nullptr);
@@ -299,15 +301,7 @@ std::string md5OfZeros(unsigned long long size) {
 class DownloadKillTest : public UpdateKillTest, public ::testing::WithParamInterface<bool> {
  protected:
     pid_t startLargeRunner() {
-        std::vector<std::string> arguments = {MODULE_UPDATE_RUNNER_PATH, working, updates,
-                                              std::to_string(peer->port()), "tlarge", "2"};
-        if (GetParam()) arguments.push_back("named");
-        std::vector<char*> raw;
-        for (std::string& argument : arguments) raw.push_back(&argument[0]);
-        raw.push_back(nullptr);
-        pid_t pid = -1;
-        EXPECT_EQ(posix_spawn(&pid, raw[0], nullptr, nullptr, raw.data(), environ), 0);
-        return pid;
+        return startRunner("tlarge", "2", GetParam() ? std::vector<std::string>{"named"} : std::vector<std::string>{});
     }
 };
 

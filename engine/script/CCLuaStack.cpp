@@ -27,19 +27,27 @@ int resultAsInt(lua_State* L, int index) {
   return 0;
 }
 
-// Runs the function below its numArgs arguments with the reporting message
-// handler inserted below it (left on the stack, under the results or the
-// error). A failed call is handed to the uncaught-error hook with the error
-// value left in place; out of memory and a failing handler never reach the
-// handler, so they are logged here.
+// Runs the function below its numArgs arguments with a message handler
+// inserted below it (left on the stack, under the results or the error). With
+// an uncaught-error hook set, the handler is the reporting one, so the hook
+// gets the error as the script raised it; without one it is the scripts'
+// traceback function itself (or nil when there is none, and the error is
+// logged here), so a script sees its tracebacks exactly as before and no
+// call pays for the reporting. Out of memory and a failing handler never
+// reach the handler, so they are logged here too.
 int protectedCall(lua_State* L, int numArgs, int numResults) {
-  pushScriptErrorReporter(L);
+  if (uncaughtScriptErrorHookIsSet()) {
+    pushScriptErrorReporter(L);
+  } else {
+    lua_getglobal(L, kTraceback);
+  }
   lua_insert(L, -(numArgs + 2));
   const int handlerIndex = lua_gettop(L) - numArgs - 1;
-  const int status = lua_pcall(L, numArgs, numResults, handlerIndex);
+  const bool handled = lua_isfunction(L, handlerIndex);
+  const int status = lua_pcall(L, numArgs, numResults, handled ? handlerIndex : 0);
   if (status == 0) return 0;
   const std::string error = scriptErrorText(L, -1);
-  if (status == LUA_ERRMEM || status == LUA_ERRERR) CCLog("[LUA ERROR] %s", error.c_str());
+  if (!handled || status == LUA_ERRMEM || status == LUA_ERRERR) CCLog("[LUA ERROR] %s", error.c_str());
   reportUncaughtScriptError(error);
   return status;
 }

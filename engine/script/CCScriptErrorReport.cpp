@@ -68,6 +68,8 @@ std::string scriptErrorText(lua_State* L, int index) {
 
 void setUncaughtScriptErrorHook(UncaughtScriptErrorHook hook) { s_uncaughtErrorHook = hook; }
 
+bool uncaughtScriptErrorHookIsSet() { return s_uncaughtErrorHook != nullptr; }
+
 void reportUncaughtScriptError(const std::string& error) {
   if (s_uncaughtErrorHook != nullptr) s_uncaughtErrorHook(error);
 }

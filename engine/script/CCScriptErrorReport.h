@@ -27,6 +27,7 @@ std::string scriptErrorText(lua_State* L, int index);
 // code into the scripts, after the error was reported. Null: nothing is called.
 using UncaughtScriptErrorHook = void (*)(const std::string& error);
 void setUncaughtScriptErrorHook(UncaughtScriptErrorHook hook);
+bool uncaughtScriptErrorHookIsSet();
 void reportUncaughtScriptError(const std::string& error);
 
 }  // namespace cocos2d

@@ -82,6 +82,13 @@ TEST_F(LuaStackTest, ScriptErrorsGoToTheTracebackHandler) {
   EXPECT_EQ(engine_->executeString("return 7.9"), 7);
   EXPECT_EQ(lua_gettop(L), 0);
 
+  // Without an uncaught-error hook the traceback function is the message
+  // handler itself: the frame below it is the one that raised the error, as
+  // the scripts' tracebacks always showed.
+  eval("function __G__TRACKBACK__(msg) raiser = debug.getinfo(2, 'S').what end");
+  EXPECT_EQ(engine_->executeString("local x = nil + 1"), 0);
+  EXPECT_EQ(eval("return raiser"), "main");
+
   // A traceback function the scripts replace takes the next error, and
   // removing it leaves errors to the log again.
   eval("function __G__TRACKBACK__(msg) replaced = msg end");

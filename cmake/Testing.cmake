@@ -18,6 +18,22 @@ function(veldra_test_main_library)
   target_compile_definitions(veldra_test_main PRIVATE VELDRA_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endfunction()
 
+# The heap counter of tests/support/HeapUsage.h. A binary that lists it in
+# LIBS counts every allocation; its malloc and relatives are exported so that
+# libraries loaded later (and the C library itself) call them too. An object
+# library: its malloc must be linked in, not looked for only when missing.
+function(veldra_heap_usage_library)
+  if(TARGET veldra_heap_usage)
+    return()
+  endif()
+  add_library(veldra_heap_usage OBJECT ${CMAKE_SOURCE_DIR}/tests/support/HeapUsage.cpp)
+  target_include_directories(veldra_heap_usage PUBLIC ${CMAKE_SOURCE_DIR}/tests/support)
+  foreach(symbol malloc calloc realloc free memalign aligned_alloc posix_memalign valloc pvalloc)
+    target_link_options(veldra_heap_usage INTERFACE "LINKER:--export-dynamic-symbol=${symbol}")
+  endforeach()
+endfunction()
+veldra_heap_usage_library()
+
 function(veldra_add_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   veldra_test_main_library()

@@ -42,8 +42,8 @@ bool beatWithLine(RuleEngineState& e, const HandRecord& r, int length, int count
 
 // One named line of `length` triples, the record's first (or highest), as
 // `count` triples from top - drop down, and only when that top beats the
-// play: a lower line of the record that would beat is left for the plan's
-// later plays, not taken instead.
+// play: a further line of the record that would beat is kept for a later
+// play, never taken in its place.
 bool namedLineIfAbove(RuleEngineState& e, const HandRecord& r, int length, int drop, int count, bool highest = false) {
     const HandGroup g = tripleLineGroup(length);
     if (!r.count(g)) return false;

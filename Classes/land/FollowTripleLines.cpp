@@ -31,22 +31,30 @@ HandGroup tripleLineGroup(int length) {
 
 bool writeTriples(RuleEngineState& e, int top, int count) { return leadLine(e, static_cast<uint8_t>(top), count, 3); }
 
-// The first line of `length` triples whose top - drop beats the play, as
-// `count` triples from top - drop down.
-bool lineFrom(RuleEngineState& e, const HandRecord& r, int length, int drop, int count, bool highest = false) {
+// The beat picker over lines of `length` triples: the first line of the record
+// whose top beats the play, as its top `count` triples.
+bool beatWithLine(RuleEngineState& e, const HandRecord& r, int length, int count) {
     const HandGroup g = tripleLineGroup(length);
-    if (!r.count(g)) return false;
-    const int top = (highest ? r.last(g) : r.first(g)) - drop;
-    if (highest || drop > 0) return top > key(e) && writeTriples(e, top, count);
     for (int i = 1; i <= r.count(g) && i <= g.capacity; ++i)
         if (r.at(g, i) > key(e)) return writeTriples(e, r.at(g, i), count);
     return false;
 }
 
-// Two triples from the first 2-, 3-, 4- or 5-triple line, in the given order.
+// One named line of `length` triples, the record's first (or highest), as
+// `count` triples from top - drop down, and only when that top beats the
+// play: a further line of the record that would beat is kept for a later
+// play, never taken in its place.
+bool namedLineIfAbove(RuleEngineState& e, const HandRecord& r, int length, int drop, int count, bool highest = false) {
+    const HandGroup g = tripleLineGroup(length);
+    if (!r.count(g)) return false;
+    const int top = (highest ? r.last(g) : r.first(g)) - drop;
+    return top > key(e) && writeTriples(e, top, count);
+}
+
+// Two triples by the beat pickers over 2-, 3-, 4- or 5-triple lines, in the given order.
 bool twoTriples(RuleEngineState& e, const HandRecord& r, std::initializer_list<int> lengths) {
     for (int length : lengths)
-        if (lineFrom(e, r, length, 0, 2)) return true;
+        if (beatWithLine(e, r, length, 2)) return true;
     return false;
 }
 
@@ -66,10 +74,12 @@ void farmerReserveLine(RuleEngineState& e, int role, int length) {
     const HandRecord& r0 = role == kAfterFarmer ? *e.afterLandlordRec[0] : *e.beforeLandlordRec[0];
     const HandRecord& r3 = role == kAfterFarmer ? *e.afterLandlordRec[3] : *e.beforeLandlordRec[3];
     if (!armed(p)) {
-        lineFrom(e, r0, length, 0, length);
+        // Two triples come from the inventory's beat picker, three from its first line.
+        if (length == 2) beatWithLine(e, r0, 2, 2);
+        else namedLineIfAbove(e, r0, length, 0, length);
         return;
     }
-    if (hands(e, kLandlord) < bombs(e, kLandlord) + 2) lineFrom(e, r3, length, 0, length);
+    if (hands(e, kLandlord) < bombs(e, kLandlord) + 2) namedLineIfAbove(e, r3, length, 0, length);
 }
 
 int keyCount(const RuleEngineState& e) { return playKeyCount(e); }
@@ -146,9 +156,10 @@ void afterFarmerFollowTripleLine2(RuleEngineState& e) {
 
 namespace {
 
-// Three triples: the first 3-triple line, or one cut from a 4- or 5-triple line.
+// Three triples: the plan's first 3-triple line, or its first 4- or 5-triple
+// line cut to three, each only when it beats the play.
 bool threeTriples(RuleEngineState& e, const HandRecord& p) {
-    return lineFrom(e, p, 3, 0, 3) || lineFrom(e, p, 4, 1, 3) || lineFrom(e, p, 5, 2, 3);
+    return namedLineIfAbove(e, p, 3, 0, 3) || namedLineIfAbove(e, p, 4, 1, 3) || namedLineIfAbove(e, p, 5, 2, 3);
 }
 
 }  // namespace
@@ -235,9 +246,9 @@ void followTripleLine2Pairs(RuleEngineState& e, int role) {
     if (role == kBeforeFarmer && ai.lastMoverSeat == 2) return pass(e);
     if (role == kAfterFarmer && ai.lastMoverSeat == 1) return pass(e);
     bool cutFromThree = false;
-    if (!lineFrom(e, p, 2, 0, 2, true)) {
-        cutFromThree = lineFrom(e, p, 3, 1, 2, true);
-        if (!cutFromThree && !lineFrom(e, p, 4, 2, 2, true) && !lineFrom(e, p, 5, 3, 2, true)) {
+    if (!namedLineIfAbove(e, p, 2, 0, 2, true)) {
+        cutFromThree = namedLineIfAbove(e, p, 3, 1, 2, true);
+        if (!cutFromThree && !namedLineIfAbove(e, p, 4, 2, 2, true) && !namedLineIfAbove(e, p, 5, 3, 2, true)) {
             fallback(e);
             return;
         }

@@ -29,12 +29,22 @@ void loadSeat(uint8_t* list, uint8_t& count, const uint8_t* cards, uint8_t n) {
 // Key of a farmer's or the landlord's last card, read from the card list.
 uint8_t lastCardKey(uint8_t card) { return (card & 0x40) ? static_cast<uint8_t>(card & 0x7F) : static_cast<uint8_t>(card & 0x0F); }
 
-// One-card keys from the card lists, for the decompositions to read. They are
-// cleared first, so nothing of an earlier deal carries into this one.
+// A deal only ever takes cards out of the three hands, so a choice that sees
+// more cards than the one before it belongs to a new deal: the one-card keys
+// of the old deal are dropped before anything reads them.
+void startNewDealWhenCardsGrew(RuleEngineState& e) {
+    AIObject& ai = e.ai();
+    const int total = ai.myCardCount + ai.prevSeatCardCount + ai.nextSeatCardCount;
+    if (total > e.previousChoiceCardTotal) ai.farmerTopSingle = ai.landlordTopSingle = 0;
+    e.previousChoiceCardTotal = static_cast<uint8_t>(total);
+}
+
+// One-card keys from the card lists, for the decompositions to read. A key
+// whose seat does not hold exactly one card keeps the value it had: within a
+// deal the decompositions still see the last card a seat was down to.
 void noteOneCardKeys(RuleEngineState& e) {
     AIObject& ai = e.ai();
-    ai.farmerTopSingle = 0;
-    ai.landlordTopSingle = 0;
+    if (ai.afterLandlordCardCount == 1 || ai.beforeLandlordCardCount == 1) ai.farmerTopSingle = 0;
     if (ai.afterLandlordCardCount == 1) ai.farmerTopSingle = lastCardKey(e.afterLandlordCards[0]);
     if (ai.beforeLandlordCardCount == 1) {
         const uint8_t card = e.beforeLandlordCards[0];
@@ -152,6 +162,7 @@ bool chooseOutCards(RuleEngineState& e, const OutCardsRequest& q, uint8_t outCar
     loadSeat(ai.prevSeatCards, ai.prevSeatCardCount, q.prevSeatCards, q.prevSeatCount);
     loadSeat(ai.nextSeatCards, ai.nextSeatCardCount, q.nextSeatCards, q.nextSeatCount);
     padSeatCards(e);
+    startNewDealWhenCardsGrew(e);
     if (ai.myCardCount == 0) return true;  // an empty hand has nothing to play
 
     ai.lastMoverSeat = q.lastMoverSeat;

@@ -148,12 +148,13 @@ void markPairOrMoreRunCover(RuleEngineState& e) {
 // first when the next two ranks hold a pair each and the third after it does
 // not (the triple then gives one pair to a 3-pair line), at the second or third
 // when the next rank holds a pair. A triple at the first position that fails
-// its test is skipped; anything else ends the run.
+// its test is skipped; anything else ends the run. The look-ahead reads the
+// pair of 2s like any other pair, though the 2s never join the run itself.
 void markPairRunCoverWithTriples(RuleEngineState& e) {
     const uint8_t* c = rankCounts(e);
     uint8_t* countFlags = rankRow(e, kCountFlags);
     uint8_t* pairLineFlags = rankRow(e, kPairLineFlags);
-    auto holdsPair = [c](int i) { return i <= kLastRunIndex && c[i] == 2; };
+    auto holdsPair = [c](int i) { return i < kRankIndexCount && c[i] == 2; };
     int i = 0;
     while (i <= kLastRunIndex) {
         const bool tripleLeads = c[i] == 3 && holdsPair(i + 1) && holdsPair(i + 2) && !holdsPair(i + 3);

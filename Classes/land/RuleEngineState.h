@@ -94,6 +94,9 @@ struct RuleEngineState {
     // follow by the card rules.
     uint8_t lastPlayCards[kAnalysisBufferSize] = {};
     uint8_t lastPlayCardCount = 0;
+    // Cards in the three hands at the previous play choice; more cards than
+    // that mean a new deal has started.
+    uint8_t previousChoiceCardTotal = 0;
 
     // Values kept by the bid decision.
     uint8_t ownBidStrength = 0;

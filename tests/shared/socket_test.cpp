@@ -273,6 +273,48 @@ TEST(ClientSocket, ClosingOrDestroyingDuringAConnectEndsItPromptly) {
     EXPECT_LT(Clock::now() - destroyStart, std::chrono::seconds(20)) << "the destructor waited for the time limit";
 }
 
+namespace {
+
+// A loopback listener that never accepts but has room in its queue, so a
+// connect to it completes.
+class RoomyListener {
+public:
+    RoomyListener() {
+        m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        listen(m_listener, 16);
+        socklen_t length = sizeof(address);
+        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+    }
+    ~RoomyListener() { ::close(m_listener); }
+    unsigned short port = 0;
+
+private:
+    int m_listener = -1;
+};
+
+}  // namespace
+
+// A dotted address may be written in the classic shortened forms, with
+// hexadecimal or octal parts or as one number.
+TEST(ClientSocket, ShortenedDottedAddressesReachTheirHost) {
+    RoomyListener listener;
+    for (const char* host : {"127.1", "127.0.1", "0x7f.1", "0177.0.0.1", "2130706433"}) {
+        SCOPED_TRACE(host);
+        RecordingHandler handler;
+        CClientSocket socket;
+        socket.setSocketHandler(&handler);
+        ASSERT_TRUE(socket.connect(host, listener.port, false));
+        ASSERT_TRUE(pumpUntil(socket, [&] { return !handler.events.empty(); }));
+        EXPECT_EQ(handler.events.front(), "connect:1");
+        EXPECT_TRUE(socket.closeSocket());
+    }
+}
+
 TEST(ClientSocket, ReconnectsByNameAndThenByDottedAddress) {
     PeerProcess peer({"serve", "--scenario", "echo", "--connections", "2"});
     ASSERT_TRUE(peer.started());

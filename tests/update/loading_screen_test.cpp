@@ -106,6 +106,26 @@ TEST(LoadingScreenConfig, ValuesOfAnotherTypeAreConverted) {
     }
 }
 
+// A number loses its fraction before anything else, however it is written;
+// only text is read by its leading digits.
+TEST(LoadingScreenConfig, WholeNumbersOfNumbersAndOfText) {
+    const struct {
+        const char* value;
+        int expected;
+    } cases[] = {
+        {"5e-7", 0},           {"\"5e-7\"", 5},      {"2.9", 2},
+        {"-2.9", -2},          {"2.9e1", 29},        {"-0.5", 0},
+        {"1e20", 1661992960},  {"-1e20", -1661992960}, {"4294967296.5", 0},
+        {"4279312947.9", static_cast<int>(0xFF112233u)},
+        {"18446744073709551615", -1},  // the largest whole JSON number, exactly
+    };
+    for (const auto& c : cases) {
+        LoadingScreenConfig config;
+        applyLoadingScreenConfig(std::string("{\"loadingTextSize\":") + c.value + "}", true, "", config);
+        EXPECT_EQ(config.loadingTextSize, c.expected) << c.value;
+    }
+}
+
 TEST(LoadingScreenConfig, FlagsOfAnotherType) {
     enum Flag { False, True, Kept };
     const struct {

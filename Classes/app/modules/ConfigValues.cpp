@@ -28,6 +28,19 @@ int intOfText(const char* text) {
     return static_cast<int>(static_cast<uint32_t>(static_cast<unsigned long long>(value)));
 }
 
+// A JSON number as a whole number: the fraction cut off first, then the low
+// 32 bits kept, as for text. Whole numbers are taken exactly, also beyond the
+// 53 bits a double holds.
+int intOfNumber(const rapidjson::Value& number) {
+    if (number.IsInt64()) return static_cast<int>(static_cast<uint32_t>(number.GetInt64()));
+    if (number.IsUint64()) return static_cast<int>(static_cast<uint32_t>(number.GetUint64()));
+    const double whole = std::trunc(number.GetDouble());
+    if (!std::isfinite(whole)) return 0;
+    double low = std::fmod(whole, 4294967296.0);  // exact for every double
+    if (low < 0) low += 4294967296.0;
+    return static_cast<int>(static_cast<uint32_t>(low));
+}
+
 }  // namespace
 
 bool readConfigText(const rapidjson::Value& object, const char* key, std::string& field) {
@@ -49,6 +62,10 @@ bool readConfigText(const rapidjson::Value& object, const char* key, std::string
 bool readConfigInt(const rapidjson::Value& object, const char* key, int& field) {
     const rapidjson::Value* value = scalarMember(object, key);
     if (value == nullptr) return false;
+    if (value->IsNumber()) {
+        field = intOfNumber(*value);
+        return true;
+    }
     std::string text;
     readConfigText(object, key, text);
     field = intOfText(text.c_str());

@@ -13,10 +13,11 @@
 // "0", as the engine's dictionaries hold them.
 bool readConfigText(const rapidjson::Value& object, const char* key, std::string& field);
 
-// The member's text (as readConfigText gives it) read as the engine reads
+// A number with its fraction cut off (5e-7 is 0, 2.9 is 2, -2.9 is -2); any
+// other member's text (as readConfigText gives it) read as the engine reads
 // text as a number: optional blanks and sign, then the digits up to the first
-// other character, 0 when there are none; a number beyond 32 bits keeps its
-// low 32 bits, as the engine's atoi does.
+// other character, 0 when there are none. Either way a value beyond 32 bits
+// keeps its low 32 bits, as the engine's atoi does.
 bool readConfigInt(const rapidjson::Value& object, const char* key, int& field);
 
 // A number as it is; a string read as a decimal or scientific number, 0 when

@@ -108,7 +108,9 @@ bool CClientSocket::connect(const char* host, uint16_t port, bool byName) {
         m_bAddressValid = false;
     } else {
         m_strHost.clear();
-        m_bAddressValid = inet_pton(AF_INET, hostText.c_str(), &m_address.sin_addr) == 1;
+        // The classic dotted forms, shortened ones ("127.1") and hexadecimal
+        // or octal parts included, as the platform's address parser reads them.
+        m_bAddressValid = inet_aton(hostText.c_str(), &m_address.sin_addr) != 0;
     }
 
     m_nState = kConnecting;

@@ -45,7 +45,9 @@ public:
     void setSocketHandler(SocketHandler* handler);
     void setConnectTimeout(int seconds) { m_nConnectTimeout = seconds; }
 
-    // Starts an attempt; its outcome arrives later as OnConnect.
+    // Starts an attempt; its outcome arrives later as OnConnect. Without
+    // byName the host is a dotted IPv4 address in any classic form ("127.1",
+    // "0x7f.0.0.1"); text that is none fails the attempt.
     bool connect(const char* host, uint16_t port, bool byName);
     bool sendData(uint16_t mainCmd, uint16_t subCmd, const void* payload, uint16_t payloadSize);
     bool sendCommand(uint16_t mainCmd, uint16_t subCmd) { return sendData(mainCmd, subCmd, nullptr, 0); }

@@ -6,7 +6,8 @@ local check = common.check
 
 local events = {}
 local socket = common.recordingSocket(events)
-check("connect starts", socket:connect("127.0.0.1", SERVER_PORT), true)
+-- The address in its shortened dotted form, as scripts may write it.
+check("connect starts", socket:connect("127.1", SERVER_PORT), true)
 check("second connect while active", socket:connect("127.0.0.1", SERVER_PORT), false)
 check("connected in time", pumpUntil(function() return #events >= 1 end), true)
 check("connect callback", events[1], "connect:true")

@@ -12,8 +12,8 @@
 --   itself, with the computer in all three seats and no pause between moves;
 --   it logs every deal and a line "table: autoplay summary: ..." and then ends
 --   the program. So a headless run with "autoplay" (tools/run.sh under Xvfb
---   passes "headless": true and "autoplay": 3) plays those deals, prints
---   nothing on screen and ends by itself; it takes no lobby tour.
+--   passes "headless": true and "autoplay": 3) plays those deals and ends by
+--   itself; it takes no lobby tour.
 -- - "headless": true without "autoplay" takes the lobby tour by itself,
 --   lobby -> tinygame -> lobby, and then ends the program.
 

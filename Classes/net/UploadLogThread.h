@@ -2,8 +2,10 @@
 // log-upload endpoint, one file per round, newest first. Off unless an
 // endpoint is configured (the build setting VELDRA_LOG_UPLOAD_URL, empty by
 // default). The log is deleted only once its packed copy is on disk, and a
-// packed copy only once the endpoint answered HTTP 200; a copy whose upload
-// failed stays in "log/" for the next attempt.
+// packed copy only once the endpoint answered HTTP 200. A copy whose upload
+// failed stays in "log/" and nothing sends it again: each upload sends only
+// the copy it packed itself. A log whose copy could not be packed or written
+// stays and goes into the next upload's copy.
 #pragma once
 
 #include <curl/curl.h>

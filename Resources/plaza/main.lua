@@ -1,14 +1,23 @@
 -- The lobby of the sample module "plazaui", and the first script the program
 -- runs (every module starts with require "plaza/main"). It builds its scene
 -- from the engine's classes, writes to the game log, and switches to the
--- small bundled module "tinygame" and back. Started headless (tools/run.sh
--- under Xvfb passes "headless": true) it takes that tour by itself, lobby ->
--- tinygame -> lobby, and then ends the program.
+-- small bundled module "tinygame" and back.
 --
--- The program opens on the Doudizhu table (plaza/table), whose "返回大厅"
--- leads here. With "autoplay": N in the launch parameters the table plays N
--- deals by itself and ends the program.
+-- The program opens on the Doudizhu table (plaza/table), whose "返回大厅" or
+-- Escape leads here; in the lobby Escape quits, as "退出" does and as on the
+-- start scene.
+--
+-- What the launch parameters make of a run:
+-- - "autoplay": N (a number of 1 or more) lets the table play N deals by
+--   itself, with the computer in all three seats and no pause between moves;
+--   it logs every deal and a line "table: autoplay summary: ..." and then ends
+--   the program. So a headless run with "autoplay" (tools/run.sh under Xvfb
+--   passes "headless": true and "autoplay": 3) plays those deals and ends by
+--   itself; it takes no lobby tour.
+-- - "headless": true without "autoplay" takes the lobby tour by itself,
+--   lobby -> tinygame -> lobby, and then ends the program.
 
+local BackKey = require "plaza.back_key"
 local SampleModule = require "plaza.sample_module"
 local Table = require "plaza.table.table"
 
@@ -34,6 +43,11 @@ local function makeButton(caption, onTap)
 end
 
 local showLobby
+
+local function quit()
+    log("lobby: quit")
+    CCDirector:sharedDirector():endToLua()
+end
 
 local function buildLobby(size)
     local scene = CCScene:create()
@@ -65,13 +79,11 @@ local function buildLobby(size)
         log("lobby: switching to tinygame")
         switchGame("tinygame")
     end))
-    menu:addChild(makeButton("退出", function()
-        log("lobby: quit")
-        CCDirector:sharedDirector():endToLua()
-    end))
+    menu:addChild(makeButton("退出", quit))
     menu:alignItemsVerticallyWithPadding(16)
     menu:setPosition(ccp(size.width / 2, size.height * 0.2))
     scene:addChild(menu)
+    BackKey.attach(scene, quit)
     return scene
 end
 

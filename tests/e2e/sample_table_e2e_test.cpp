@@ -1,8 +1,9 @@
 // The sample module's Doudizhu table, run as a user runs it: the real program
 // on Resources/ (the bundled module "plazaui"). One run lets the table play a
-// few deals by itself and checks what it reports; the other plays the
-// person's first turn with real mouse clicks through the XTest extension and
-// checks that the play reached the table. Each run uses its own copy of the
+// few deals by itself and checks what it reports; another plays the person's
+// first turn with real mouse clicks through the XTest extension and checks
+// that the play reached the table; a third presses Escape through XTest on the
+// table and then in the lobby. Each run uses its own copy of the
 // program, so its game log stays apart from other tests running meanwhile,
 // and its own X server, so no other test's window takes its clicks and its
 // window covers no other test's window.
@@ -13,6 +14,7 @@
 // X11 after gtest: its macros (None, Bool, ...) would break gtest's headers.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -227,6 +229,48 @@ TEST(SampleTable, PersonBidsAndLeadsWithMouseClicks) {
     EXPECT_EQ(play[1].str().find(' '), std::string::npos) << "one card expected, got " << play[1];
     EXPECT_NE(play[1].str(), "pass");
     EXPECT_TRUE(run.logShows("table: seat 1 plays ", 10)) << "the next seat did not move\n" << run.log();
+}
+
+// Presses and releases a key through XTest with the game window focused, so
+// the program receives the same events a keyboard gives.
+void pressKey(Display* display, Window window, KeySym key) {
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XSync(display, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const KeyCode code = XKeysymToKeycode(display, key);
+    XTestFakeKeyEvent(display, code, True, 0);
+    XSync(display, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    XTestFakeKeyEvent(display, code, False, 0);
+    XSync(display, False);
+}
+
+// Escape on the table leads back to the lobby, as its "返回大厅" does; Escape
+// in the lobby quits the program, as on the start scene.
+TEST(SampleTable, EscapeLeavesTheTableThenQuitsFromTheLobby) {
+    PrivateXServer x;
+    ASSERT_FALSE(x.name().empty()) << "Xvfb did not start";
+    std::unique_ptr<Display, int (*)(Display*)> connection(XOpenDisplay(x.name().c_str()), XCloseDisplay);
+    Display* display = connection.get();
+    ASSERT_NE(display, nullptr);
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    int event, error, major, minor;
+    ASSERT_TRUE(XTestQueryExtension(display, &event, &error, &major, &minor)) << "no XTest extension";
+
+    GameRun run(R"(-startup={"launch":"plazaui"})", x.name());
+    ASSERT_TRUE(run.started());
+    Window window = 0;
+    ASSERT_TRUE(waitFor([&] { return (window = findWindowByName(display, DefaultRootWindow(display))) != 0; }, 20));
+    ASSERT_TRUE(run.logShows("table: seat 0 to bid", 20)) << run.log();
+    EXPECT_EQ(run.log().find("lobby: scene built"), std::string::npos) << "the lobby showed before the key";
+
+    pressKey(display, window, XK_Escape);
+    ASSERT_TRUE(run.logShows("lobby: scene built", 10)) << "Escape did not leave the table\n" << run.log();
+    EXPECT_EQ(run.log().find("lobby: quit"), std::string::npos) << "one press quit at once\n" << run.log();
+
+    pressKey(display, window, XK_Escape);
+    ASSERT_TRUE(run.endsCleanly(20)) << "Escape in the lobby did not end the program\n" << run.log();
+    EXPECT_NE(run.log().find("lobby: quit"), std::string::npos) << run.log();
 }
 
 }  // namespace

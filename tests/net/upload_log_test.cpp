@@ -1,6 +1,7 @@
 // The log upload against the loopback HTTP peer: the log is packed and
-// removed, a packed copy is deleted only after HTTP 200, and nothing happens
-// while no endpoint is configured.
+// removed, a packed copy is deleted only after HTTP 200, a copy an earlier
+// upload left is not sent again, and nothing happens while no endpoint is
+// configured.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "CCFileUtils.h"
 #include "LevelLog.h"
 #include "NetTestSupport.h"
 #include "ParentFolders.h"
@@ -19,13 +21,19 @@
 
 namespace {
 
-// Runs the body with the scratch folder as current folder.
+// Runs the body with the scratch folder as current folder. The engine's file
+// utilities take the current folder as their resource root when they are
+// made, so they are made again on entry and on exit.
 class InFolder {
 public:
     explicit InFolder(const std::string& folder) : m_old(std::filesystem::current_path()) {
         std::filesystem::current_path(folder);
+        cocos2d::CCFileUtils::purgeFileUtils();
     }
-    ~InFolder() { std::filesystem::current_path(m_old); }
+    ~InFolder() {
+        std::filesystem::current_path(m_old);
+        cocos2d::CCFileUtils::purgeFileUtils();
+    }
 
 private:
     std::filesystem::path m_old;
@@ -77,6 +85,23 @@ TEST(UploadLogTest, CopiesAreDeletedOnlyAfterTheEndpointAccepts) {
             std::filesystem::remove(copies[0]);
         }
     }
+}
+
+TEST(UploadLogTest, ACopyLeftByAFailedUploadIsNotSentAgain) {
+    HttpPeer peer;
+    ASSERT_TRUE(peer.started());
+    ScratchFolder scratch;
+    InFolder inFolder(scratch.path());
+    createParentFolders(LevelLog::kFolder);
+    // Month 13: a name no upload of this run can give its own copy.
+    const std::string leftover = scratch / "log/UploadKestrelSLG13_1(0_0_0).log";
+    writeWholeFile(leftover, "packed by an earlier run");
+    LevelLog::getInstance()->write(1, "a line to upload");
+    UploadLogThread upload(peer.url("/echo"));
+    ASSERT_TRUE(upload.uploadCurrentLog());
+    ASSERT_TRUE(waitUntil([&] { return !upload.IsRuning(); }));
+    EXPECT_EQ(uploadCopies(scratch / "log"), std::vector<std::string>{leftover});
+    EXPECT_EQ(readWholeFile(leftover), "packed by an earlier run");
 }
 
 TEST(UploadLogTest, NothingHappensWithoutAnEndpointOrALog) {

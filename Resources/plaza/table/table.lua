@@ -8,6 +8,7 @@
 -- seat 0 as well, plays N deals with no pause between moves, logs every deal
 -- and a summary, and then ends the program.
 
+local BackKey = require "plaza.back_key"
 local Cards = require "plaza.table.cards"
 local Deal = require "plaza.table.deal"
 local Seats = require "plaza.table.seats"
@@ -45,7 +46,13 @@ function Table:start()
     self.view.scene:registerScriptHandler(function(event)
         if event == "exit" then self:close() end
     end)
-    if self.onLeave and not self.autoplayDeals then self:addLeaveButton() end
+    if self.onLeave and not self.autoplayDeals then
+        self:addLeaveButton()
+        BackKey.attach(self.view.scene, function()
+            log("table: back key, leaving for the lobby")
+            self.onLeave()
+        end)
+    end
     self:newDeal()
 end
 

@@ -111,6 +111,21 @@ switchGame("second")
 LUA
 }
 
+# A start script that switches to a module without a start script of its own:
+# "nothere" has no folder, "hollow" a folder with only a dist.config. The
+# start module's plaza/main.lua (this script) must not stand in for it.
+switching_to_no_script() {
+  cat <<LUA
+log("fixture: switching")
+local folder = CCFileUtils:sharedFileUtils():getWritablePath() .. "dlpacks/hollow/"
+makeSureFileCanBeSaved(folder .. "dist.config")
+local file = io.open(folder .. "dist.config", "w")
+file:write("{}")
+file:close()
+switchGame("$1")
+LUA
+}
+
 ends='log("fixture: ending") CCDirector:sharedDirector():endToLua()'
 scheduled_error='log("fixture: running")
 CCDirector:sharedDirector():getScheduler():scheduleScriptFunc(function() error("boom a frame later") end, 0, false)'
@@ -136,6 +151,11 @@ check_run tap-handler-raises '' "$tap_error" 1 "script error: plaza/main.lua:2: 
 check_run switched-module-raises '' "$(switching_to 'log("fixture: second runs") error("second boom")')" 1 \
   "start script plaza/main.lua of module second failed: plaza/main.lua:1: second boom" "fixture: second runs"
 check_run switched-module-ends '' "$(switching_to "$ends")" 0 "" "fixture: ending"
+for module in nothere hollow; do
+  check_run "switched-to-$module" '' "$(switching_to_no_script "$module")" 1 \
+    "start script plaza/main.lua of module $module failed: module 'plaza/main' not found: no file 'plaza/main.lua' in the module folder '$scratch/data-switched-to-$module/VeldraGame/dlpacks/$module/'" \
+    "fixture: switching"
+done
 
 update_at() { printf ',"update":true,"logonAddr":"127.0.0.1","logonPort":%s' "$1"; }
 # The module "fixmod" at version 1, whose update the manifest offers.

@@ -4,6 +4,7 @@
 // module switch, then applied to the launch record.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     applyLaunchText(utf8, params);
     applyLaunchText(text, params);
     launchTextAsksHeadless(utf8);
+    if (!(launchTextUpdateTimeLimit(utf8) > 0)) std::abort();
     insertLaunchMember(text, "landlord");
     return 0;
 }

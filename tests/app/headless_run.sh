@@ -4,24 +4,31 @@
 # game-log line "headless run: ..." saying why: a start script that does not
 # parse, is missing or raises; a script error after the start (a scheduled
 # function, a node event, a tap handler); the start script of a module
-# switched to; an update check that fails (refused port, a server that never
-# answers or answers with an error, a module update whose files cannot be
-# fetched). A run whose scripts end the program
+# switched to, also to a module that does not exist; an update check that
+# fails (refused port, a server that never answers or answers with an error,
+# a module update whose files cannot be fetched) or does not finish within
+# the run's update time limit (a silent logon server, a file server that
+# sends a byte every half second). A run whose scripts end the program
 # (also after a switch, or after an update check that finds nothing to
 # update) ends with status 0 and no such line. Every run must also go through
 # the whole shutdown. Sound goes to SDL's dummy driver; the program, its game
 # log, its data folder and the modules live in a temporary folder removed at
-# the end, and the logon peer of a case is stopped after it.
+# the end, and the logon peer of a case is stopped after it (the file server
+# at the end).
 # Usage: headless_run.sh <veldragame> <source folder>
 set -euo pipefail
 source_dir="$2"
 scratch="$(mktemp -d)"
 peer_pid=""
+file_server_pid=""
+stop_process() {
+  if [ -n "$1" ]; then kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; fi
+}
 stop_peer() {
-  if [ -n "$peer_pid" ]; then kill "$peer_pid" 2>/dev/null || true; wait "$peer_pid" 2>/dev/null || true; fi
+  stop_process "$peer_pid"
   peer_pid=""
 }
-trap 'stop_peer; rm -rf "$scratch"' EXIT
+trap 'stop_peer; stop_process "$file_server_pid"; rm -rf "$scratch"' EXIT
 # The game log lives beside the executable: a copy of its own.
 exe="$scratch/veldragame"
 cp "$1" "$exe"
@@ -104,6 +111,21 @@ switchGame("second")
 LUA
 }
 
+# A start script that switches to a module without a start script of its own:
+# "nothere" has no folder, "hollow" a folder with only a dist.config. The
+# start module's plaza/main.lua (this script) must not stand in for it.
+switching_to_no_script() {
+  cat <<LUA
+log("fixture: switching")
+local folder = CCFileUtils:sharedFileUtils():getWritablePath() .. "dlpacks/hollow/"
+makeSureFileCanBeSaved(folder .. "dist.config")
+local file = io.open(folder .. "dist.config", "w")
+file:write("{}")
+file:close()
+switchGame("$1")
+LUA
+}
+
 ends='log("fixture: ending") CCDirector:sharedDirector():endToLua()'
 scheduled_error='log("fixture: running")
 CCDirector:sharedDirector():getScheduler():scheduleScriptFunc(function() error("boom a frame later") end, 0, false)'
@@ -129,27 +151,53 @@ check_run tap-handler-raises '' "$tap_error" 1 "script error: plaza/main.lua:2: 
 check_run switched-module-raises '' "$(switching_to 'log("fixture: second runs") error("second boom")')" 1 \
   "start script plaza/main.lua of module second failed: plaza/main.lua:1: second boom" "fixture: second runs"
 check_run switched-module-ends '' "$(switching_to "$ends")" 0 "" "fixture: ending"
+for module in nothere hollow; do
+  check_run "switched-to-$module" '' "$(switching_to_no_script "$module")" 1 \
+    "start script plaza/main.lua of module $module failed: module 'plaza/main' not found: no file 'plaza/main.lua' in the module folder '$scratch/data-switched-to-$module/VeldraGame/dlpacks/$module/'" \
+    "fixture: switching"
+done
 
 update_at() { printf ',"update":true,"logonAddr":"127.0.0.1","logonPort":%s' "$1"; }
-# The module "fixmod" at version 1, whose update the manifest offers from a
-# file server nobody listens on.
+# The module "fixmod" at version 1, whose update the manifest offers.
 installed_fixmod() {
   mkdir -p "$1/fixmod"
   printf '%s\n' '{"name":"VeldraHeadless","win32Width":320,"win32Height":200}' >"$1/fixmod/module.config"
   printf '%s\n' '{"version":"1","allfiles":[]}' >"$1/fixmod/fixmod_version.json"
 }
-printf '{"UpdateAddress":"http://127.0.0.1:%s","SimpleVersion":{"apkinfo":{"version":"1.2"},"updateversion":"u7","modules":[["fixmod",2,"",""]]}}' \
-  "$(refused_port)" >"$scratch/manifest.json"
+# The manifest the logon peer sends: fixmod's update from this file server.
+offer_fixmod_from() {
+  printf '{"UpdateAddress":"http://127.0.0.1:%s","SimpleVersion":{"apkinfo":{"version":"1.2"},"updateversion":"u7","modules":[["fixmod",2,"",""]]}}' \
+    "$1" >"$scratch/manifest.json"
+}
+
 check_run update-port-refused "$(update_at "$(refused_port)")" "$ends" 1 "update check failed: 无法获取更新信息，请稍后重试。" ""
-for scenario in silent error noupdate manifest; do
-  start_logon_peer "$scenario"
-  case "$scenario" in
-    silent) check_run update-no-answer "$(update_at "$port")" "$ends" 1 "update check failed: 无法获取更新信息，请稍后重试。" "" ;;
-    error) check_run update-server-error "$(update_at "$port")" "$ends" 1 "update check failed: 无法下载更新信息，请稍后重试。" "" ;;
-    noupdate) check_run update-nothing-new "$(update_at "$port")" "$ends" 0 "" "fixture: ending" ;;
-    manifest) check_run update-module-fails "$(update_at "$port"),\"launch\":\"fixmod\"" "$ends" 1 \
-      "update check failed: 文件更新失败：" "" installed_fixmod ;;
-  esac
-  stop_peer
+
+# A file server that sends fixmod's version file a byte every half second:
+# the update never finishes, only its time limit ends it.
+python3 "$source_dir/tests/update/peer/file_server.py" --root "$scratch" \
+  --trickle "/u7/FullFiles/fixmod/fixmod_version.json_u7.zip:100000" >"$scratch/file-server.txt" 2>&1 &
+file_server_pid=$!
+for _ in $(seq 100); do
+  trickling_port="$(sed -n 's/^PORT //p' "$scratch/file-server.txt")"
+  [ -z "$trickling_port" ] || break
+  sleep 0.1
 done
+[ -n "$trickling_port" ] || { echo "the file server did not start"; cat "$scratch/file-server.txt"; exit 1; }
+
+# Each case: the logon peer's scenario, the file server of fixmod's update,
+# then check_run's arguments. The time limits are far below what the peers
+# take (a silent server is given up after 10 s, the trickle takes hours).
+while IFS='|' read -r -u 3 scenario files name members status line script_line prepare; do
+  offer_fixmod_from "$files"
+  start_logon_peer "$scenario"
+  check_run "$name" "$(update_at "$port")$members" "$ends" "$status" "$line" "$script_line" "$prepare"
+  stop_peer
+done 3<<CASES
+silent|$(refused_port)|update-no-answer||1|update check failed: 无法获取更新信息，请稍后重试。||
+error|$(refused_port)|update-server-error||1|update check failed: 无法下载更新信息，请稍后重试。||
+noupdate|$(refused_port)|update-nothing-new||0||fixture: ending|
+manifest|$(refused_port)|update-module-fails|,"launch":"fixmod"|1|update check failed: 文件更新失败：||installed_fixmod
+silent|$(refused_port)|update-check-past-limit|,"updateTimeLimit":2|1|update check failed: update did not finish within 2 s||
+manifest|$trickling_port|update-download-past-limit|,"launch":"fixmod","updateTimeLimit":3|1|update check failed: update did not finish within 3 s||installed_fixmod
+CASES
 exit "$failed"

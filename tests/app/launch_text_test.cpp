@@ -69,6 +69,29 @@ TEST(LaunchTextTest, AppliesKeysOnlyWithTheirJsonType) {
     }
 }
 
+TEST(LaunchTextTest, UpdateTimeLimitIsANumberOfSecondsAboveZeroOrTheDefault) {
+    struct Case {
+        const char* text;
+        double seconds;
+    };
+    const Case cases[] = {
+        {R"({"updateTimeLimit":3})", 3},
+        {R"({"updateTimeLimit":2.5})", 2.5},
+        {R"({"updateTimeLimit":86400})", 86400},
+        {R"({"headless":true})", kDefaultUpdateTimeLimitSeconds},
+        {R"({"updateTimeLimit":0})", kDefaultUpdateTimeLimitSeconds},
+        {R"({"updateTimeLimit":-5})", kDefaultUpdateTimeLimitSeconds},
+        {R"({"updateTimeLimit":"30"})", kDefaultUpdateTimeLimitSeconds},
+        {R"({"updateTimeLimit":true})", kDefaultUpdateTimeLimitSeconds},
+        {R"({"updateTimeLimit":null})", kDefaultUpdateTimeLimitSeconds},
+        {"not json", kDefaultUpdateTimeLimitSeconds},
+    };
+    EXPECT_EQ(kDefaultUpdateTimeLimitSeconds, 600);
+    for (const Case& c : cases) {
+        EXPECT_EQ(launchTextUpdateTimeLimit(c.text), c.seconds) << c.text;
+    }
+}
+
 TEST(LaunchTextTest, InsertsThePostedModuleOnlyIntoAnObject) {
     struct Case {
         const char* text;

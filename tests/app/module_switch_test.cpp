@@ -139,14 +139,14 @@ class ModuleSwitchRound : public ModuleSwitchLua {
   }
 
   // One switch as the main loop runs it: the routine, then the switch scene.
-  void switchTo(const std::string& module) {
+  MainScriptOutcome switchTo(const std::string& module) {
     CCDirector* director = CCDirector::sharedDirector();
     director->m_strSwitchModule = module;
     saveStartModuleState(director);
     purgeModuleResources(director);
     LoadingScreenConfig loadingScreen;
     enterSwitchedModule(director, loadingScreen);
-    runMainScript();
+    return runSwitchedModuleMainScript(director);
   }
 
   std::string running() { return eval("return tostring(package.loaded['plaza/main'])"); }
@@ -191,6 +191,45 @@ TEST_F(ModuleSwitchRound, LobbyThenTwoModulesThenBack) {
   EXPECT_EQ(params.logonPort, lobbyParams.logonPort);
   EXPECT_EQ(running(), "lobby");
   EXPECT_EQ(CCDirector::sharedDirector()->m_strCurrentModule, "");
+}
+
+// The resource root stays the last place searched after a switch, and the
+// start module's scripts live there: a module whose folder holds no first
+// script must fail to start, reported as every script error is, and not run
+// the start module's. The module's other files still fall back to the root,
+// and a module that is there still starts.
+TEST_F(ModuleSwitchRound, AModuleWithoutItsFirstScriptFailsToStart) {
+  const std::string rootScripts = files_->getDefaultResourceRootPath() + "plaza/";
+  const std::string hollow = moduleFolder(files_->getWritablePath(), "hollow");
+  struct RemovedAtEnd {
+    std::string folders;
+    ~RemovedAtEnd() { std::system(("rm -rf " + folders).c_str()); }
+  } removed{"'" + rootScripts + "' '" + hollow + "'"};
+  std::system(("mkdir -p '" + rootScripts + "' '" + hollow + "'").c_str());
+  std::ofstream(rootScripts + "main.lua") << "return 'root'";
+  std::ofstream(rootScripts + "shared.lua") << "return 'shared from the root'";
+  std::ofstream(moduleFolder(files_->getWritablePath(), "A") + "plaza/main.lua")
+      << "return require('plaza.shared')";
+  std::ofstream(hollow + "dist.config") << "{}";
+  eval("function __G__TRACKBACK__(message) reported = tostring(message) end");
+
+  for (const char* module : {"nothere", "hollow"}) {
+    SCOPED_TRACE(module);
+    eval("reported = nil");
+    const MainScriptOutcome outcome = switchTo(module);
+    const std::string folder = moduleFolder(files_->getWritablePath(), module);
+    EXPECT_FALSE(outcome.ran);
+    EXPECT_EQ(outcome.error, "module 'plaza/main' not found:\n\tno file 'plaza/main.lua' in the module folder '" +
+                                 folder + "'");
+    EXPECT_EQ(eval("return reported"), outcome.error) << "the script engine reports it";
+    EXPECT_EQ(running(), "nil");
+  }
+  EXPECT_TRUE(switchTo("A").ran);
+  EXPECT_EQ(running(), "shared from the root");
+  EXPECT_TRUE(switchTo("").ran);
+  EXPECT_EQ(running(), "lobby");
+
+  eval("__G__TRACKBACK__ = nil reported = nil");
 }
 
 }  // namespace

@@ -20,3 +20,10 @@ struct MainScriptOutcome {
 // Has the script engine require "plaza/main". Without a script engine the
 // script did not run and the error says so.
 MainScriptOutcome runMainScript();
+
+// The same for a module switched to, whose folder (as the search paths name
+// it, ending with '/') must hold its first script: when the file search
+// finds "plaza/main.lua" anywhere else (the start module's at the resource
+// root), the script is not run and the script engine reports "module
+// 'plaza/main' not found:" with the folder looked in, as a failed require.
+MainScriptOutcome runModuleMainScript(const std::string& moduleFolder);

@@ -35,7 +35,7 @@ int runGame(int argc, const char* const* argv) {
     installResourceDecryption();
     setWin32SizeByModule(choice.module);
     if (launchTextAsksHeadless(launchText)) {
-        startHeadlessRun();
+        startHeadlessRun(launchTextUpdateTimeLimit(launchText));
     }
     return headlessRunExitStatus(app.run());
 }

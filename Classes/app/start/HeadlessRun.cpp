@@ -1,11 +1,16 @@
 // A scheduled target on the director's scheduler keeps the redraw flag
-// raised until three frames are drawn, then closes the application once,
-// unless an update check runs (the check ends in the start script or in a
-// failure, and its own time limit keeps it from running for ever). The
-// start script's outcome replaces the watcher. Every failure goes through
-// one place, so the first one names the cause and later ones (an error in a
-// handler while the program closes, say) add no second line.
+// raised until three frames are drawn, then closes the application once.
+// While an update runs it does not close (the update ends in the start
+// script or in a failure of its own) but adds up the scheduler's time and
+// ends the run when the update's time limit has passed: a module download
+// has no limit of its own beyond a minimum speed, which a server sending a
+// byte now and then keeps. The start script's outcome replaces the watcher.
+// Every failure goes through one place, so the first one names the cause and
+// later ones (an error in a handler while the program closes, say) add no
+// second line.
 #include "HeadlessRun.h"
+
+#include <cstdio>
 
 #include "CCApplication.h"
 #include "CCDirector.h"
@@ -22,17 +27,35 @@ namespace {
 const unsigned int kFramesBeforeClosing = 3;
 const int kFailedRunStatus = 1;
 
+void endFailedRun(const std::string& why);  // below: it stops the watcher
+
+// The limit as the failure line names it: "600 s", "2.5 s".
+std::string updateTimeLimitText(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g s", seconds);
+    return text;
+}
+
 class HeadlessWatcher : public CCObject {
  public:
-    explicit HeadlessWatcher(bool updateCheckRuns) : m_updateCheckRuns(updateCheckRuns) {}
+    HeadlessWatcher(bool updateRuns, double updateTimeLimitSeconds)
+        : m_updateRuns(updateRuns), m_updateTimeLimitSeconds(updateTimeLimitSeconds) {}
 
-    void tick(float) {
+    void tick(float elapsedSeconds) {
+        if (m_updateRuns) {
+            m_updateSeconds += elapsedSeconds;
+            if (m_updateSeconds >= m_updateTimeLimitSeconds) {
+                endFailedRun("update check failed: update did not finish within " +
+                             updateTimeLimitText(m_updateTimeLimitSeconds));
+                return;
+            }
+        }
         CCDirector* director = CCDirector::sharedDirector();
         if (director->getTotalFrames() < kFramesBeforeClosing) {
             s_bRedrawThisFrame = true;
             return;
         }
-        if (!m_closing && !m_updateCheckRuns) {
+        if (!m_closing && !m_updateRuns) {
             m_closing = true;
             appLog("headless run: first frames drawn, closing");
             CCApplication::sharedApplication()->applicationWillClose();
@@ -40,7 +63,9 @@ class HeadlessWatcher : public CCObject {
     }
 
  private:
-    bool m_updateCheckRuns;
+    bool m_updateRuns;
+    double m_updateTimeLimitSeconds;
+    double m_updateSeconds = 0;
     bool m_closing = false;
 };
 
@@ -87,10 +112,10 @@ void onUncaughtScriptError(const std::string& error) {
 
 }  // namespace
 
-void startHeadlessRun() {
+void startHeadlessRun(double updateTimeLimitSeconds) {
     s_headless = true;
     setUncaughtScriptErrorHook(onUncaughtScriptError);
-    HeadlessWatcher* watcher = new HeadlessWatcher(getLaunchParams().update);
+    HeadlessWatcher* watcher = new HeadlessWatcher(getLaunchParams().update, updateTimeLimitSeconds);
     CCDirector::sharedDirector()->getScheduler()->scheduleSelector(schedule_selector(HeadlessWatcher::tick), watcher,
                                                                    0, false);
     watcher->release();  // the scheduler keeps it alive until shutdown unschedules it

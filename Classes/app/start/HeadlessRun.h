@@ -3,9 +3,11 @@
 // the scripts end a run that goes well; anything that fails ends it at once
 // with a failure status and one game-log line "headless run: ...". Failing
 // means a start script that fails (the first module's or that of a module
-// switched to), any uncaught script error later on, or an update check that
-// ends in failure. A start scene that hands over to no script at all is
-// closed after its first frames.
+// switched to, also one whose module folder holds no start script), any
+// uncaught script error later on, or an update (the check and the module
+// downloads) that ends in failure or does not finish within its time limit.
+// A start scene that hands over to no script at all is closed after its
+// first frames.
 #pragma once
 
 #include <string>
@@ -13,9 +15,11 @@
 #include "MainScript.h"
 
 // Starts watching: the drawn frames (closing after the third unless an
-// update check runs, which ends in a start script or a failure of its own)
-// and the uncaught script errors.
-void startHeadlessRun();
+// update runs, which ends in a start script or a failure of its own), the
+// uncaught script errors, and, while an update runs, its time: past the
+// limit (in seconds, above 0) the run ends with "update check failed: update
+// did not finish within <limit> s", whatever the update was doing.
+void startHeadlessRun(double updateTimeLimitSeconds);
 
 // Called with the outcome of a module's main script. In a headless run: a
 // script that ran takes over (the watcher stops; the scripts end the run), a

@@ -70,7 +70,7 @@ class SwitchGameScene : public CCScene {
 
  private:
   // A headless run counts the switched-to module's start like the first one's.
-  void startModuleScripts() { onStartScriptOutcome(runMainScript()); }
+  void startModuleScripts() { onStartScriptOutcome(runSwitchedModuleMainScript(CCDirector::sharedDirector())); }
 
   void showModuleWindow() {
     CCEGLView* view = CCEGLView::sharedOpenGLView();
@@ -147,4 +147,10 @@ void enterSwitchedModule(CCDirector* director, LoadingScreenConfig& loadingScree
   const std::string chosen = scriptSwitchToModule(L);
   if (!chosen.empty()) getLaunchParams().launch = chosen;
   readLoadingScreenConfig(getLaunchParams().launch, "", loadingScreen);
+}
+
+MainScriptOutcome runSwitchedModuleMainScript(CCDirector* director) {
+  const std::string& module = director->m_strCurrentModule;
+  if (module.empty()) return runMainScript();
+  return runModuleMainScript(moduleFolder(CCFileUtils::sharedFileUtils()->getWritablePath(), module));
 }

@@ -5,8 +5,12 @@
 // switch scene is entered, enterSwitchedModule points the file search at the
 // new module, re-registers the native APIs and unloads the old module's
 // packages; a moment later (so the loading screen is drawn first) the new
-// module's "plaza/main" runs. Main thread only.
+// module's "plaza/main" runs: a game module's from its own folder only, so a
+// module that is not there fails to start instead of running the start
+// module's script found at the resource root. Main thread only.
 #pragma once
+
+#include "MainScript.h"
 
 namespace cocos2d {
 class CCDirector;
@@ -29,3 +33,6 @@ void purgeModuleResources(cocos2d::CCDirector* director);
 // unloading, script sockets, g_SwitchToModule and the loading screen of the
 // module that will run.
 void enterSwitchedModule(cocos2d::CCDirector* director, LoadingScreenConfig& loadingScreen);
+// Runs the first script of the module entered: the start module's through
+// the search paths, a game module's only from its module folder.
+MainScriptOutcome runSwitchedModuleMainScript(cocos2d::CCDirector* director);

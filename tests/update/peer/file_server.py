@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The update file server for the update tests, on a loopback port.
 
-    file_server.py --root DIR [--fail PATH:COUNT ...] [--flood PATH:BYTES ...] [--close-after N]
-                   [--lifetime SECONDS] [--fork]
+    file_server.py --root DIR [--fail PATH:COUNT ...] [--flood PATH:BYTES ...]
+                   [--trickle PATH:BYTES ...] [--close-after N] [--lifetime SECONDS] [--fork]
 
 Prints "PORT <n>" and serves until killed or its lifetime ends:
 
@@ -18,7 +18,9 @@ Prints "PORT <n>" and serves until killed or its lifetime ends:
 --fail PATH:COUNT answers the first COUNT GETs of PATH (the URL path) with
 status 500. --flood PATH:BYTES answers every GET of PATH with BYTES of text
 and no length, ending the body by closing the connection, as a server that
-streams whatever it has. Every other path that names no file is a 404.
+streams whatever it has. --trickle PATH:BYTES answers every GET of PATH with
+a length of BYTES and sends one byte of it every half second, as a server
+that is barely alive: fast enough for any minimum speed. Every other path that names no file is a 404.
 --close-after N closes every connection after its Nth answer without
 announcing it, as a server whose keep-alive time ran out does. --fork serves
 each connection in a process of its own, as a production server serves
@@ -85,6 +87,20 @@ class Handler(BaseHTTPRequestHandler):
         except (BrokenPipeError, ConnectionResetError):
             pass  # the client had enough
 
+    def trickle(self, size):
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Content-Length", str(size))
+        self.end_headers()
+        self.close_connection = True
+        try:
+            for _ in range(size):
+                self.wfile.write(b"A")
+                self.wfile.flush()
+                time.sleep(0.5)
+        except (BrokenPipeError, ConnectionResetError):
+            pass  # the client gave up
+
     def inside_root(self, relative):
         root = os.path.realpath(self.server.root)
         path = os.path.realpath(os.path.join(root, relative))
@@ -103,6 +119,8 @@ class Handler(BaseHTTPRequestHandler):
             return self.answer(500, b"planned failure")
         if path in self.server.floods:
             return self.flood(self.server.floods[path])
+        if path in self.server.trickles:
+            return self.trickle(self.server.trickles[path])
         match = FULL.match(path)
         if match and match.group(1) == match.group(3):
             relative = match.group(2)
@@ -136,6 +154,7 @@ def main():
     parser.add_argument("--root", required=True)
     parser.add_argument("--fail", action="append", default=[])
     parser.add_argument("--flood", action="append", default=[])
+    parser.add_argument("--trickle", action="append", default=[])
     parser.add_argument("--close-after", type=int, default=0)
     parser.add_argument("--lifetime", type=float, default=300)
     parser.add_argument("--fork", action="store_true")
@@ -154,6 +173,10 @@ def main():
     for item in args.flood:
         path, size = item.rsplit(":", 1)
         server.floods[path] = int(size)
+    server.trickles = {}
+    for item in args.trickle:
+        path, size = item.rsplit(":", 1)
+        server.trickles[path] = int(size)
     print("PORT %d" % server.server_address[1], flush=True)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     time.sleep(args.lifetime)

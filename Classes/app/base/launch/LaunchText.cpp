@@ -130,3 +130,19 @@ bool launchTextAsksHeadless(const std::string& utf8Text) {
     const auto headless = document.FindMember("headless");
     return headless != document.MemberEnd() && headless->value.IsBool() && headless->value.GetBool();
 }
+
+double launchTextUpdateTimeLimit(const std::string& utf8Text) {
+    rapidjson::Document document;
+    if (!parseObject(utf8Text, document)) {
+        return kDefaultUpdateTimeLimitSeconds;
+    }
+    const auto limit = document.FindMember("updateTimeLimit");
+    if (limit == document.MemberEnd()) {
+        return kDefaultUpdateTimeLimitSeconds;
+    }
+    if (!limit->value.IsNumber() || !(limit->value.GetDouble() > 0)) {
+        appLog("launch parameter \"updateTimeLimit\" is not a number of seconds above 0; keeping the default");
+        return kDefaultUpdateTimeLimitSeconds;
+    }
+    return limit->value.GetDouble();
+}

@@ -43,5 +43,16 @@ struct LaunchChoice {
 LaunchChoice applyLaunchText(const std::string& utf8Text, LaunchParams& params);
 
 // True when the launch text is an object whose "headless" member is true: the
-// sample module's stand-in first scene then ends the program after drawing.
+// run then ends by itself and says why (see HeadlessRun.h).
 bool launchTextAsksHeadless(const std::string& utf8Text);
+
+// The time a headless run gives its whole update (the check and the module
+// downloads together) when the launch text names none.
+constexpr double kDefaultUpdateTimeLimitSeconds = 600;
+
+// The launch text's "updateTimeLimit" in seconds (fractions count). Only a
+// number above 0 counts: a limit of zero or less would end every update at
+// once and no limit at all would let a headless run hang, so any other value
+// (a text, true, null, 0, -5) keeps the default with a game-log line; an
+// absent member keeps it silently.
+double launchTextUpdateTimeLimit(const std::string& utf8Text);

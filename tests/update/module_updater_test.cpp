@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <iterator>
 #include <map>
@@ -29,6 +30,7 @@
 #include "LaunchParams.h"
 #include "ModuleJob.h"
 #include "ModuleUpdater.h"
+#include "OutsideLogText.h"
 #include "PeakResidentMemory.h"
 #include "UpdateFolders.h"
 #include "UpdateTestSupport.h"
@@ -349,7 +351,7 @@ struct BoundCase {
 // and the game log stay small, and the update folder keeps nothing it cannot
 // use.
 TEST_F(ModuleUpdaterTest, DownloadsStayWithinWhatTheFileListAllows) {
-    const std::string shownBody(256, 'A');
+    const std::string shownBody(kLoggedOutsideTextBytes, 'A');
     const BoundCase cases[] = {
         {"blength", Hostile::TextWithItsLength, "文件更新失败：文件 blength/a.lua 下载出错。 请重试。",
          "/blength/a.lua_u7.zip, error code = 63, reason = Maximum file size exceeded, response = , header = "
@@ -425,6 +427,73 @@ TEST_F(ModuleUpdaterTest, DownloadsStayWithinWhatTheFileListAllows) {
             EXPECT_LT(peakRise, 80 * kMiB) << "peak rose by " << peakRise / kMiB << " MiB";
         }
         EXPECT_EQ(filesUnder(updates + "/" + c.module), c.keptInUpdateFolder);
+    }
+}
+
+// The parts of the game log's lines that follow each occurrence of the
+// marker, up to the end of the field (the end marker or the line's end:
+// a header text holds line ends, but never one followed by a time stamp).
+std::vector<std::string> loggedFields(const std::string& log, const std::string& marker, const std::string& end) {
+    std::vector<std::string> fields;
+    for (size_t at = log.find(marker); at != std::string::npos; at = log.find(marker, at)) {
+        at += marker.size();
+        size_t stop = std::min(log.find(end, at), log.find("\r\n[", at));
+        if (stop == std::string::npos) stop = log.size();
+        fields.push_back(log.substr(at, stop - at));
+    }
+    return fields;
+}
+
+struct HostileTextCase {
+    const char* module;
+    int files;                 // listed files, all failing three times
+    std::string listedName;    // of each file, "" for "f<i>.lua"
+    std::string marker;        // where the outside text starts in a line
+    std::string fieldEnd;      // and where the line's own words resume
+    std::string outsideText;   // what it starts with
+};
+
+// However much text a server sends about a failure (its header lines, a
+// listed name that makes a huge URL), each attempt adds one short line:
+// every outside part is the first kLoggedOutsideTextBytes bytes of what came.
+TEST_F(ModuleUpdaterTest, FailedAttemptsLogOnlyAPrefixOfWhatTheServerSent) {
+    const std::string longName = std::string(100000, 'n') + ".lua";
+    const HostileTextCase cases[] = {
+        {"hheaders", 20, "", ", header = ", "\r\n[", "HTTP/1.1 500 "},
+        {"hlongurl", 1, longName, "Unable to download ", ", ", "http://127.0.0.1:"},
+    };
+    std::vector<std::string> peerArguments = {"--root", server, "--fail-headers", "300:1000"};
+    for (const HostileTextCase& c : cases) {
+        ServedModule module{c.module, "2", {}};
+        for (int i = 0; i < c.files; ++i) {
+            const std::string name = c.listedName.empty() ? "f" + std::to_string(i) + ".lua" : c.listedName;
+            module.files["/" + name] = "x";
+            peerArguments.insert(peerArguments.end(), {"--fail", url(c.module + std::string("/") + name) + ":3"});
+        }
+        writeWholeFile(server + "/" + c.module + "/" + c.module + "_version.json", versionFileText(module));
+        install(std::string(c.module) + "/" + c.module + "_version.json", R"({"version":"1","allfiles":[]})");
+    }
+    ScriptPeer peer(kFileServer, peerArguments);
+    ASSERT_TRUE(peer.started());
+    setManifest(peer.port(), R"([["hheaders",2,"",""],["hlongurl",2,"",""]])");
+
+    for (const HostileTextCase& c : cases) {
+        SCOPED_TRACE(c.module);
+        const std::string gameLog = scratch / "game.log";
+        const size_t logBefore = readWholeFile(gameLog).size();
+        const RunLog log = run(c.module);
+        const std::string logged = readWholeFile(gameLog).substr(logBefore);
+        EXPECT_EQ(log.endCode, kModuleUpdateFailed);
+        EXPECT_EQ(log.failureText.rfind(std::string("文件更新失败：文件 ") + c.module + "/", 0), 0u) << log.failureText;
+        // Two lines per failed attempt (the status, then the attempt's texts).
+        const size_t attempts = 3 * c.files;
+        EXPECT_LT(logged.size(), attempts * 2 * (2 * kLoggedOutsideTextBytes + 256));
+        const std::vector<std::string> fields = loggedFields(logged, c.marker, c.fieldEnd);
+        EXPECT_EQ(fields.size(), attempts * (c.marker == ", header = " ? 1 : 2));
+        for (const std::string& field : fields) {
+            EXPECT_EQ(field.size(), kLoggedOutsideTextBytes);
+            EXPECT_EQ(field.rfind(c.outsideText, 0), 0u) << field.substr(0, 64);
+        }
     }
 }
 

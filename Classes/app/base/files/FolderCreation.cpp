@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "GameLog.h"
+#include "OutsideLogText.h"
 
 namespace {
 
@@ -34,8 +35,8 @@ bool createFolders(const std::string& rawPath, bool logCreation) {
             continue;
         }
         if (logCreation) {
-            appLog("creating " + folder + "...");
-            appLog("folder = " + rawPath);
+            appLog("creating " + outsideTextForLog(folder) + "...");
+            appLog("folder = " + outsideTextForLog(rawPath));
         }
         if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
             allPresent = false;

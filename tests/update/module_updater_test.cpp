@@ -313,6 +313,98 @@ TEST_F(ModuleUpdaterTest, FailuresLeaveTheModuleOutOfDate) {
     EXPECT_EQ(hitCount(counts, url("fmd5/main.lua")), 3) << counts;
 }
 
+// Every report of a module update, both callbacks in one sequence, with the
+// texts each carries: "progress <code> <module or text>", "state <code> <text>".
+struct ReportTrail {
+    std::vector<std::string> reports;
+    bool ended = false;
+};
+
+void recordProgress(void* context, int code, void* data) {
+    ReportTrail& trail = *static_cast<ReportTrail*>(context);
+    std::string detail;
+    if (code == kModuleProgress) detail = static_cast<const ModuleProgress*>(data)->module;
+    if (code == kModuleUpdateFailed) detail = static_cast<const char*>(data);
+    trail.reports.push_back("progress " + std::to_string(code) + " " + detail);
+    if (code != kModuleProgress) trail.ended = true;
+}
+
+void recordState(void* context, int code, void* data) {
+    ReportTrail& trail = *static_cast<ReportTrail*>(context);
+    std::string detail;
+    if (code == kModuleJobStarted || code == kModuleJobFailed) detail = static_cast<const char*>(data);
+    if (code == kModuleJobFileEnded) detail = std::to_string(static_cast<const FileProgress*>(data)->result);
+    trail.reports.push_back("state " + std::to_string(code) + " " + detail);
+}
+
+// The game log's lines without their time stamps.
+std::string withoutTimeStamps(const std::string& log) {
+    std::string lines;
+    for (size_t at = 0; at < log.size();) {
+        size_t end = log.find("\r\n", at);
+        if (end == std::string::npos) end = log.size();
+        const std::string line = log.substr(at, end - at);
+        lines += (line.size() >= 11 && line[0] == '[' ? line.substr(11) : line) + "\n";
+        at = end + 2;
+    }
+    return lines;
+}
+
+// Each tap on "retry" starts a new job; a failed one is let go once its
+// failure is reported, which is reported as it always was, the same every
+// time. A result that still arrives for a job let go is dropped.
+TEST_F(ModuleUpdaterTest, AFailedUpdateReleasesItsJob) {
+    install("fgone/fgone_version.json", R"({"version":"1","allfiles":[]})");
+    ScriptPeer peer(kFileServer, {"--root", server});  // serves nothing of the module
+    ASSERT_TRUE(peer.started());
+    setManifest(peer.port(), R"([["fgone",2,"",""]])");
+    Updater::Impl& updater = *Updater::getInstance().impl();
+    const size_t jobsBefore = updater.jobs.size();
+    const std::string failure = "文件更新失败：文件 fgone/fgone_version.json下载失败。 请重试。";
+    const std::vector<std::string> expected = {
+        "progress 0 fgone", "state 2 fgone",
+        "progress 0 fgone", "state 4 -1",
+        "progress 0 fgone", "state 4 -1",
+        "progress 0 fgone", "state 4 -1",
+        "progress 2 " + failure, "state 6 " + failure,
+    };
+    std::string firstLog;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const size_t logBefore = readWholeFile(scratch / "game.log").size();
+        ReportTrail trail;
+        ModuleUpdater::updateModules("fgone", recordProgress, recordState, &trail);
+        ASSERT_TRUE(tickUntil([&] { return trail.ended; }));
+        ModuleUpdater::getInstance().forgetContext(&trail);
+        EXPECT_EQ(trail.reports, expected);
+        EXPECT_EQ(updater.jobs.size(), jobsBefore);
+        const std::string logged = withoutTimeStamps(readWholeFile(scratch / "game.log").substr(logBefore));
+        if (attempt == 0) firstLog = logged;
+        EXPECT_EQ(logged, firstLog);
+    }
+    EXPECT_NE(firstLog.find("/fgone/fgone_version.json_u7.zip, status code = 404\n"), std::string::npos) << firstLog;
+    EXPECT_NE(firstLog.find("Module update failed!\n\t\n"), std::string::npos) << firstLog;
+
+    // What a worker could still hand over for the last job: dropped, with no
+    // report and no job made again.
+    ReportTrail late;
+    ModuleUpdater::updateModules("fgone", recordProgress, recordState, &late);
+    ASSERT_TRUE(tickUntil([&] { return late.ended; }));
+    ModuleUpdater::getInstance().forgetContext(&late);
+    const size_t reportsBefore = late.reports.size();
+    for (const FileFetchOutcome outcome : {FileFetchOutcome::Stored, FileFetchOutcome::BadStatus}) {
+        FileFetchResult result;
+        result.order.jobId = updater.nextJobId - 1;
+        result.order.path = "fgone/fgone_version.json";
+        result.order.isList = true;
+        result.outcome = outcome;
+        result.storedBody = R"({"version":"2","allfiles":[]})";
+        updater.onFetchResult(result);
+    }
+    EXPECT_EQ(late.reports.size(), reportsBefore);
+    EXPECT_EQ(updater.jobs.size(), jobsBefore);
+}
+
 // The regular files under a folder, as paths relative to it.
 std::set<std::string> filesUnder(const std::string& folder) {
     std::set<std::string> files;

@@ -161,7 +161,16 @@ void Updater::Impl::continueJob(ModuleJob& job) {
 }
 
 void Updater::Impl::failJob(ModuleJob& job, const std::string& text) {
-    // The job is kept for its diagnostics; it is no longer driven.
+    // Nothing drives a failed job again (a retry starts a new one), so it
+    // leaves the map before its failure is reported: a result still on its
+    // way finds no job and is dropped. It is freed once the report returns,
+    // as the text the report hands on lives in it until then.
+    std::unique_ptr<ModuleJob> released;
+    const auto found = jobs.find(job.id);
+    if (found != jobs.end()) {
+        released = std::move(found->second);
+        jobs.erase(found);
+    }
     job.errorText = text;
     if (job.callback != nullptr) job.callback(job.context, kModuleJobFailed, const_cast<char*>(job.errorText.c_str()));
 }

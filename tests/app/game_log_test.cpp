@@ -127,6 +127,18 @@ TEST_F(GameLogTest, FolderCreationLogsOnlyAPrefixOfAPathFromOutside) {
     EXPECT_NE(readLog().find("folder = " + target.substr(0, kLoggedOutsideTextBytes) + "\r\n"), std::string::npos);
 }
 
+// A folder that cannot be made ends the walk: the folders below it are not
+// tried, and add no lines, however many the path names.
+TEST_F(GameLogTest, FolderCreationStopsAtTheFirstFolderItCannotMake) {
+    std::string below;
+    for (int i = 0; i < 3000; ++i) below += "a/";
+    const std::string tooLong = scratch / std::string(300, 'x');
+    EXPECT_FALSE(makeSureFileCanBeSaved(tooLong + "/" + below + "file.lua"));
+    const std::vector<std::string> lines = crlfLines(readLog());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].substr(11), "creating " + tooLong + "...");
+}
+
 struct PrefixCase {
     const char* name;
     std::string text;

@@ -539,7 +539,7 @@ std::vector<std::string> loggedFields(const std::string& log, const std::string&
 struct HostileTextCase {
     const char* module;
     int files;                 // listed files, all failing three times
-    std::string listedName;    // of each file, "" for "f<i>.lua"
+    std::string listedName;    // of each file, "" for "f<i>.lua", which fail with 300 header lines
     std::string marker;        // where the outside text starts in a line
     std::string fieldEnd;      // and where the line's own words resume
     std::string outsideText;   // what it starts with
@@ -560,7 +560,10 @@ TEST_F(ModuleUpdaterTest, FailedAttemptsLogOnlyAPrefixOfWhatTheServerSent) {
         for (int i = 0; i < c.files; ++i) {
             const std::string name = c.listedName.empty() ? "f" + std::to_string(i) + ".lua" : c.listedName;
             module.files["/" + name] = "x";
-            peerArguments.insert(peerArguments.end(), {"--fail", url(c.module + std::string("/") + name) + ":3"});
+            // The peer refuses the long name's request line by itself (414).
+            if (c.listedName.empty()) {
+                peerArguments.insert(peerArguments.end(), {"--fail", url(c.module + std::string("/") + name) + ":3"});
+            }
         }
         writeWholeFile(server + "/" + c.module + "/" + c.module + "_version.json", versionFileText(module));
         install(std::string(c.module) + "/" + c.module + "_version.json", R"({"version":"1","allfiles":[]})");

@@ -17,9 +17,10 @@ Prints "PORT <n>" and serves until killed or its lifetime ends:
 
 --fail PATH:COUNT answers the first COUNT GETs of PATH (the URL path) with
 status 500; with --fail-headers LINES:BYTES each such answer carries LINES
-extra header lines of BYTES bytes each, line end included. --flood PATH:BYTES answers every GET of PATH with BYTES of text
-and no length, ending the body by closing the connection, as a server that
-streams whatever it has. Every other path that names no file is a 404.
+extra header lines of BYTES bytes each, line end included. --flood
+PATH:BYTES answers every GET of PATH with BYTES of text and no length,
+ending the body by closing the connection, as a server that streams
+whatever it has. Every other path that names no file is a 404.
 --close-after N closes every connection after its Nth answer without
 announcing it, as a server whose keep-alive time ran out does. --fork serves
 each connection in a process of its own, as a production server serves

@@ -12,6 +12,7 @@
 #include "GbkText.h"
 #include "LaunchParams.h"
 #include "ModuleUpdater.h"
+#include "OutsideLogText.h"
 #include "PlatformServices.h"
 #include "UpdateSettings.h"
 
@@ -105,7 +106,7 @@ void AppInstaller::OnMessage(uint16_t mainCmd, uint16_t subCmd, const void* payl
         m_socket.close();
         const std::string text = gbkToUtf8(payloadText(payload, payloadSize));
         report(kModuleUpdateFailed, text.c_str());
-        appLog(text);
+        appLog(outsideTextForLog(text));
     }
 }
 

@@ -17,6 +17,7 @@
 #include "GameLog.h"
 #include "GbkText.h"
 #include "LaunchParams.h"
+#include "OutsideLogText.h"
 #include "PlatformServices.h"
 #include "UpdateSettings.h"
 #include "UpdaterImpl.h"
@@ -163,7 +164,7 @@ void Updater::Impl::OnConnect(bool connected) {
     report(kUpdaterConnected);
     reply.clear();
     appLog("Force Update appversion: = ");
-    appLog(appVersion);
+    appLog(outsideTextForLog(appVersion));
     const std::string request = buildSimpleVersionRequest(getLaunchParams().appName, getPlatformName(), appVersion);
     socket.sendData(kMainUpdate, kSubSimpleVersionQuery, request.data(), static_cast<uint16_t>(request.size()));
 }
@@ -188,7 +189,7 @@ void Updater::Impl::OnMessage(uint16_t mainCmd, uint16_t subCmd, const void* pay
             const std::string text = gbkToUtf8(payloadText(payload, payloadSize));
             currentQueryDecided = true;
             report(kUpdaterServerError);
-            appLog(text);
+            appLog(outsideTextForLog(text));
             break;
         }
         case kSubNoUpdate:

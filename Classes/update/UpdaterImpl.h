@@ -42,6 +42,7 @@ class Updater::Impl : public SocketHandler {
     void onFileError(ModuleJob& job, const FileFetchResult& result);
     void reportFileProgress(ModuleJob& job, const std::string& path, bool failed);
     void onFileListDownloaded(ModuleJob& job, const std::string& listPath, const std::string& body);
+    // Reports the job's failure and releases it; the caller touches it no more.
     void failJob(ModuleJob& job, const std::string& text);
 
     Updater* owner;
@@ -60,6 +61,7 @@ class Updater::Impl : public SocketHandler {
     std::string reply;
     Manifest manifest;
     std::string appVersion;
+    // The jobs still being driven: a job leaves once its outcome is reported.
     std::map<int, std::unique_ptr<ModuleJob>> jobs;
     int nextJobId = 0;
     // Last member: destroyed first, so no result arrives at a half-gone Impl.

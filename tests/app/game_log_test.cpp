@@ -1,5 +1,6 @@
-// The game log: line format, the file beside the executable, and whole lines
-// when many threads write at once.
+// The game log: line format, the file beside the executable, whole lines
+// when many threads write at once, and the short prefix a line shows of a
+// text from outside.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include "ExeDirectory.h"
 #include "FolderCreation.h"
 #include "GameLog.h"
+#include "OutsideLogText.h"
 #include "TestFiles.h"
 
 namespace {
@@ -109,6 +111,61 @@ TEST_F(GameLogTest, FolderCreationCreatesEveryMissingFolderAndLogsIt) {
     const std::string log = readLog();
     EXPECT_NE(log.find("creating " + base + "..."), std::string::npos);
     EXPECT_NE(log.find("folder = " + target), std::string::npos);
+}
+
+
+TEST_F(GameLogTest, FolderCreationLogsOnlyAPrefixOfAPathFromOutside) {
+    // A name from a downloaded list can be any length; the folder is never
+    // made (a name of 3000 bytes is too long), but it is tried and logged.
+    const std::string target = scratch / "long/" + std::string(3000, 'd') + "/file.lua";
+    EXPECT_FALSE(makeSureFileCanBeSaved(target));
+    const std::vector<std::string> lines = crlfLines(readLog());
+    ASSERT_FALSE(lines.empty());
+    for (const std::string& line : lines) {
+        EXPECT_LE(line.size(), std::string("[00:00:00] creating ...").size() + kLoggedOutsideTextBytes) << line;
+    }
+    EXPECT_NE(readLog().find("folder = " + target.substr(0, kLoggedOutsideTextBytes) + "\r\n"), std::string::npos);
+}
+
+// A folder that cannot be made ends the walk: the folders below it are not
+// tried, and add no lines, however many the path names.
+TEST_F(GameLogTest, FolderCreationStopsAtTheFirstFolderItCannotMake) {
+    std::string below;
+    for (int i = 0; i < 3000; ++i) below += "a/";
+    const std::string tooLong = scratch / std::string(300, 'x');
+    EXPECT_FALSE(makeSureFileCanBeSaved(tooLong + "/" + below + "file.lua"));
+    const std::vector<std::string> lines = crlfLines(readLog());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].substr(11), "creating " + tooLong + "...");
+}
+
+struct PrefixCase {
+    const char* name;
+    std::string text;
+    size_t kept;  // bytes of the text the prefix keeps
+};
+
+TEST(OutsideLogText, KeepsAPrefixThatEndsOnACharacterBoundary) {
+    const size_t bound = kLoggedOutsideTextBytes;
+    const std::string ascii(bound - 3, 'a');
+    const std::string han = "\xE4\xB8\xAD";             // three bytes
+    const std::string emoji = "\xF0\x9F\x82\xA1";       // four bytes
+    const PrefixCase cases[] = {
+        {"empty", "", 0},
+        {"short", "HTTP/1.1 500", 12},
+        {"exactly the bound", std::string(bound, 'h'), bound},
+        {"one byte over", std::string(bound + 1, 'h'), bound},
+        {"far over", std::string(300000, 'h'), bound},
+        {"character ends at the bound", std::string(bound - 3, 'a') + han + "tail", bound},
+        {"character across the bound", ascii + "a" + han, bound - 2},
+        {"four bytes across the bound", ascii + emoji, bound - 3},
+        {"four bytes from the last byte in", ascii + "aa" + emoji, bound - 1},
+        {"not UTF-8: only continuation bytes", std::string(bound + 8, '\x80'), bound},
+    };
+    for (const PrefixCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(outsideTextForLog(c.text), c.text.substr(0, c.kept));
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <iterator>
 #include <map>
@@ -29,6 +30,7 @@
 #include "LaunchParams.h"
 #include "ModuleJob.h"
 #include "ModuleUpdater.h"
+#include "OutsideLogText.h"
 #include "PeakResidentMemory.h"
 #include "UpdateFolders.h"
 #include "UpdateTestSupport.h"
@@ -311,6 +313,98 @@ TEST_F(ModuleUpdaterTest, FailuresLeaveTheModuleOutOfDate) {
     EXPECT_EQ(hitCount(counts, url("fmd5/main.lua")), 3) << counts;
 }
 
+// Every report of a module update, both callbacks in one sequence, with the
+// texts each carries: "progress <code> <module or text>", "state <code> <text>".
+struct ReportTrail {
+    std::vector<std::string> reports;
+    bool ended = false;
+};
+
+void recordProgress(void* context, int code, void* data) {
+    ReportTrail& trail = *static_cast<ReportTrail*>(context);
+    std::string detail;
+    if (code == kModuleProgress) detail = static_cast<const ModuleProgress*>(data)->module;
+    if (code == kModuleUpdateFailed) detail = static_cast<const char*>(data);
+    trail.reports.push_back("progress " + std::to_string(code) + " " + detail);
+    if (code != kModuleProgress) trail.ended = true;
+}
+
+void recordState(void* context, int code, void* data) {
+    ReportTrail& trail = *static_cast<ReportTrail*>(context);
+    std::string detail;
+    if (code == kModuleJobStarted || code == kModuleJobFailed) detail = static_cast<const char*>(data);
+    if (code == kModuleJobFileEnded) detail = std::to_string(static_cast<const FileProgress*>(data)->result);
+    trail.reports.push_back("state " + std::to_string(code) + " " + detail);
+}
+
+// The game log's lines without their time stamps.
+std::string withoutTimeStamps(const std::string& log) {
+    std::string lines;
+    for (size_t at = 0; at < log.size();) {
+        size_t end = log.find("\r\n", at);
+        if (end == std::string::npos) end = log.size();
+        const std::string line = log.substr(at, end - at);
+        lines += (line.size() >= 11 && line[0] == '[' ? line.substr(11) : line) + "\n";
+        at = end + 2;
+    }
+    return lines;
+}
+
+// Each tap on "retry" starts a new job; a failed one is let go once its
+// failure is reported, which is reported as it always was, the same every
+// time. A result that still arrives for a job let go is dropped.
+TEST_F(ModuleUpdaterTest, AFailedUpdateReleasesItsJob) {
+    install("fgone/fgone_version.json", R"({"version":"1","allfiles":[]})");
+    ScriptPeer peer(kFileServer, {"--root", server});  // serves nothing of the module
+    ASSERT_TRUE(peer.started());
+    setManifest(peer.port(), R"([["fgone",2,"",""]])");
+    Updater::Impl& updater = *Updater::getInstance().impl();
+    const size_t jobsBefore = updater.jobs.size();
+    const std::string failure = "文件更新失败：文件 fgone/fgone_version.json下载失败。 请重试。";
+    const std::vector<std::string> expected = {
+        "progress 0 fgone", "state 2 fgone",
+        "progress 0 fgone", "state 4 -1",
+        "progress 0 fgone", "state 4 -1",
+        "progress 0 fgone", "state 4 -1",
+        "progress 2 " + failure, "state 6 " + failure,
+    };
+    std::string firstLog;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const size_t logBefore = readWholeFile(scratch / "game.log").size();
+        ReportTrail trail;
+        ModuleUpdater::updateModules("fgone", recordProgress, recordState, &trail);
+        ASSERT_TRUE(tickUntil([&] { return trail.ended; }));
+        ModuleUpdater::getInstance().forgetContext(&trail);
+        EXPECT_EQ(trail.reports, expected);
+        EXPECT_EQ(updater.jobs.size(), jobsBefore);
+        const std::string logged = withoutTimeStamps(readWholeFile(scratch / "game.log").substr(logBefore));
+        if (attempt == 0) firstLog = logged;
+        EXPECT_EQ(logged, firstLog);
+    }
+    EXPECT_NE(firstLog.find("/fgone/fgone_version.json_u7.zip, status code = 404\n"), std::string::npos) << firstLog;
+    EXPECT_NE(firstLog.find("Module update failed!\n\t\n"), std::string::npos) << firstLog;
+
+    // What a worker could still hand over for the last job: dropped, with no
+    // report and no job made again.
+    ReportTrail late;
+    ModuleUpdater::updateModules("fgone", recordProgress, recordState, &late);
+    ASSERT_TRUE(tickUntil([&] { return late.ended; }));
+    ModuleUpdater::getInstance().forgetContext(&late);
+    const size_t reportsBefore = late.reports.size();
+    for (const FileFetchOutcome outcome : {FileFetchOutcome::Stored, FileFetchOutcome::BadStatus}) {
+        FileFetchResult result;
+        result.order.jobId = updater.nextJobId - 1;
+        result.order.path = "fgone/fgone_version.json";
+        result.order.isList = true;
+        result.outcome = outcome;
+        result.storedBody = R"({"version":"2","allfiles":[]})";
+        updater.onFetchResult(result);
+    }
+    EXPECT_EQ(late.reports.size(), reportsBefore);
+    EXPECT_EQ(updater.jobs.size(), jobsBefore);
+}
+
 // The regular files under a folder, as paths relative to it.
 std::set<std::string> filesUnder(const std::string& folder) {
     std::set<std::string> files;
@@ -349,7 +443,7 @@ struct BoundCase {
 // and the game log stay small, and the update folder keeps nothing it cannot
 // use.
 TEST_F(ModuleUpdaterTest, DownloadsStayWithinWhatTheFileListAllows) {
-    const std::string shownBody(256, 'A');
+    const std::string shownBody(kLoggedOutsideTextBytes, 'A');
     const BoundCase cases[] = {
         {"blength", Hostile::TextWithItsLength, "文件更新失败：文件 blength/a.lua 下载出错。 请重试。",
          "/blength/a.lua_u7.zip, error code = 63, reason = Maximum file size exceeded, response = , header = "
@@ -425,6 +519,76 @@ TEST_F(ModuleUpdaterTest, DownloadsStayWithinWhatTheFileListAllows) {
             EXPECT_LT(peakRise, 80 * kMiB) << "peak rose by " << peakRise / kMiB << " MiB";
         }
         EXPECT_EQ(filesUnder(updates + "/" + c.module), c.keptInUpdateFolder);
+    }
+}
+
+// The parts of the game log's lines that follow each occurrence of the
+// marker, up to the end of the field (the end marker or the line's end:
+// a header text holds line ends, but never one followed by a time stamp).
+std::vector<std::string> loggedFields(const std::string& log, const std::string& marker, const std::string& end) {
+    std::vector<std::string> fields;
+    for (size_t at = log.find(marker); at != std::string::npos; at = log.find(marker, at)) {
+        at += marker.size();
+        size_t stop = std::min(log.find(end, at), log.find("\r\n[", at));
+        if (stop == std::string::npos) stop = log.size();
+        fields.push_back(log.substr(at, stop - at));
+    }
+    return fields;
+}
+
+struct HostileTextCase {
+    const char* module;
+    int files;                 // listed files, all failing three times
+    std::string listedName;    // of each file, "" for "f<i>.lua", which fail with 300 header lines
+    std::string marker;        // where the outside text starts in a line
+    std::string fieldEnd;      // and where the line's own words resume
+    std::string outsideText;   // what it starts with
+};
+
+// However much text a server sends about a failure (its header lines, a
+// listed name that makes a huge URL), each attempt adds one short line:
+// every outside part is the first kLoggedOutsideTextBytes bytes of what came.
+TEST_F(ModuleUpdaterTest, FailedAttemptsLogOnlyAPrefixOfWhatTheServerSent) {
+    const std::string longName = std::string(100000, 'n') + ".lua";
+    const HostileTextCase cases[] = {
+        {"hheaders", 20, "", ", header = ", "\r\n[", "HTTP/1.1 500 "},
+        {"hlongurl", 1, longName, "Unable to download ", ", ", "http://127.0.0.1:"},
+    };
+    std::vector<std::string> peerArguments = {"--root", server, "--fail-headers", "300:1000"};
+    for (const HostileTextCase& c : cases) {
+        ServedModule module{c.module, "2", {}};
+        for (int i = 0; i < c.files; ++i) {
+            const std::string name = c.listedName.empty() ? "f" + std::to_string(i) + ".lua" : c.listedName;
+            module.files["/" + name] = "x";
+            // The peer refuses the long name's request line by itself (414).
+            if (c.listedName.empty()) {
+                peerArguments.insert(peerArguments.end(), {"--fail", url(c.module + std::string("/") + name) + ":3"});
+            }
+        }
+        writeWholeFile(server + "/" + c.module + "/" + c.module + "_version.json", versionFileText(module));
+        install(std::string(c.module) + "/" + c.module + "_version.json", R"({"version":"1","allfiles":[]})");
+    }
+    ScriptPeer peer(kFileServer, peerArguments);
+    ASSERT_TRUE(peer.started());
+    setManifest(peer.port(), R"([["hheaders",2,"",""],["hlongurl",2,"",""]])");
+
+    for (const HostileTextCase& c : cases) {
+        SCOPED_TRACE(c.module);
+        const std::string gameLog = scratch / "game.log";
+        const size_t logBefore = readWholeFile(gameLog).size();
+        const RunLog log = run(c.module);
+        const std::string logged = readWholeFile(gameLog).substr(logBefore);
+        EXPECT_EQ(log.endCode, kModuleUpdateFailed);
+        EXPECT_EQ(log.failureText.rfind(std::string("文件更新失败：文件 ") + c.module + "/", 0), 0u) << log.failureText;
+        // Two lines per failed attempt (the status, then the attempt's texts).
+        const size_t attempts = 3 * c.files;
+        EXPECT_LT(logged.size(), attempts * 2 * (2 * kLoggedOutsideTextBytes + 256));
+        const std::vector<std::string> fields = loggedFields(logged, c.marker, c.fieldEnd);
+        EXPECT_EQ(fields.size(), attempts * (c.marker == ", header = " ? 1 : 2));
+        for (const std::string& field : fields) {
+            EXPECT_EQ(field.size(), kLoggedOutsideTextBytes);
+            EXPECT_EQ(field.rfind(c.outsideText, 0), 0u) << field.substr(0, 64);
+        }
     }
 }
 

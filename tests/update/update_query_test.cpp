@@ -9,6 +9,7 @@
 
 #include "GameLog.h"
 #include "LaunchParams.h"
+#include "OutsideLogText.h"
 #include "UpdateTestSupport.h"
 #include "Updater.h"
 
@@ -107,6 +108,16 @@ TEST_F(UpdateQuery, EventOrderForEveryAnswer) {
                       "http://127.0.0.1:1//u9/FullFiles/plazaui/a.lua_u9.zip");
         }
     }
+}
+
+// The server's error text is shown in the log as its first KiB at most,
+// ending on a whole character (each one is three bytes in UTF-8).
+TEST_F(UpdateQuery, ServerErrorTextIsLoggedAsAShortPrefix) {
+    EXPECT_EQ(query({"serve", "--scenario", "long-error"}), (std::vector<int>{1, 4, 7}));
+    std::string shown;
+    for (size_t i = 0; i < kLoggedOutsideTextBytes / 3; ++i) shown += "维";
+    const std::string log = readWholeFile(scratch / "game.log");
+    EXPECT_NE(log.find("] " + shown + "\r\n"), std::string::npos) << log.size();
 }
 
 TEST_F(UpdateQuery, FailedConnectReportsFailureThenTheEnd) {

@@ -19,6 +19,7 @@
 #include "CCScriptErrorReport.h"
 #include "GameLog.h"
 #include "LaunchParams.h"
+#include "OutsideLogText.h"
 
 using namespace cocos2d;
 
@@ -135,8 +136,11 @@ void onStartScriptOutcome(const MainScriptOutcome& outcome) {
     endFailedRun(std::string("start script ") + kMainScriptFile + ofModule + " failed: " + outcome.error);
 }
 
+// The status can quote the server (its error answer, a path of a downloaded
+// list); a script's error is the module's own text, as its log lines are, and
+// is logged whole.
 void onUpdateCheckFailure(const std::string& statusText) {
-    endFailedRun("update check failed: " + statusText);
+    endFailedRun("update check failed: " + outsideTextForLog(statusText));
 }
 
 int headlessRunExitStatus(int runLoopStatus) {

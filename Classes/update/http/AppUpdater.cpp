@@ -9,6 +9,7 @@
 #include "AppInstaller.h"
 #include "FolderCreation.h"
 #include "GameLog.h"
+#include "OutsideLogText.h"
 #include "ModuleUpdater.h"
 #include "UpdateFolders.h"
 #include "TransferLimits.h"
@@ -71,7 +72,7 @@ class AppUpdater::AppDownloadRequest : public CCHTTPRequest, public CCHTTPReques
             if (!m_md5.empty() && lowerCase(md5HexOfFile(m_savePath)) != lowerCase(m_md5)) {
                 // A package is a program: one that differs from its record never runs.
                 std::remove(m_savePath.c_str());
-                appLog("Unable to verify " + m_url + "; its MD5 differs from the package record");
+                appLog("Unable to verify " + outsideTextForLog(m_url) + "; its MD5 differs from the package record");
                 static const char kText[] = "下载安装包文件失败。";
                 AppUpdater::getInstance().report(kModuleUpdateFailed, const_cast<char*>(kText));
                 return;
@@ -82,16 +83,17 @@ class AppUpdater::AppDownloadRequest : public CCHTTPRequest, public CCHTTPReques
         }
         if (status == 200) return;  // the save failure has been reported
         removeFolderContents(getUpdateFolder(), true);
-        appLog("Unable to download " + m_url + "; status code = " + std::to_string(status));
+        appLog("Unable to download " + outsideTextForLog(m_url) + "; status code = " + std::to_string(status));
         static const char kText[] = "下载安装包文件失败。";
         AppUpdater::getInstance().report(kModuleUpdateFailed, const_cast<char*>(kText));
     }
 
     void onFailed(CCHTTPRequest*) override {
         reportSaveFailureOnce();
-        appLog("Unable to download " + m_url + "; reason = " + getErrorMessage() + ", code = " +
-               std::to_string(getErrorCode()) + ", response = " + getResponseString() +
-               ", header = " + getResponseHeadersString());
+        appLog("Unable to download " + outsideTextForLog(m_url) + "; reason = " +
+               outsideTextForLog(getErrorMessage()) + ", code = " + std::to_string(getErrorCode()) +
+               ", response = " + outsideTextForLog(getResponseString()) +
+               ", header = " + outsideTextForLog(getResponseHeadersString()));
         static const char kText[] = "无法下载安装包文件，请检查您的网络。";
         AppUpdater::getInstance().report(kModuleUpdateFailed, const_cast<char*>(kText));
     }
@@ -150,7 +152,7 @@ class AppUpdater::AppDownloadRequest : public CCHTTPRequest, public CCHTTPReques
 
 void AppUpdater::downloadApp(const std::string& url, int32_t expectedSize, const std::string& name,
                              const std::string& md5) {
-    appLog("downloading " + url);
+    appLog("downloading " + outsideTextForLog(url));
     const std::string path = getUpdateFolder() + "/" + name + ".apk";
     appLog("Saving app to " + path + " ...");
     if (!md5.empty()) {
@@ -163,7 +165,7 @@ void AppUpdater::downloadApp(const std::string& url, int32_t expectedSize, const
     }
     if (md5.empty() && url.compare(0, 8, "https://") != 0) {
         // Without a digest only a verified TLS peer vouches for the program.
-        appLog("Unable to download " + url + "; a package without an MD5 is taken only over https");
+        appLog("Unable to download " + outsideTextForLog(url) + "; a package without an MD5 is taken only over https");
         static const char kText[] = "下载安装包文件失败。";
         getInstance().report(kModuleUpdateFailed, const_cast<char*>(kText));
         return;

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+#include "OutsideLogText.h"
+
 struct FileFetchOrder;
 
 // A version file is fetched before anything lists it, so it has a fixed
@@ -25,5 +27,6 @@ unsigned long long storedFormLimit(const FileFetchOrder& order);
 // what an archive around it adds.
 unsigned long long downloadLimit(const FileFetchOrder& order);
 
-// The most of a response body the game log shows of a failed download.
-constexpr size_t kLoggedResponseBytes = 256;
+// The most of a response body a failed download keeps for the game log: the
+// log's bound for any text from outside.
+constexpr size_t kLoggedResponseBytes = kLoggedOutsideTextBytes;

@@ -17,6 +17,7 @@
 #include "CCFileUtils.h"
 #include "GameLog.h"
 #include "ModuleJob.h"
+#include "OutsideLogText.h"
 #include "UpdateFolders.h"
 #include "UpdaterImpl.h"
 #include "FileList.h"
@@ -44,7 +45,7 @@ void removeLeftoversOf(const std::string& root, const std::vector<std::string>& 
     for (const auto& folder : namesByFolder) {
         const int removed = removeLeftoverTemporaries(folder.first, folder.second);
         if (removed == 0) continue;
-        appLog("Removed " + std::to_string(removed) + " unfinished " + what + " in " + folder.first);
+        appLog("Removed " + std::to_string(removed) + " unfinished " + what + " in " + outsideTextForLog(folder.first));
     }
 }
 
@@ -142,7 +143,7 @@ void Updater::Impl::continueJob(ModuleJob& job) {
             const std::string source = getUpdateFolder() + "/" + path;
             const std::string target = getWorkingFolder() + "/" + path;
             if (!copyFileCreatingFolders(source, target)) {
-                appLog("Unable to copy " + source + " to " + target);
+                appLog("Unable to copy " + outsideTextForLog(source) + " to " + outsideTextForLog(target));
                 copied = false;
                 break;
             }
@@ -160,7 +161,16 @@ void Updater::Impl::continueJob(ModuleJob& job) {
 }
 
 void Updater::Impl::failJob(ModuleJob& job, const std::string& text) {
-    // The job is kept for its diagnostics; it is no longer driven.
+    // Nothing drives a failed job again (a retry starts a new one), so it
+    // leaves the map before its failure is reported: a result still on its
+    // way finds no job and is dropped. It is freed once the report returns,
+    // as the text the report hands on lives in it until then.
+    std::unique_ptr<ModuleJob> released;
+    const auto found = jobs.find(job.id);
+    if (found != jobs.end()) {
+        released = std::move(found->second);
+        jobs.erase(found);
+    }
     job.errorText = text;
     if (job.callback != nullptr) job.callback(job.context, kModuleJobFailed, const_cast<char*>(job.errorText.c_str()));
 }
@@ -176,16 +186,17 @@ void Updater::Impl::onFetchResult(const FileFetchResult& result) {
             onFileStored(job, result);
             return;
         case FileFetchOutcome::BadStatus:
-            appLog("Unable to download " + result.order.url + ", status code = " + std::to_string(result.status));
+            appLog("Unable to download " + outsideTextForLog(result.order.url) + ", status code = " +
+                   std::to_string(result.status));
             job.errorText = "文件 " + path + "下载失败。";
             break;
         case FileFetchOutcome::Md5Mismatch:
-            appLog("Unable to download " + result.order.url + ": md5 should be " + result.order.md5 + ", but " +
-                   result.computedMd5 + " got.");
+            appLog("Unable to download " + outsideTextForLog(result.order.url) + ": md5 should be " +
+                   outsideTextForLog(result.order.md5) + ", but " + result.computedMd5 + " got.");
             job.errorText = "文件 " + path + " 校验失败。";
             break;
         case FileFetchOutcome::SaveFailed:
-            appLog("Unable to save " + path + " to " + result.order.saveFile);
+            appLog("Unable to save " + outsideTextForLog(path) + " to " + outsideTextForLog(result.order.saveFile));
             job.errorText = "无法保存更新文件到 " + result.order.saveFile + "。请重新下载游戏安装包。";
             break;
         case FileFetchOutcome::TransferFailed:
@@ -215,9 +226,10 @@ void Updater::Impl::onFileStored(ModuleJob& job, const FileFetchResult& result) 
 void Updater::Impl::onFileError(ModuleJob& job, const FileFetchResult& result) {
     const int id = job.id;
     const std::string& path = result.order.path;
-    appLog("Unable to download " + result.order.url + ", error code = " + std::to_string(result.curlCode) +
-           ", reason = " + result.curlError + ", response = " + result.responseText +
-           ", header = " + result.responseHeaders);
+    appLog("Unable to download " + outsideTextForLog(result.order.url) + ", error code = " +
+           std::to_string(result.curlCode) + ", reason = " + outsideTextForLog(result.curlError) +
+           ", response = " + outsideTextForLog(result.responseText) +
+           ", header = " + outsideTextForLog(result.responseHeaders));
     FileEntry& entry = job.running[path];
     entry.failedAttempts += 1;
     entry.storedBytes = 0;
@@ -245,7 +257,8 @@ void Updater::Impl::onFileListDownloaded(ModuleJob& job, const std::string& list
         // Nothing would use it; it would only wait for the end of a whole run.
         std::remove((getUpdateFolder() + "/" + listPath).c_str());
         if (!list.unsafePath.empty()) {
-            appLog("Refusing the file list of " + job.module + ": unsafe path \"" + list.unsafePath + "\"");
+            appLog("Refusing the file list of " + job.module + ": unsafe path \"" + outsideTextForLog(list.unsafePath) +
+                   "\"");
         }
         failJob(job, listPath + " 解析失败。" + " 请重试。");
         return;

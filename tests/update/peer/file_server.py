@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The update file server for the update tests, on a loopback port.
 
-    file_server.py --root DIR [--fail PATH:COUNT ...] [--flood PATH:BYTES ...]
-                   [--trickle PATH:BYTES ...] [--close-after N] [--lifetime SECONDS] [--fork]
+    file_server.py --root DIR [--fail PATH:COUNT ...] [--fail-headers LINES:BYTES]
+                   [--flood PATH:BYTES ...] [--trickle PATH:BYTES ...] [--close-after N]
+                   [--lifetime SECONDS] [--fork]
 
 Prints "PORT <n>" and serves until killed or its lifetime ends:
 
@@ -16,11 +17,14 @@ Prints "PORT <n>" and serves until killed or its lifetime ends:
         JSON: how many GETs each path had
 
 --fail PATH:COUNT answers the first COUNT GETs of PATH (the URL path) with
-status 500. --flood PATH:BYTES answers every GET of PATH with BYTES of text
-and no length, ending the body by closing the connection, as a server that
-streams whatever it has. --trickle PATH:BYTES answers every GET of PATH with
-a length of BYTES and sends one byte of it every half second, as a server
-that is barely alive: fast enough for any minimum speed. Every other path that names no file is a 404.
+status 500; with --fail-headers LINES:BYTES each such answer carries LINES
+extra header lines of BYTES bytes each, line end included. --flood
+PATH:BYTES answers every GET of PATH with BYTES of text and no length,
+ending the body by closing the connection, as a server that streams
+whatever it has. --trickle PATH:BYTES answers every GET of PATH with a
+length of BYTES and sends one byte of it every half second, as a server
+that is barely alive: fast enough for any minimum speed. Every other path
+that names no file is a 404.
 --close-after N closes every connection after its Nth answer without
 announcing it, as a server whose keep-alive time ran out does. --fork serves
 each connection in a process of its own, as a production server serves
@@ -59,8 +63,12 @@ class Handler(BaseHTTPRequestHandler):
         # that keeps the connection waits for the delayed ACK every time.
         self.connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
 
-    def answer(self, status, body, kind="application/octet-stream"):
+    def answer(self, status, body, kind="application/octet-stream", extra_lines=(0, 0)):
         self.send_response(status)
+        count, size = extra_lines
+        for index in range(count):
+            name = "X-Filler-%06d" % index
+            self.send_header(name, "h" * (size - len(name) - 4))  # ": " and the line end
         self.send_header("Content-Type", kind)
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
@@ -116,7 +124,7 @@ class Handler(BaseHTTPRequestHandler):
         if path == "/hits":
             return self.answer(200, json.dumps(self.server.hits).encode(), "application/json")
         if failures > 0:
-            return self.answer(500, b"planned failure")
+            return self.answer(500, b"planned failure", extra_lines=self.server.fail_headers)
         if path in self.server.floods:
             return self.flood(self.server.floods[path])
         if path in self.server.trickles:
@@ -153,6 +161,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", required=True)
     parser.add_argument("--fail", action="append", default=[])
+    parser.add_argument("--fail-headers", default="0:0")
     parser.add_argument("--flood", action="append", default=[])
     parser.add_argument("--trickle", action="append", default=[])
     parser.add_argument("--close-after", type=int, default=0)
@@ -166,6 +175,7 @@ def main():
     server.lock = threading.Lock()
     server.failures = {}
     server.close_after = args.close_after
+    server.fail_headers = tuple(int(part) for part in args.fail_headers.split(":"))
     for item in args.fail:
         path, count = item.rsplit(":", 1)
         server.failures[path] = int(count)

@@ -14,6 +14,7 @@ version queries of main command 17.
 Scenarios:
     manifest   the reply file (UTF-8, sent as GBK) in three chunks, then the end
     error      sub 102 with a GBK error text
+    long-error sub 102 with the longest GBK error text a packet holds
     noupdate   sub 103
     noupdate-close  sub 103, then closes at once
     silent     reads the query and answers nothing until the client leaves
@@ -44,7 +45,7 @@ def send_chunks(conn, data, count=3):
     conn.send(MAIN_UPDATE, 101, b"")
 
 
-SCENARIOS = ["manifest", "error", "noupdate", "noupdate-close", "silent", "refuse", "garbage"]
+SCENARIOS = ["manifest", "error", "long-error", "noupdate", "noupdate-close", "silent", "refuse", "garbage"]
 
 
 def scenario_list(text):
@@ -69,6 +70,9 @@ def serve_one(conn, args, scenario):
         send_chunks(conn, text.encode("gbk"))
     elif scenario == "error":
         conn.send(MAIN_UPDATE, 102, "服务器维护中".encode("gbk") + b"\0")
+    elif scenario == "long-error":
+        text = ("维" * ((game_server.MAX_PAYLOAD - 1) // 2)).encode("gbk")
+        conn.send(MAIN_UPDATE, 102, text + b"\0")
     elif scenario == "noupdate":
         conn.send(MAIN_UPDATE, 103, b"")
     elif scenario == "noupdate-close":

@@ -1,4 +1,7 @@
-// Walks the path separator by separator and creates what is missing.
+// Walks the path separator by separator and creates what is missing. The
+// walk ends at the first folder that cannot be made, as nothing below it can
+// be: a path from outside (a downloaded list's) may have millions of
+// components, and each tried folder would add its lines to the game log.
 #include "FolderCreation.h"
 
 #include <sys/stat.h>
@@ -6,6 +9,7 @@
 #include <cerrno>
 
 #include "GameLog.h"
+#include "OutsideLogText.h"
 
 namespace {
 
@@ -26,7 +30,6 @@ bool createFolders(const std::string& rawPath, bool logCreation) {
     if (isFolder(path.substr(0, end == 0 ? 1 : end))) {
         return true;
     }
-    bool allPresent = true;
     for (size_t sep = path.find('/', 1); sep != std::string::npos && sep <= end;
          sep = path.find('/', sep + 1)) {
         const std::string folder = path.substr(0, sep);
@@ -34,14 +37,14 @@ bool createFolders(const std::string& rawPath, bool logCreation) {
             continue;
         }
         if (logCreation) {
-            appLog("creating " + folder + "...");
-            appLog("folder = " + rawPath);
+            appLog("creating " + outsideTextForLog(folder) + "...");
+            appLog("folder = " + outsideTextForLog(rawPath));
         }
         if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
-            allPresent = false;
+            return false;
         }
     }
-    return allPresent && isFolder(path.substr(0, end == 0 ? 1 : end));
+    return isFolder(path.substr(0, end == 0 ? 1 : end));
 }
 
 }  // namespace

@@ -488,19 +488,21 @@ TEST_F(UnzipTest, AWorkingFolderWithAnotherModeIsMadePrivate) {
     }
 }
 
-// A working folder's name (".unzip-work-" and digits, in any letter case) is
-// the service's own: an entry naming one, as a folder or a file, at the top
-// or deeper, is refused, and nothing of it is written. Names that only
-// resemble it are extracted as the unzip tool extracts them.
+// A working folder's name (".unzip-work-" and digits, with "-" and a number
+// after them or not, in any letter case) is the service's own: an entry
+// naming one, as a folder or a file, at the top or deeper, is refused, and
+// nothing of it is written. Names that only resemble it are extracted as the
+// unzip tool extracts them.
 TEST_F(UnzipTest, EntriesEnteringAWorkingFolderAreRefused) {
     for (const char* name : {"enters_working_root.zip", "enters_working_inner.zip", "enters_working_file.zip",
-                             "enters_working_folder.zip"}) {
+                             "enters_working_folder.zip", "enters_working_numbered.zip"}) {
         SCOPED_TRACE(name);
         const std::string target = m_scratch / name;
         EXPECT_FALSE(unzipFileToFolder(fixture(name), target));
         for (const auto& entry : treeOf(target))
             EXPECT_EQ(entry.first.find(".unzip-work-"), std::string::npos) << entry.first;
         EXPECT_FALSE(fileExists(target + "/a/.UNZIP-Work-1000/x.txt"));
+        EXPECT_FALSE(fileExists(target + "/a/.Unzip-Work-0-12/x.txt"));
     }
     const std::string target = m_scratch / "near";
     EXPECT_TRUE(unzipFileToFolder(fixture("near_working_names.zip"), target));

@@ -13,7 +13,7 @@
 #include "FuzzScratch.h"
 #include "GameLog.h"
 #include "UnzipService.h"
-#include "UnzipWorkingFolder.h"
+#include "WorkingFolders.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ void emptyScratch() {
     std::error_code error;
     for (auto it = std::filesystem::recursive_directory_iterator(g_scratch, error);
          !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-        if (isUnzipWorkingFolderName(it->path().filename().string())) std::abort();
+        if (isWorkingFolderName(it->path().filename().string())) std::abort();
     }
     for (const auto& entry : std::filesystem::directory_iterator(g_scratch, error)) {
         std::filesystem::remove_all(entry.path(), error);

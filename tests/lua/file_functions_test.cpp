@@ -242,9 +242,9 @@ TEST_F(FileFunctionsScript, CopyCreatesWithTheModeOfAnyNewFile) {
   EXPECT_EQ(statOf("created.txt").st_mode & 07777, 0640u);
 }
 
-// Where no temporary fits beside the destination (its name is as long as a
-// name may be, or its folder takes no new file) the file is written as it
-// stands.
+// A destination whose name is as long as a name may be is written whole, and
+// where its folder takes no temporary (no new entry) the file is written as
+// it stands.
 TEST_F(FileFunctionsScript, CopyWritesInPlaceWhereNoTemporaryFits) {
   const std::string longName(250, 'n');
   writeWholeFile(path(longName), "old");

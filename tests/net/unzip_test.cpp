@@ -24,7 +24,7 @@
 #include "NetTestSupport.h"
 #include "PeakResidentMemory.h"
 #include "UnzipService.h"
-#include "UnzipWorkingFolder.h"
+#include "WorkingFolders.h"
 #include "ZipEntryName.h"
 
 namespace {
@@ -205,7 +205,7 @@ TEST_F(UnzipTest, FileModesFollowTheUmaskAndAReplacedFileKeepsItsMode) {
 // and names that are not a temporary's stay.
 TEST_F(UnzipTest, LeftoverTemporariesAreRemovedAndLogged) {
     const std::string target = m_scratch / "leftovers";
-    const std::string work = "/" + unzipWorkingFolderName();
+    const std::string work = "/" + workingFolderName();
     const std::string removed[] = {target + work + "/.unzip-Ab12Cd", target + "/sub" + work + "/.unzip-ZZZZZZ",
                                    target + "/sub/deeper" + work + "/.unzip-000000"};
     const std::string subWork = target + "/sub" + work;
@@ -235,7 +235,8 @@ TEST_F(UnzipTest, LeftoverTemporariesAreRemovedAndLogged) {
 
 // Files named as a temporary once was (".unzip-" and six letters or digits)
 // that the service did not leave behind must stay wherever they are, and so
-// must what a link named like a working folder leads to.
+// must what a link named like a working folder leads to: the extraction
+// takes another name for its working folder.
 TEST_F(UnzipTest, FilesTheServiceDidNotCreateStay) {
     struct Case {
         const char* label;
@@ -275,11 +276,11 @@ TEST_F(UnzipTest, FilesTheServiceDidNotCreateStay) {
              EXPECT_EQ(symlink((folder + "/outside").c_str(), (folder + "/target/sub").c_str()), 0);
              return fixture("tree.zip");
          }},
-        {"behind a link named like a working folder", "outside/.unzip-Out456", false,
+        {"behind a link named like a working folder", "outside/.unzip-Out456", true,
          [](const std::string& folder) {
              writeWholeFile(folder + "/outside/.unzip-Out456", "outside the target\n");
              createFolderPath(folder + "/target/");
-             const std::string link = folder + "/target/" + unzipWorkingFolderName();
+             const std::string link = folder + "/target/" + workingFolderName();
              EXPECT_EQ(symlink((folder + "/outside").c_str(), link.c_str()), 0);
              return fixture("tree.zip");
          }},
@@ -306,12 +307,12 @@ TEST_F(UnzipTest, FilesTheServiceDidNotCreateStay) {
 // made, and a killed extraction's temporaries (which have that owner too) are
 // removed. When only new entries get it, the folder the extraction has just
 // made is used. A working folder of another user in a folder of ours stays
-// closed: nothing in it is removed.
+// closed: nothing in it is removed, and the extraction uses another.
 TEST_F(UnzipTest, WorkingFoldersWhereTheFileSystemChoosesTheOwner) {
     constexpr uid_t kMountOwner = 65534;
     if (!FilesOwnedByAnotherUser(kMountOwner).active())
         GTEST_SKIP() << "only a privileged run can give new files another owner";
-    const std::string work = "/" + unzipWorkingFolderName();
+    const std::string work = "/" + workingFolderName();
     struct Case {
         const char* label;
         const char* zip;
@@ -348,24 +349,160 @@ TEST_F(UnzipTest, WorkingFoldersWhereTheFileSystemChoosesTheOwner) {
     writeWholeFile(theirs, "another user's\n");
     ASSERT_EQ(chown((target + work).c_str(), kMountOwner, kMountOwner), 0);
     ASSERT_EQ(chown(theirs.c_str(), kMountOwner, kMountOwner), 0);
-    EXPECT_FALSE(unzipFileToFolder(fixture("tree.zip"), target));
+    EXPECT_TRUE(unzipFileToFolder(fixture("tree.zip"), target));
     EXPECT_EQ(readWholeFile(theirs), "another user's\n");
     EXPECT_EQ(readWholeFile(getGameLogPath()).find(theirs), std::string::npos);
 }
 
-// A working folder's name (".unzip-work-" and digits, in any letter case) is
-// the service's own: an entry naming one, as a folder or a file, at the top
-// or deeper, is refused, and nothing of it is written. Names that only
-// resemble it are extracted as the unzip tool extracts them.
+// Another user may plant a name in a folder both may write (a sticky folder
+// such as /tmp): a folder of theirs, or a link, dangling or not, named like
+// our working folder. The extraction goes on with another name of its own,
+// leaves what was planted as it is, and a later extraction finds that
+// working folder again and clears what a killed one left there.
+TEST_F(UnzipTest, ANamePlantedInASharedFolderDoesNotStopTheExtraction) {
+    constexpr uid_t kOtherUser = 65534;
+    struct Case {
+        const char* label;
+        std::function<void(const std::string& planted, const std::string& outside)> plant;
+    };
+    const Case cases[] = {
+        {"another user's folder",
+         [](const std::string& planted, const std::string&) {
+             writeWholeFile(planted + "/.unzip-Th3ir1", "another user's\n");
+             ASSERT_EQ(chown(planted.c_str(), kOtherUser, kOtherUser), 0);
+             ASSERT_EQ(chown((planted + "/.unzip-Th3ir1").c_str(), kOtherUser, kOtherUser), 0);
+         }},
+        {"a dangling link",
+         [](const std::string& planted, const std::string& outside) {
+             ASSERT_EQ(symlink((outside + "/missing").c_str(), planted.c_str()), 0);
+         }},
+        {"a link to a folder",
+         [](const std::string& planted, const std::string& outside) {
+             ASSERT_EQ(symlink(outside.c_str(), planted.c_str()), 0);
+         }},
+        {"a file", [](const std::string& planted, const std::string&) { writeWholeFile(planted, "a file\n"); }},
+    };
+    if (geteuid() != 0) GTEST_SKIP() << "only a privileged run can give a folder to another user";
+    const auto expected = referenceTree("tree.zip");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string shared = m_scratch / c.label;
+        const std::string outside = m_scratch / (std::string(c.label) + " outside");
+        createFolderPath(shared + "/");
+        createFolderPath(outside + "/");
+        writeWholeFile(outside + "/.unzip-Out789", "outside\n");
+        ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+        const std::string planted = shared + "/" + workingFolderName();
+        c.plant(planted, outside);
+        const auto plantedTree = treeOf(shared);
+
+        ASSERT_TRUE(unzipFileToFolder(fixture("tree.zip"), shared));
+        auto extracted = treeOf(shared);
+        for (const auto& entry : plantedTree) EXPECT_EQ(extracted[entry.first], entry.second) << entry.first;
+        for (const auto& entry : plantedTree) extracted.erase(entry.first);
+        EXPECT_EQ(extracted, expected);
+        EXPECT_EQ(readWholeFile(outside + "/.unzip-Out789"), "outside\n");
+
+        // What a killed extraction left in the working folder it took instead.
+        const std::string ours = planted + "-1";
+        const std::string leftover = ours + "/.unzip-Left02";
+        writeWholeFile(leftover, "half an entry");
+        ASSERT_EQ(chmod(ours.c_str(), 0700), 0);
+        EXPECT_TRUE(unzipFileToFolder(fixture("tree.zip"), shared));
+        EXPECT_FALSE(fileExists(leftover));
+        EXPECT_NE(readWholeFile(getGameLogPath()).find("Unzip: removed the leftover temporary file " + leftover),
+                  std::string::npos);
+        EXPECT_FALSE(fileExists(ours));
+        for (const auto& entry : plantedTree) EXPECT_EQ(treeOf(shared)[entry.first], entry.second) << entry.first;
+    }
+}
+
+// A working folder this process made counts as its own only while it is
+// that very folder with the owner and mode it was made with: once it passed
+// to another user (its owner changed, or it was removed and another user's
+// folder came to stand at its name, perhaps with its inode), that user's
+// files in it are not taken, and the extraction uses a folder of its own.
+TEST_F(UnzipTest, AWorkingFolderMadeHereIsTrustedOnlyWhileItStandsAsMade) {
+    constexpr uid_t kOtherUser = 65534;
+    if (!FilesOwnedByAnotherUser(kOtherUser).active())
+        GTEST_SKIP() << "only a privileged run can give new files another owner";
+    struct Case {
+        const char* label;
+        std::function<void(const std::string& working)> passOn;
+    };
+    const Case cases[] = {
+        {"given to another user",
+         [](const std::string& working) { ASSERT_EQ(chown(working.c_str(), kOtherUser, kOtherUser), 0); }},
+        {"removed, and another user's folder made at its name",
+         [](const std::string& working) {
+             ASSERT_EQ(rmdir(working.c_str()), 0);
+             FilesOwnedByAnotherUser otherUser(kOtherUser);
+             ASSERT_EQ(mkdir(working.c_str(), 0700), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string target = m_scratch / c.label;
+        createFolderPath(target + "/");
+        const int made = openWorkingFolder(target + "/");
+        ASSERT_GE(made, 0);
+        close(made);
+        const std::string working = target + "/" + workingFolderName();
+        c.passOn(working);
+        const std::string theirs = working + "/.unzip-Th3ir2";
+        {
+            FilesOwnedByAnotherUser otherUser(kOtherUser);
+            writeWholeFile(theirs, "another user's\n");
+        }
+
+        EXPECT_TRUE(unzipFileToFolder(fixture("tree.zip"), target));
+        EXPECT_EQ(readWholeFile(theirs), "another user's\n");
+        EXPECT_EQ(readWholeFile(getGameLogPath()).find(theirs), std::string::npos);
+        auto extracted = treeOf(target);
+        extracted.erase(workingFolderName() + "/.unzip-Th3ir2");
+        extracted.erase(workingFolderName());
+        EXPECT_EQ(extracted, referenceTree("tree.zip"));
+    }
+}
+
+// A working folder of ours found with a wider mode than 0700 (left so by an
+// older version, or changed by hand) is made private again before anything
+// is put into it.
+TEST_F(UnzipTest, AWorkingFolderWithAnotherModeIsMadePrivate) {
+    for (const mode_t mode : {0777, 0755, 0750, 0711}) {
+        SCOPED_TRACE(mode);
+        const std::string target = m_scratch / ("mode" + std::to_string(mode));
+        const std::string working = target + "/" + workingFolderName();
+        // A temporary another extraction holds keeps the working folder in place.
+        const std::string live = working + "/.unzip-Live01";
+        writeWholeFile(live, "being written");
+        ASSERT_EQ(chmod(working.c_str(), mode), 0);
+        const int held = open(live.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+        EXPECT_TRUE(unzipFileToFolder(fixture("tree.zip"), target));
+        close(held);
+        EXPECT_EQ(modeOf(working), "0700");
+        EXPECT_EQ(readWholeFile(live), "being written");
+    }
+}
+
+// A working folder's name (".unzip-work-" and digits, with "-" and a number
+// after them or not, in any letter case) is the service's own: an entry
+// naming one, as a folder or a file, at the top or deeper, is refused, and
+// nothing of it is written. Names that only resemble it are extracted as the
+// unzip tool extracts them.
 TEST_F(UnzipTest, EntriesEnteringAWorkingFolderAreRefused) {
     for (const char* name : {"enters_working_root.zip", "enters_working_inner.zip", "enters_working_file.zip",
-                             "enters_working_folder.zip"}) {
+                             "enters_working_folder.zip", "enters_working_numbered.zip"}) {
         SCOPED_TRACE(name);
         const std::string target = m_scratch / name;
         EXPECT_FALSE(unzipFileToFolder(fixture(name), target));
         for (const auto& entry : treeOf(target))
             EXPECT_EQ(entry.first.find(".unzip-work-"), std::string::npos) << entry.first;
         EXPECT_FALSE(fileExists(target + "/a/.UNZIP-Work-1000/x.txt"));
+        EXPECT_FALSE(fileExists(target + "/a/.Unzip-Work-0-12/x.txt"));
     }
     const std::string target = m_scratch / "near";
     EXPECT_TRUE(unzipFileToFolder(fixture("near_working_names.zip"), target));

@@ -36,7 +36,9 @@
 #include "UpdateTestSupport.h"
 #include "Updater.h"
 #include "UpdaterImpl.h"
+#include "UnzipService.h"
 #include "VerifiedFileWriter.h"
+#include "WorkingFolders.h"
 #include "Md5Digest.h"
 #include "ZipFixtures.h"
 
@@ -634,59 +636,102 @@ TEST(UpdateFolders, RemoveFolderContents) {
     EXPECT_FALSE(fileExists(scratch / "tree"));
 }
 
-// What a killed copy leaves beside "a.lua" goes; everything else stays: the
-// live temporary another writer holds locked, other names, other forms, a
-// folder or link of that name, another user's file.
-TEST(UpdateFolders, RemoveLeftoverTemporariesTakesOnlyUnfinishedCopiesOfTheNamedFiles) {
+// The updater's clean-up after a killed write looks only into its working
+// folders: the files a module lists, whatever their names, files another
+// part of the program placed, and what lies behind a link in the update
+// folder all stay while the module is updated around them.
+TEST_F(ModuleUpdaterTest, AnUpdateRemovesNoFileItDidNotLeaveBehind) {
+    const std::string outside = scratch / "outside";
+    ServedModule module{"tkeep", "2", {{"/a.lua", "a 2"}, {"/b.lua", "b 2"}, {"/sub/c.lua", "c 2"},
+                                       {"/a.lua.partQ7xZ1k", "listed in both versions"}}};
+    serve(module);
+    install("tkeep/tkeep_version.json", R"({"version":"1","allfiles":[]})");
+    install("tkeep/a.lua", "a 1");
+    install("tkeep/a.lua.partQ7xZ1k", "listed in both versions");
+    ASSERT_TRUE(writeBytesArchive(scratch / "extracted.zip", "b.lua.partAB12CD", "extracted by the unzip service"));
+    ASSERT_TRUE(unzipFileToFolder(scratch / "extracted.zip", working + "/tkeep"));
+    writeWholeFile(outside + "/c.lua.partOut123", "outside the update folder");
+    std::filesystem::create_directories(updates + "/tkeep");
+    ASSERT_EQ(symlink(outside.c_str(), (updates + "/tkeep/sub").c_str()), 0);
+    const std::map<std::string, std::string> kept = {
+        {working + "/tkeep/a.lua.partQ7xZ1k", "listed in both versions"},
+        {working + "/tkeep/b.lua.partAB12CD", "extracted by the unzip service"},
+        {outside + "/c.lua.partOut123", "outside the update folder"},
+    };
+
+    ScriptPeer peer(kFileServer, {"--root", server});
+    ASSERT_TRUE(peer.started());
+    setManifest(peer.port(), R"([["tkeep",2,"",""]])");
+    const RunLog log = run("tkeep");
+    EXPECT_EQ(log.endCode, kModulesAllDone) << log.failureText;
+    EXPECT_EQ(readWholeFile(working + "/tkeep/a.lua"), "a 2");
+    EXPECT_EQ(readWholeFile(working + "/tkeep/b.lua"), "b 2");
+    EXPECT_EQ(readWholeFile(working + "/tkeep/sub/c.lua"), "c 2");
+    for (const auto& file : kept) EXPECT_EQ(readWholeFile(file.first), file.second) << file.first;
+    EXPECT_EQ(readWholeFile(scratch / "game.log").find("unfinished"), std::string::npos);
+}
+
+// What a killed writer leaves in the working folder of a folder goes; a live
+// temporary another writer holds locked, other names, a folder or link of a
+// temporary's name, another user's file, and every file beside the working
+// folder stay. A link on the way below the root is not followed.
+TEST(UpdateFolders, RemoveLeftoverTemporariesTakesOnlyUnheldTemporariesOfOurWorkingFolder) {
     ScratchFolder scratch;
+    const std::string work = "/" + workingFolderName();
     const std::string folder = scratch / "m";
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"a.lua.partQ7xZ1k", true},   // unfinished copy of a named file
-        {"a.lua.part000000", true},
-        {"a.lua", false},             // the file itself
-        {"b.lua.partQ7xZ1k", false},  // a file not named
-        {"a.lua.partQ7x", false},     // not the temporary form
-        {"a.lua.part", false},
-        {"a.lua.partQ7xZ1k2", false},
-        {"a.lua.partQ7-Z_k", false},  // not six letters or digits
-        {"a.luaXpartQ7xZ1k", false},
-        {"a.lua.partHELD01", false},  // held by its writer
-        {"a.lua.partOTHER1", false},  // another user's (when this user may give it away)
+        {work + "/.unzip-Q7xZ1k", true},  // what a killed writer left
+        {work + "/.unzip-000000", true},
+        {work + "/.unzip-Q7x", false},      // not the temporary form
+        {work + "/.unzip-Q7-Z_k", false},   // not six letters or digits
+        {work + "/a.lua", false},
+        {work + "/.unzip-HELD01", false},   // held by its writer
+        {work + "/.unzip-OTHER1", false},   // another user's (when this user may give it away)
+        {"/a.lua.partQ7xZ1k", false},       // beside the working folder, whatever the name
+        {"/.unzip-Q7xZ1k", false},
     };
-    for (const auto& c : cases) writeWholeFile(folder + "/" + c.first, "x");
-    ASSERT_EQ(mkdir((folder + "/a.lua.partDIR123").c_str(), 0755), 0);  // a folder is never ours
-    ASSERT_EQ(symlink((folder + "/a.lua").c_str(), (folder + "/a.lua.partLINK12").c_str()), 0);
-    const int held = open((folder + "/a.lua.partHELD01").c_str(), O_RDWR | O_CLOEXEC);
+    for (const auto& c : cases) writeWholeFile(folder + c.first, "x");
+    ASSERT_EQ(chmod((folder + work).c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((folder + work + "/.unzip-DIR123").c_str(), 0755), 0);  // a folder is never ours
+    ASSERT_EQ(symlink((folder + "/a.lua.partQ7xZ1k").c_str(), (folder + work + "/.unzip-LINK12").c_str()), 0);
+    const int held = open((folder + work + "/.unzip-HELD01").c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(held, 0);
     ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
-    if (chown((folder + "/a.lua.partOTHER1").c_str(), geteuid() + 1, static_cast<gid_t>(-1)) != 0)
-        std::remove((folder + "/a.lua.partOTHER1").c_str());
-    EXPECT_EQ(removeLeftoverTemporaries(folder, {"a.lua"}), 2);
+    if (chown((folder + work + "/.unzip-OTHER1").c_str(), geteuid() + 1, static_cast<gid_t>(-1)) != 0)
+        std::remove((folder + work + "/.unzip-OTHER1").c_str());
+    writeWholeFile(scratch / "outside" + work + "/.unzip-Out123", "x");
+    ASSERT_EQ(chmod((scratch / "outside" + work).c_str(), 0700), 0);
+    ASSERT_EQ(symlink((scratch / "outside").c_str(), (folder + "/link").c_str()), 0);
+
+    EXPECT_EQ(removeLeftoverTemporariesIn(scratch.path(), "m"), 2);
+    EXPECT_EQ(removeLeftoverTemporariesIn(scratch.path(), "m/link"), 0);
     close(held);
     for (const auto& c : cases) {
-        if (c.first == "a.lua.partOTHER1" && geteuid() != 0) continue;
-        EXPECT_EQ(fileExists(folder + "/" + c.first), !c.second) << c.first;
+        if (c.first == work + "/.unzip-OTHER1" && geteuid() != 0) continue;
+        EXPECT_EQ(fileExists(folder + c.first), !c.second) << c.first;
     }
-    EXPECT_TRUE(fileExists(folder + "/a.lua.partDIR123"));
-    EXPECT_TRUE(fileExists(folder + "/a.lua.partLINK12"));
-    EXPECT_EQ(readWholeFile(folder + "/a.lua"), "x");
-    EXPECT_EQ(removeLeftoverTemporaries(scratch / "missing", {"a.lua"}), 0);
+    EXPECT_TRUE(fileExists(folder + work + "/.unzip-DIR123"));
+    EXPECT_TRUE(fileExists(folder + work + "/.unzip-LINK12"));
+    EXPECT_TRUE(fileExists(scratch / "outside" + work + "/.unzip-Out123"));
+    EXPECT_EQ(removeLeftoverTemporariesIn(scratch.path(), "missing"), 0);
 
     // Where the file system gives every entry one owner (a FAT or CIFS mount
-    // with a fixed owner), the leftovers we made there carry the folder's owner.
+    // with a fixed owner), the leftovers we made there carry that owner.
     if (geteuid() == 0) {
         const std::string mount = scratch / "fixed-owner";
-        writeWholeFile(mount + "/a.lua.partMOUNT1", "x");
-        ASSERT_EQ(chown(mount.c_str(), 65534, static_cast<gid_t>(-1)), 0);
-        ASSERT_EQ(chown((mount + "/a.lua.partMOUNT1").c_str(), 65534, static_cast<gid_t>(-1)), 0);
-        EXPECT_EQ(removeLeftoverTemporaries(mount, {"a.lua"}), 1);
+        writeWholeFile(mount + work + "/.unzip-MOUNT1", "x");
+        for (const std::string& path : {mount, mount + work, mount + work + "/.unzip-MOUNT1"})
+            ASSERT_EQ(chown(path.c_str(), 65534, static_cast<gid_t>(-1)), 0);
+        ASSERT_EQ(chmod((mount + work).c_str(), 0700), 0);
+        EXPECT_EQ(removeLeftoverTemporariesIn(scratch.path(), "fixed-owner"), 1);
+        EXPECT_FALSE(fileExists(mount + work)) << "the working folder left empty goes";
     }
 }
 
 // On a file system without unnamed files a download is written through a
-// named temporary, which the writer holds until it has its final name: a
-// clearing away of leftovers meanwhile (another worker's, another process's)
-// leaves it, and the download is stored whole.
+// named temporary in the working folder, which the writer holds until it
+// has its final name: a clearing away of leftovers meanwhile (another
+// worker's, another process's) leaves it, and the download is stored whole.
 TEST(UpdateFolders, ANamedDownloadTemporaryIsHeldWhileItIsWritten) {
     struct NamedOnly {
         NamedOnly() { setNamedTemporariesOnlyForTests(true); }
@@ -694,17 +739,19 @@ TEST(UpdateFolders, ANamedDownloadTemporaryIsHeldWhileItIsWritten) {
     } namedOnly;
     ScratchFolder scratch;
     const std::string folder = scratch / "m";
+    const std::string work = folder + "/" + workingFolderName();
     VerifiedFileWriter writer(folder + "/a.lua");
     writer.append("first", 5);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
     std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(work)) names.insert(entry.path().filename());
     ASSERT_EQ(names.size(), 1u);
-    EXPECT_EQ(names.begin()->rfind("a.lua.part", 0), 0u);
-    EXPECT_EQ(removeLeftoverTemporaries(folder, {"a.lua"}), 0);
+    EXPECT_EQ(names.begin()->rfind(".unzip-", 0), 0u);
+    EXPECT_EQ(removeLeftoverTemporariesIn(scratch.path(), "m"), 0);
     writer.append(" bytes", 6);
     writer.finishMd5();
     EXPECT_TRUE(writer.commit());
-    EXPECT_EQ(removeLeftoverTemporaries(folder, {"a.lua"}), 0);
+    EXPECT_EQ(removeLeftoverTemporariesIn(scratch.path(), "m"), 0);
     EXPECT_EQ(readWholeFile(folder + "/a.lua"), "first bytes");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
 }

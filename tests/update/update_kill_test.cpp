@@ -5,7 +5,8 @@
 // exactly its old or its new bytes, and the next run must complete the
 // update. A kill while a downloaded file is being written leaves nothing of
 // it in the update folder, or, where the file is written through a named
-// temporary, only that temporary until the next run's downloads.
+// temporary, only that temporary (in the working folder of its folder) until
+// the next run's downloads.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -29,6 +30,7 @@
 
 #include "UpdateTestSupport.h"
 #include "Md5Digest.h"
+#include "WorkingFolders.h"
 #include "ZipFixtures.h"
 
 extern char** environ;
@@ -120,8 +122,8 @@ class UpdateKillTest : public ::testing::Test {
     // Each listed file holds its old or its new bytes, and the version file
     // names the new version only when every file is new. Answers how many
     // files are new.
-    // A kill in the middle of a copy leaves that copy's temporary file beside
-    // its target until the next completed run clears it away.
+    // A kill in the middle of a copy leaves that copy's temporary file in the
+    // working folder beside its target until the next completed run clears it away.
     int checkNeverTorn(const std::string& when, bool afterCompletedRun = true) {
         int newFiles = 0;
         for (const auto& file : newVersion.files) {
@@ -284,8 +286,9 @@ std::set<std::string> regularFilesBelow(const std::string& folder) {
     return found;
 }
 
-bool isNamedTemporaryOf(const std::string& path, const std::string& target) {
-    const std::string mark = target + ".part";
+// Whether the path is a named temporary in the working folder of the folder.
+bool isNamedTemporaryIn(const std::string& path, const std::string& folder) {
+    const std::string mark = folder + "/" + workingFolderName() + "/.unzip-";
     return path.size() == mark.size() + 6 && path.compare(0, mark.size(), mark) == 0;
 }
 
@@ -326,7 +329,8 @@ TEST_P(DownloadKillTest, ADownloadKilledWhileItsFileIsWrittenLeavesNothingBehind
     std::set<std::string> leftBefore;
     for (int kills = 1; kills <= 2; ++kills) {
         const std::string when = "after kill " + std::to_string(kills);
-        std::set<std::string> ignored = {versionFile};  // and what the sweep opens
+        // and what the sweep opens: the working folder and the earlier temporary
+        std::set<std::string> ignored = {versionFile, workingFolderName()};
         for (const std::string& path : leftBefore) ignored.insert(path.substr(sizeof("tlarge/") - 1));
         const ino_t oldVersionFile = inodeOf(downloads + versionFile);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -343,7 +347,7 @@ TEST_P(DownloadKillTest, ADownloadKilledWhileItsFileIsWrittenLeavesNothingBehind
         EXPECT_EQ(left.erase("tlarge/tlarge_version.json"), 1u) << when;
         if (GetParam()) {
             ASSERT_EQ(left.size(), 1u) << "only the temporary of the download killed now stays " << when;
-            EXPECT_TRUE(isNamedTemporaryOf(*left.begin(), "tlarge/big.bin")) << *left.begin();
+            EXPECT_TRUE(isNamedTemporaryIn(*left.begin(), "tlarge")) << *left.begin();
             EXPECT_EQ(leftBefore.count(*left.begin()), 0u) << "the earlier run's temporary stayed " << when;
         } else {
             EXPECT_EQ(left, std::set<std::string>{}) << when;

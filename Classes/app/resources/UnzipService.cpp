@@ -5,7 +5,7 @@
 // are or claim to be. Entry names are joined to the folder in their normal
 // form, so every spelling of one file is one target and the last entry of it
 // wins whole, as with the common unzip tools. Each folder that receives files
-// is created once per extraction and its working folder cleared of the
+// is created once per extraction and its working folders cleared of the
 // temporaries an earlier, killed extraction left there; the working folders
 // are removed again at the end once empty. Entries that would enter a working
 // folder are refused. The in-memory variant feeds minizip through a
@@ -22,9 +22,10 @@
 #include <set>
 #include <vector>
 
-#include "UnzipTemporaryFiles.h"
-#include "UnzipWorkingFolder.h"
+#include "GameLog.h"
+#include "LeftoverTemporaries.h"
 #include "UnzipWriterPool.h"
+#include "WorkingFolders.h"
 #include "ZipEntryInflater.h"
 #include "ZipEntryName.h"
 
@@ -127,7 +128,18 @@ bool streamEntryToWriters(unzFile zip, const std::string& path, UnzipWriterPool&
 // Whether the entry's path (the folder joined to its normal name) reaches
 // into a working folder below the target.
 bool entersWorkingFolder(const std::string& path, const std::string& folder) {
-    return entryNameEntersWorkingFolder(path.substr(folder.size()));
+    return pathEntersWorkingFolder(path.substr(folder.size()));
+}
+
+// Clears away what an earlier, killed extraction (or another writer) left in
+// the working folders of a folder that receives files, with a log line each.
+// Below the target folder no link is followed on the way there.
+void removeLeftoversIn(const std::string& fileFolder, const std::string& folder) {
+    const std::string target = withForwardSlashes(folder);
+    const bool belowTarget = !target.empty() && target.back() == '/' && fileFolder.rfind(target, 0) == 0;
+    const std::string root = belowTarget ? target : fileFolder;
+    for (const std::string& removed : removeLeftoverTemporaries(root, fileFolder.substr(root.size())))
+        appLog("Unzip: removed the leftover temporary file " + removed);
 }
 
 bool extractAllEntries(unzFile zip, const std::string& folder) {
@@ -142,7 +154,7 @@ bool extractAllEntries(unzFile zip, const std::string& folder) {
             if (preparedFolders.insert(fileFolder).second) {
                 // Archives need not list folders before their files.
                 createFolderPath(fileFolder);
-                removeLeftoverTemporaries(fileFolder);
+                removeLeftoversIn(fileFolder, folder);
             }
             return streamEntryToWriters(z, path, pool);
         };
@@ -161,7 +173,7 @@ bool extractAllEntries(unzFile zip, const std::string& folder) {
     } catch (...) {
         ok = false;  // no writer threads could be had
     }
-    for (const std::string& prepared : preparedFolders) removeEmptyUnzipWorkingFolder(prepared);
+    for (const std::string& prepared : preparedFolders) removeEmptyWorkingFolders(prepared);
     unzClose(zip);
     return ok;
 }

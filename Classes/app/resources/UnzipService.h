@@ -2,7 +2,7 @@
 // into a folder (inflating on the calling thread while a small pool of writer
 // threads puts the files on disk) or the first file of an archive held in
 // memory. Archive names come from the network, so names that would leave the
-// target folder or enter the service's working folders (UnzipWorkingFolder.h)
+// target folder or enter the service's working folders (WorkingFolders.h)
 // are refused, and an entry whose data cannot be read whole
 // (short read, CRC failure, a size other than the one announced) is never
 // written. Entries are inflated in chunks, so memory does not follow their

@@ -5,7 +5,9 @@
 // wake at most one writer and, when the set ran dry, the extracting thread.
 #include "UnzipWriterPool.h"
 
-#include "UnzipTemporaryFiles.h"
+#include <sys/stat.h>
+
+#include "TemporaryFile.h"
 #include "ZipEntryInflater.h"
 
 namespace {
@@ -14,6 +16,15 @@ constexpr int kWriterThreads = 3;
 // Chunks in flight between the extracting thread and the writers: enough
 // for each writer to have some queued while the next entry inflates.
 constexpr size_t kChunksInFlight = 12;
+
+// A file that is replaced keeps its permission bits; set-user and set-group
+// bits stay behind, as writing into the file would drop them. A new one has
+// the mode of any new file.
+bool takeModeOfExisting(TemporaryFile& file, const std::string& target) {
+    struct stat existing;
+    if (lstat(target.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode)) return true;
+    return file.setPermissions(existing.st_mode & 0777);
+}
 
 }  // namespace
 
@@ -156,8 +167,8 @@ bool UnzipWriterPool::nextChunk(EntryStream& stream, Chunk& chunk) {
 // after every earlier entry of the same path. A broken entry leaves no
 // trace, and whatever was there before stays.
 bool UnzipWriterPool::writeStream(EntryStream& stream) {
-    UnzipTemporaryFile file(stream.path);
-    bool written = file.created();
+    TemporaryFile file(stream.path);
+    bool written = file.created() && takeModeOfExisting(file, stream.path);
     Chunk chunk;
     while (nextChunk(stream, chunk)) written = written && file.write(chunk.data.get(), chunk.size);
     written = file.closeWriting() && written;

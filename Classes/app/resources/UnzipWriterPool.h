@@ -1,7 +1,7 @@
 // The writer threads of one extraction into a folder. The extracting thread
 // inflates one entry at a time into chunks of a fixed set and hands them to
 // the writer that takes the entry, which puts them into a temporary file and
-// renames it into place once the entry proved whole (UnzipTemporaryFiles.h).
+// renames it into place once the entry proved whole (TemporaryFile.h).
 // Entries of one target path are renamed in the order they were begun, so
 // the last one wins whole. Every waiter has a condition of its own (the
 // extracting thread waits for a free chunk, an idle writer for an entry, a

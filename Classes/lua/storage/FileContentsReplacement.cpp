@@ -11,13 +11,10 @@
 #include <cstdlib>
 
 #include "DescriptorWrite.h"
-#include "RandomFileName.h"
+#include "TemporaryFile.h"
+#include "WorkingFolders.h"
 
 namespace {
-
-const char kTemporaryMark[] = ".copy-";
-const size_t kTemporaryUniqueLength = 6;
-const int kTemporaryNameAttempts = 100;
 
 // Opens the file as "wb" would: created with the mode any new file gets, or
 // truncated, following a symbolic link.
@@ -26,17 +23,6 @@ bool writeInPlace(const std::string& path, const void* data, size_t size) {
     if (fd < 0) return false;
     const bool written = writeAllToDescriptor(fd, data, size);
     return close(fd) == 0 && written;
-}
-
-// A new empty file beside `path`, created with the mode any new file gets
-// (0666 less the umask); -1 when the folder takes none.
-int createTemporaryBeside(const std::string& path, std::string& temporary) {
-    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        temporary = path + kTemporaryMark + randomFileNameCharacters(kTemporaryUniqueLength);
-        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
 }
 
 // Gives the temporary the permission bits, owner and group of the file it
@@ -72,16 +58,23 @@ bool replaceFileContents(const std::string& path, const void* data, size_t size)
                    faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0))
         return writeInPlace(file, data, size);
 
-    std::string temporary;
-    const int fd = createTemporaryBeside(file, temporary);
-    if (fd < 0) return writeInPlace(file, data, size);
-    const bool attributes = !exists || takeOverAttributes(fd, existing);
-    const bool written = attributes && writeAllToDescriptor(fd, data, size) && fsync(fd) == 0;
-    const bool closed = close(fd) == 0;
-    if (written && closed && std::rename(temporary.c_str(), file.c_str()) == 0) return true;
-    unlink(temporary.c_str());
+    bool attributes = false;
+    bool written = false;
+    bool placed = false;
+    {
+        TemporaryFile temporary(file);
+        if (temporary.created()) {
+            const int fd = temporary.descriptor();
+            attributes = !exists || takeOverAttributes(fd, existing);
+            written = attributes && writeAllToDescriptor(fd, data, size) && fsync(fd) == 0;
+            written = temporary.closeWriting() && written;
+            placed = written && temporary.place();
+        }
+    }
+    removeEmptyWorkingFolders(file.substr(0, file.find_last_of('/') + 1));
+    if (placed) return true;
     // A failed write keeps the old contents; where only the temporary could
     // not stand in for the file, the file is written as it stands.
-    if (attributes && !(written && closed)) return false;
+    if (attributes && !written) return false;
     return writeInPlace(file, data, size);
 }

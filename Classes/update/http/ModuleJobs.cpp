@@ -33,24 +33,25 @@ int32_t countOf(const std::map<std::string, FileEntry>& files) {
 }
 
 // Removes, folder by folder below the root, the temporaries a killed process
-// left of the files at the paths, with a game-log line per folder that had
-// any ("Removed 2 unfinished copies in ...").
+// left in the working folders of the folders of the paths, with a game-log
+// line per folder that had any ("Removed 2 unfinished copies in ...").
 void removeLeftoversOf(const std::string& root, const std::vector<std::string>& paths, const std::string& what) {
-    std::map<std::string, std::set<std::string>> namesByFolder;
+    std::set<std::string> folders;
     for (const std::string& path : paths) {
-        const std::string target = root + "/" + path;
-        const size_t slash = target.rfind('/');
-        namesByFolder[target.substr(0, slash)].insert(target.substr(slash + 1));
+        const size_t slash = path.rfind('/');
+        folders.insert(slash == std::string::npos ? std::string() : path.substr(0, slash));
     }
-    for (const auto& folder : namesByFolder) {
-        const int removed = removeLeftoverTemporaries(folder.first, folder.second);
+    for (const std::string& folder : folders) {
+        const int removed = removeLeftoverTemporariesIn(root, folder);
         if (removed == 0) continue;
-        appLog("Removed " + std::to_string(removed) + " unfinished " + what + " in " + outsideTextForLog(folder.first));
+        appLog("Removed " + std::to_string(removed) + " unfinished " + what + " in " + root +
+               outsideTextForLog(folder.empty() ? "" : "/" + folder));
     }
 }
 
 // A process killed while it copied a file into place leaves that file's
-// temporary copy beside it; the next install of the file clears it away.
+// temporary copy in the working folder of its folder; the next install into
+// that folder clears it away.
 void removeLeftoversOfInstall(const std::vector<std::string>& installed) {
     removeLeftoversOf(getWorkingFolder(), installed, "copies");
 }
@@ -58,8 +59,8 @@ void removeLeftoversOfInstall(const std::vector<std::string>& installed) {
 // A process killed while it wrote a download on a file system without
 // unnamed files leaves its named temporary (up to the file's size) in the
 // update folder, which only a completed run empties; the module's next
-// downloads clear away those of its files (never a live one, which its writer
-// holds locked).
+// downloads clear away those in the working folders of its folders (never a
+// live one, which its writer holds locked).
 void removeLeftoversOfDownloads(const std::string& versionFile, const std::map<std::string, FileEntry>& pending) {
     std::vector<std::string> paths{versionFile};
     for (const auto& entry : pending) paths.push_back(entry.first);

@@ -3,8 +3,7 @@
 // cannot replace a name, so an existing target is removed just before. The
 // target is a download waiting in the update folder, which nothing reads
 // until this run has stored it, so that short gap does no harm. A named
-// temporary keeps its lock on a second descriptor from the close, which shows
-// a late write error, until it has left its name.
+// temporary's working folder goes again once empty.
 #include "VerifiedFileWriter.h"
 
 #include <fcntl.h>
@@ -12,11 +11,11 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 
 #include "DescriptorWrite.h"
 #include "FolderCreation.h"
-#include "UpdateFolders.h"
+#include "TemporaryFile.h"
+#include "WorkingFolders.h"
 
 namespace {
 
@@ -54,20 +53,16 @@ VerifiedFileWriter::VerifiedFileWriter(const std::string& target) : m_target(tar
         m_fd = createUnnamedFileIn(folderOf(target));
         if (m_fd < 0) createNamedTemporary();
     }
-    if (m_fd < 0) {
-        m_temporary.clear();  // names no file of ours
-        m_failed = true;
-    }
+    if (m_fd < 0) m_failed = true;
 }
 
 void VerifiedFileWriter::createNamedTemporary() {
-    m_fd = createTemporaryBeside(m_target, m_temporary);
-    if (m_fd < 0) return;
-    m_lockFd = fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
-    if (m_lockFd >= 0) return;
-    unlink(m_temporary.c_str());
-    close(m_fd);
-    m_fd = -1;
+    m_named.reset(new TemporaryFile(m_target));
+    if (m_named->created()) {
+        m_fd = m_named->descriptor();
+    } else {
+        m_named.reset();
+    }
 }
 
 VerifiedFileWriter::~VerifiedFileWriter() {
@@ -96,7 +91,7 @@ bool VerifiedFileWriter::commit() {
 }
 
 bool VerifiedFileWriter::putInPlace() {
-    return m_temporary.empty() ? linkInPlace() : renameInPlace();
+    return m_named ? renameInPlace() : linkInPlace();
 }
 
 bool VerifiedFileWriter::linkInPlace() {
@@ -107,30 +102,22 @@ bool VerifiedFileWriter::linkInPlace() {
 }
 
 bool VerifiedFileWriter::renameInPlace() {
-    if (!closeTemporary() || std::rename(m_temporary.c_str(), m_target.c_str()) != 0) return false;
-    m_temporary.clear();
-    releaseLock();
-    return true;
+    return closeTemporary() && m_named->place();
 }
 
 // A write error the file system reports late shows here.
 bool VerifiedFileWriter::closeTemporary() {
-    const bool closed = close(m_fd) == 0;
+    const bool closed = m_named ? m_named->closeWriting() : close(m_fd) == 0;
     m_fd = -1;
     return closed;
 }
 
 void VerifiedFileWriter::removeTemporary() {
-    if (m_fd >= 0) {
+    if (m_named) {
+        m_named.reset();  // removed unless it was placed
+        removeEmptyWorkingFolders(folderOf(m_target));
+    } else if (m_fd >= 0) {
         close(m_fd);  // an unnamed file not linked goes with its descriptor
-        m_fd = -1;
     }
-    if (!m_temporary.empty()) unlink(m_temporary.c_str());
-    m_temporary.clear();
-    releaseLock();
-}
-
-void VerifiedFileWriter::releaseLock() {
-    if (m_lockFd >= 0) close(m_lockFd);
-    m_lockFd = -1;
+    m_fd = -1;
 }

@@ -6,17 +6,20 @@
 // midway leaves nothing in the folder, and there is no leftover to sweep, so
 // nothing else in the folder is ever at risk. Where the file system cannot
 // make an unnamed file (NFS, CIFS, FAT, older overlay file systems), the
-// temporary is named target + ".part" + six letters or digits, as before,
-// and locked while it stands under that name (createTemporaryBeside), so the
-// clearing away of what killed downloads left never takes it. Either has the
-// mode of any file the process creates (0666 less the umask) and is removed
-// unless it was committed.
+// temporary is a named one in a working folder of the target's folder
+// (TemporaryFile.h), locked while it stands under its name, so the clearing
+// away of what killed downloads left never takes it. Either has the mode of
+// any file the process creates (0666 less the umask) and is removed unless
+// it was committed.
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "Md5Digest.h"
+
+class TemporaryFile;
 
 // Makes every writer created afterwards take a named temporary, as on a file
 // system without unnamed files: the tests' way onto that path.
@@ -51,12 +54,10 @@ class VerifiedFileWriter {
     bool renameInPlace();
     bool closeTemporary();
     void removeTemporary();
-    void releaseLock();
 
     std::string m_target;
-    std::string m_temporary;  // empty for an unnamed temporary
-    int m_fd = -1;
-    int m_lockFd = -1;  // a named temporary's, held until it has left its name
+    std::unique_ptr<TemporaryFile> m_named;  // absent for an unnamed temporary
+    int m_fd = -1;  // the temporary's, open for reading and writing (the named one's is its own)
     bool m_failed = false;
     Md5Accumulator m_md5;
 };

@@ -86,11 +86,13 @@ def with_zipfile(out):
     make("named_like_temporary.zip", [(".unzip-Ab12Cd", b"extracted by an earlier archive\n"),
                                       ("sub/.unzip-ZZ99zz", b"this one too\n")])
     make("near_working_names.zip", [(".unzip-work", b"no digits"), (".unzip-work-1a/x.txt", b"not only digits"),
-                                    (".unzip-workshop/y.txt", b"another name"), ("a.unzip-work-0", b"a prefix")])
+                                    (".unzip-workshop/y.txt", b"another name"), ("a.unzip-work-0", b"a prefix"),
+                                    (".unzip-work-0-/z.txt", b"no number"), (".unzip-work-0-1b", b"not a number")])
     make("enters_working_root.zip", [("ok.txt", b"ok"), (".unzip-work-0/.unzip-Ab12Cd", b"bad")])
     make("enters_working_inner.zip", [("a/.UNZIP-Work-1000/x.txt", b"bad")])
     make("enters_working_file.zip", [("a/.unzip-work-65534", b"bad")])
     make("enters_working_folder.zip", [(".unzip-work-0/", b"")])
+    make("enters_working_numbered.zip", [("a/.Unzip-Work-0-12/x.txt", b"bad")])
     # Entries whose headers announce other sizes than their data has.
     claim_size(os.path.join(out, "claims_4gib.zip"), b"tiny", 0xFFFFFFFF)
     claim_size(os.path.join(out, "claims_one_more.zip"), b"0123456789", 11)

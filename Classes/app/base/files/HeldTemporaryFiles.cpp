@@ -23,10 +23,6 @@ bool lockNewTemporary(int fd) {
     return fstat(fd, &own) == 0 && own.st_nlink > 0;
 }
 
-bool removeUnheldTemporary(int folderFd, const char* name) {
-    return removeUnheldTemporary(folderFd, name, geteuid());
-}
-
 bool removeUnheldTemporary(int folderFd, const char* name, uid_t otherOwner) {
     struct stat named;
     if (fstatat(folderFd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)) return false;

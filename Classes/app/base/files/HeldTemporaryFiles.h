@@ -13,12 +13,9 @@
 // The lock lasts until every descriptor of that open file is closed.
 bool lockNewTemporary(int fd);
 
-// Removes the file the name leads to in the folder (a descriptor, or
-// AT_FDCWD with a path) when it is a regular file of this user that nobody
-// holds locked. A symbolic link, a folder or a live temporary stays.
-bool removeUnheldTemporary(int folderFd, const char* name);
-
-// The same, taking a file of `otherOwner` as well as this user's: where the
-// file system gives every entry one owner (a FAT or CIFS mount with a fixed
-// owner), the temporaries we made there carry that owner.
+// Removes the file the name leads to in the folder (a descriptor) when it is
+// a regular file of this user or of `otherOwner` that nobody holds locked: a
+// file system that gives every entry one owner (a FAT or CIFS mount with a
+// fixed owner) gives it to the temporaries we made there. A symbolic link, a
+// folder or a live temporary stays.
 bool removeUnheldTemporary(int folderFd, const char* name, uid_t otherOwner);

@@ -15,6 +15,11 @@
 //    CPU time per byte measures the receive path itself.
 // 2. Burst: 1,000 queued packet events dispatched against the 16 ms frame
 //    budget (goal: the whole burst within one frame).
+// 3. Time limits, as a loaded machine keeps them: a connect that gets no
+//    answer with its limit set to 1 s (goal: ended after 0.9 s at the
+//    earliest and within 4.5 s, below the 5 s default) and a server that
+//    accepts and stays silent, closed by the idle watch at its 30 counted
+//    seconds (goal: between 27.5 s and 39 s after connecting).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
@@ -395,11 +400,72 @@ void burst() {
                 deliveredInOneFrame == kBurst ? "whole burst within one frame" : "burst spread over frames");
 }
 
+// Counts the connect and disconnect events of one attempt.
+class EndWatcher : public SocketHandler {
+public:
+    void OnConnect(bool) override {}
+    void OnMessage(uint16_t, uint16_t, const void*, uint16_t) override {}
+    void OnDisconnect() override { closed = true; }
+    bool closed = false;
+};
+
+// Seconds from connecting to the disconnect event, dispatched on this
+// thread; a negative figure when none came within `guardSeconds`.
+double secondsUntilClosed(unsigned short port, int connectLimit, double guardSeconds) {
+    EndWatcher watcher;
+    CClientSocket socket;
+    socket.setSocketHandler(&watcher);
+    socket.setConnectTimeout(connectLimit);
+    const auto start = Clock::now();
+    if (!socket.connect("127.0.0.1", port, false)) return -1;
+    while (!watcher.closed && secondsSince(start) < guardSeconds) {
+        socket.fetchAllPackets();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return watcher.closed ? secondsSince(start) : -1;
+}
+
+void timeLimits() {
+    std::printf("time limits:\n");
+    {
+        // A listener that never accepts, its queue full: connects get no answer.
+        unsigned short port = 0;
+        const int listener = listenOnLoopback(port);
+        listen(listener, 0);
+        std::vector<int> fillers;
+        for (int i = 0; i < 2; ++i) {
+            const int filler = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(port);
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+            fillers.push_back(filler);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const double seconds = secondsUntilClosed(port, 1, 60);
+        std::printf("  connect without answer, limit 1 s: ended after %.2f s (goal 0.9 s to 4.5 s: %s)\n", seconds,
+                    seconds >= 0.9 && seconds < 4.5 ? "met" : "MISSED");
+        for (int filler : fillers) close(filler);
+        close(listener);
+    }
+    {
+        // The kernel completes the connection; nobody ever reads or writes it.
+        unsigned short port = 0;
+        const int listener = listenOnLoopback(port);
+        const double seconds = secondsUntilClosed(port, 5, 60);
+        std::printf("  silent server, idle limit 30 s: closed after %.2f s (goal 27.5 s to 39 s: %s)\n", seconds,
+                    seconds >= 27.5 && seconds <= 39 ? "met" : "MISSED");
+        close(listener);
+    }
+}
+
 }  // namespace
 
 int main() {
     throughput(100000, SOCKET_PACKAGE);
     throughput(200000, 64);
     burst();
+    timeLimits();
     return 0;
 }

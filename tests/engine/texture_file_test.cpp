@@ -12,7 +12,7 @@
 
 #include "CCETC1Decoder.h"
 #include "CCTextureFileData.h"
-#include "PeakResidentMemory.h"
+#include "HeapUsage.h"
 #include "TestFiles.h"
 #include "WrappedTextureForms.h"
 
@@ -196,9 +196,10 @@ std::string version2Claiming(uint32_t headerLength, uint32_t dataLength) {
 // does a version 2 file whose data length takes in 300 MiB after its levels,
 // those bytes counted but not kept; one whose header claims 64 MiB of
 // metadata, or a version 2 header of 300 MiB, is refused at its header. None
-// raises the peak memory by more than next to nothing.
+// raises the heap bytes in use by more than next to nothing.
 TEST(TextureFileTest, WrappedFileInflatesNoFurtherThanItsHeaderReads) {
     const size_t kTail = 128u << 20;
+    const long long kHeapBound = 1LL << 20;
     const uint32_t kClaim = 300u << 20;
     const uint32_t kV2Levels = static_cast<uint32_t>(fixture("v2_rgba8888.pvr").size()) - 52;
     auto plain = [](const char* name) {
@@ -229,12 +230,11 @@ TEST(TextureFileTest, WrappedFileInflatesNoFurtherThanItsHeaderReads) {
             const std::string form = wrappedTextureForm(c.start, wrapper, c.tail);
             ASSERT_LT(form.size(), 1u << 20);
             Bytes wrapped(form.begin(), form.end());
-            const bool measured = peakResidentIsMeaningful() && resetPeakResident();
-            const long long start = peakResidentBytes();
             CCTextureFileData data;
             std::string error;
+            HeapPeakWindow window;
             const bool loaded = ccParseTextureFile(&wrapped, c.kind, &data, &error);
-            const long long rise = peakResidentBytes() - start;
+            const long long rise = window.rise();
             EXPECT_EQ(error, c.error);
             EXPECT_EQ(loaded, c.error.empty());
             if (loaded && c.fixture != nullptr) {
@@ -242,8 +242,8 @@ TEST(TextureFileTest, WrappedFileInflatesNoFurtherThanItsHeaderReads) {
                 ASSERT_TRUE(parse(fixture(c.fixture), c.kind, &expected, &error)) << error;
                 EXPECT_EQ(data.bytes, expected.bytes);
             }
-            if (measured) {
-                EXPECT_LT(rise, 16LL << 20) << "peak rose by " << (rise >> 20) << " MiB";
+            if (heapUsageIsCounted()) {
+                EXPECT_LT(rise, kHeapBound) << "the heap rose by " << (rise >> 10) << " KiB";
             }
         }
     }

@@ -17,7 +17,7 @@
 
 #include "CCFileUtils.h"
 #include "GameLog.h"
-#include "PeakResidentMemory.h"
+#include "HeapUsage.h"
 #include "ScriptStateFixture.h"
 #include "ScriptFileFunctions.h"
 #include "TestFiles.h"
@@ -64,12 +64,12 @@ class FileFunctionsTest : public ::testing::Test {
 // Caps the address space at what is mapped now plus `extra` bytes while it
 // lives, so that an allocation far beyond that fails at once instead of
 // taking the machine's memory. Sanitizers map terabytes of shadow memory, so
-// there it caps nothing.
+// there it caps nothing (where the heap is not counted).
 class AddressSpaceCap {
  public:
   explicit AddressSpaceCap(rlim_t extra) {
     getrlimit(RLIMIT_AS, &previous_);
-    if (!peakResidentIsMeaningful()) return;
+    if (!heapUsageIsCounted()) return;
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
@@ -160,14 +160,13 @@ TEST_F(FileFunctionsTest, ZipEntryAnnouncingGigabytesGivesNilCheaply) {
   ASSERT_EQ(std::system(command.c_str()), 0);
   announceSize("claim.zip", 0xFFFFFFFFu);
   announceSize("short.zip", 5);
-  const bool peakKnown = resetPeakResident();
-  const long long start = peakResidentBytes();
+  HeapPeakWindow window;
   {
     AddressSpaceCap cap(256u << 20);
     EXPECT_NO_THROW(EXPECT_FALSE(getFileDataFromZipLua(path("claim.zip").c_str(), "tiny.txt").present));
   }
-  if (peakKnown && peakResidentIsMeaningful()) {
-    EXPECT_LT(peakResidentBytes() - start, 8LL << 20);
+  if (heapUsageIsCounted()) {
+    EXPECT_LT(window.rise(), 1LL << 20) << "the heap rose by " << (window.rise() >> 10) << " KiB";
   }
   EXPECT_FALSE(getFileDataFromZipLua(path("short.zip").c_str(), "tiny.txt").present);
 }

@@ -13,6 +13,7 @@
 #include <regex>
 #include <memory>
 
+#include "HangGuard.h"
 #include "IPCLua.h"
 #include "PlatformScriptApi.h"
 #include "ScriptStateFixture.h"
@@ -72,12 +73,13 @@ TEST_F(PlatformApiTest, FixedAnswersAndArgumentErrors) {
 }
 
 TEST_F(PlatformApiTest, SleepWaitsOnlyForPositiveTimes) {
+  {
+    // Waiting the size of a negative time would take days here: a hang.
+    HangGuard guard("sleep(0) and sleep of a negative time");
+    run("sleep(0) sleep(-1000000000)");
+  }
+  // A timed wait never ends early, however loaded the machine.
   const auto start = std::chrono::steady_clock::now();
-  // Waiting the size of a negative time would take 100 s here, far beyond
-  // any slowness of a loaded machine.
-  run("sleep(0) sleep(-100000)");
-  const auto idle = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(idle, std::chrono::seconds(30));
   run("sleep(60)");
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(60));
 }

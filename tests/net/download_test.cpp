@@ -269,17 +269,26 @@ TEST_F(DownloadTest, ServerIgnoringTheRangeDropsThePartialFile) {
     EXPECT_EQ(readWholeFile(file), peerPattern(0, 80000));
 }
 
+// The peer holds each transfer after its first byte until the test opens
+// its gate, so the stop or destruction always comes while it runs.
+std::string heldTransfer(const std::string& gate) {
+    static int runs = 0;  // a gate of its own for every run (--gtest_repeat)
+    return "/gated?size=400&ms=10&gate=" + gate + std::to_string(++runs);
+}
+
 TEST_F(DownloadTest, StopEndsDeliveryAndKeepsThePartialFile) {
     Recorder recorder;
     const std::string file = m_scratch / "stopped.bin";
+    const std::string held = heldTransfer("stop");
     HttpDownloadNode* node = HttpDownloadNode::create(
-        s_peer->url("/drip?size=400&ms=10").c_str(), &recorder,
+        s_peer->url(held).c_str(), &recorder,
         (HttpDownloadNode::SEL_DownloadMessage)(&Recorder::onMessage), file.c_str(), 400, "", "", false);
     m_scene->addChild(node);
     ASSERT_TRUE(tickUntil([&] { return recorder.count(kHttpDownloadProgress) > 0; }));
     node->retain();
     node->stop();
     EXPECT_EQ(node->getParent(), nullptr);
+    EXPECT_EQ(httpGetText(s_peer->url("/open?gate=" + held.substr(held.rfind('=') + 1))), "open");
     const size_t delivered = recorder.events.size();
     EXPECT_TRUE(tickUntil([] { return s_peer->idle(); }));
     for (int i = 0; i < 5; ++i) tickOnce();
@@ -292,13 +301,15 @@ TEST_F(DownloadTest, StopEndsDeliveryAndKeepsThePartialFile) {
 
 TEST_F(DownloadTest, DestroyingARunningNodeLeavesTheWorkerHarmless) {
     Recorder recorder;
+    const std::string held = heldTransfer("destroy");
     HttpDownloadNode* node = HttpDownloadNode::create(
-        s_peer->url("/drip?size=400&ms=10").c_str(), &recorder,
+        s_peer->url(held).c_str(), &recorder,
         (HttpDownloadNode::SEL_DownloadMessage)(&Recorder::onMessage), "", 0, "", "", false);
     m_scene->addChild(node);
     ASSERT_TRUE(tickUntil([&] { return recorder.count(kHttpDownloadProgress) > 0; }));
     m_scene->removeAllChildrenWithCleanup(true);  // the last reference: the node is destroyed
     tickOnce();
+    EXPECT_EQ(httpGetText(s_peer->url("/open?gate=" + held.substr(held.rfind('=') + 1))), "open");
 }
 
 TEST_F(DownloadTest, UnzipAfterDownloadAndUnzipOnly) {

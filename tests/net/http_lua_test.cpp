@@ -110,7 +110,9 @@ TEST_F(HttpLuaTest, UnzipOnlyLeavesTheLastSpellingOfAFile) {
 
 TEST_F(HttpLuaTest, ModuleSwitchDetachesListenersOfRunningRequests) {
     ASSERT_TRUE(m_peer.started());
-    setGlobal("url", m_peer.url("/drip?size=20&ms=20"));
+    // The peer holds the transfer after its first byte until the gate
+    // opens, so the cancel always finds it running.
+    setGlobal("url", m_peer.url("/gated?size=20&ms=20&gate=switch"));
     const int before = toluafix_function_count(L);
     run("called = 0\n"
         "held = CCHTTPRequest:createWithUrlLua(function() called = called + 1 end, url)\n"
@@ -120,9 +122,14 @@ TEST_F(HttpLuaTest, ModuleSwitchDetachesListenersOfRunningRequests) {
     CCHTTPRequest::detachAllLuaListeners();
     EXPECT_EQ(toluafix_function_count(L), before);  // the handler is released at once
     run("held:cancel()");
-    tickUntil([] { return false; }, 500);
+    EXPECT_EQ(httpGetText(m_peer.url("/open?gate=switch")), "open");
+    // The worker stops: the cancelled request ends Failed with error 42.
+    EXPECT_TRUE(tickUntil([this] {
+        run("ended = held:getState() == kCCHTTPRequestStateFailed and 1 or 0");
+        return globalNumber("ended") == 1;
+    }));
+    tickUntil([] { return false; }, 100);
     EXPECT_EQ(globalNumber("called"), 0);
-    // The worker has stopped: the cancelled request ended Failed with error 42.
     run("assert(held:getState() == kCCHTTPRequestStateFailed, held:getState()) "
         "assert(held:getErrorCode() == 42, held:getErrorCode()) held:release() held = nil");
 }

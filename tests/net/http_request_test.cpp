@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "CCFileUtils.h"
 #include "CCHTTPRequest.h"
@@ -278,12 +279,26 @@ TEST_F(HttpRequestTest, CancelBeforeStartStillRunsAndCancelAfterEndChangesNothin
     EXPECT_FALSE(request->start());  // started at most once
 }
 
+// The peer holds the transfer after its first byte until the test has seen
+// progress, then sends the others a while apart.
 TEST_F(HttpRequestTest, ProgressOnlyWhenBytesArrived) {
+    static int runs = 0;  // a gate of its own for every run (--gtest_repeat)
+    const std::string gate = "progress" + std::to_string(++runs);
     RecordingDelegate delegate;
-    CCHTTPRequest* request = CCHTTPRequest::createWithUrl(&delegate, s_peer->url("/drip?size=6&ms=60").c_str());
-    run(request, delegate);
+    CCHTTPRequest* request =
+        CCHTTPRequest::createWithUrl(&delegate, s_peer->url("/gated?size=6&ms=60&gate=" + gate).c_str());
+    request->retain();
+    m_held.reset(request);
+    ASSERT_TRUE(request->start());
+    EXPECT_TRUE(tickUntil([&] { return delegate.progress > 0; }));
+    EXPECT_EQ(delegate.progress, 1) << "one byte arrived, told once";
+    EXPECT_EQ(request->getResponseDataLength(), 1u);
+    EXPECT_EQ(httpGetText(s_peer->url("/open?gate=" + gate)), "open");
+    EXPECT_TRUE(tickUntil([&] {
+        return delegate.ended() && request->getCURLState() == kCCHTTPRequestCURLStateClosed &&
+               request->retainCount() == 1;
+    }));
     EXPECT_EQ(delegate.finished, 1);
-    EXPECT_GE(delegate.progress, 1);
     EXPECT_LE(delegate.progress, 6);
 }
 

@@ -22,7 +22,7 @@
 
 #include "FilesOwnedByAnotherUser.h"
 #include "NetTestSupport.h"
-#include "PeakResidentMemory.h"
+#include "HeapUsage.h"
 #include "UnzipService.h"
 #include "WorkingFolders.h"
 #include "ZipEntryName.h"
@@ -527,16 +527,14 @@ TEST_F(UnzipTest, ConcurrentExtractionsIntoOneFolderAllSucceed) {
     }
 }
 
-// A 128 MiB entry is inflated in chunks straight to its file: the peak
-// resident memory must stay far below the entry's size.
+// A 128 MiB entry is inflated in chunks straight to its file: the heap bytes
+// asked for at the highest stay far below the entry's size.
 TEST_F(UnzipTest, LargeEntryIsWrittenWithoutHoldingItInMemory) {
-    if (!peakResidentIsMeaningful()) GTEST_SKIP() << "a sanitizer's allocator holds freed memory back";
-    if (!resetPeakResident()) GTEST_SKIP() << "the peak resident memory cannot be reset here";
-    const long long start = peakResidentBytes();
+    if (!heapUsageIsCounted()) GTEST_SKIP() << "a sanitizer's allocator counts for itself";
+    HeapPeakWindow window;
     EXPECT_TRUE(unzipFileToFolder(fixture("zeros_128mib.zip"), m_scratch / "zeros"));
-    const long long rise = peakResidentBytes() - start;
     EXPECT_EQ(std::filesystem::file_size(m_scratch / "zeros/zeros.bin"), 128u << 20);
-    EXPECT_LT(rise, 64LL << 20) << "peak rose by " << (rise >> 20) << " MiB";
+    EXPECT_LT(window.rise(), 8LL << 20) << "the heap rose by " << (window.rise() >> 10) << " KiB";
 }
 
 TEST_F(UnzipTest, MemoryToFolderMatchesTheUnzipTool) {

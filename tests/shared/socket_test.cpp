@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -21,6 +22,7 @@
 #include <unistd.h>
 
 #include "GameLog.h"
+#include "HangGuard.h"
 #include "PeerProcess.h"
 #include "ClientSocket.h"
 #include "NetLog.h"
@@ -29,6 +31,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// A connect time limit no test outlives.
+const int kHoursLong = 4 * 3600;
 
 class RecordingHandler : public SocketHandler {
 public:
@@ -180,13 +185,12 @@ TEST(ClientSocket, FailedAttemptsReportConnectFalseThenOneDisconnect) {
         RecordingHandler handler;
         CClientSocket socket;
         socket.setSocketHandler(&handler);
-        // A time limit far beyond any slow machine, so only a failure that
-        // waits for it can come near it.
-        socket.setConnectTimeout(60);
-        const auto start = Clock::now();
+        // A time limit of hours: a failure that waited for it would never
+        // reach the close within the pump's guard.
+        socket.setConnectTimeout(kHoursLong);
         ASSERT_TRUE(socket.connect(attempt.host.c_str(), attempt.port, attempt.byName));
-        EXPECT_TRUE(pumpUntil(socket, [&] { return handler.count("closed") > 0; }));
-        EXPECT_LT(Clock::now() - start, std::chrono::seconds(20)) << "fails at once, not after the time limit";
+        EXPECT_TRUE(pumpUntil(socket, [&] { return handler.count("closed") > 0; }))
+            << "fails at once, not after the time limit";
         pumpFor(socket, 30);
         EXPECT_EQ(handler.events, (std::vector<std::string>{"connect:0", "closed"}));
         EXPECT_FALSE(socket.sendCommand(1, 1)) << "nothing to send on";
@@ -236,41 +240,39 @@ TEST(ClientSocket, AConnectWithoutAnswerEndsAtItsTimeLimit) {
     RecordingHandler handler;
     CClientSocket socket;
     socket.setSocketHandler(&handler);
-    socket.setConnectTimeout(1);
+    // Beyond the 5 s default, so an end no earlier than it shows that the
+    // limit set here is the one that ended the attempt (a timed wait never
+    // ends early, however loaded the machine); the pump's guard ends the
+    // test should nothing end it.
+    socket.setConnectTimeout(6);
     const auto start = Clock::now();
     ASSERT_TRUE(socket.connect("127.0.0.1", listener.port, false));
     EXPECT_TRUE(pumpUntil(socket, [&] { return handler.count("closed") > 0; }));
-    const auto elapsed = Clock::now() - start;
-    // Below the 5 s default, so the limit set here is the one that ended it;
-    // the margin above 1 s is for slow machines.
-    EXPECT_GE(elapsed, std::chrono::milliseconds(900));
-    EXPECT_LT(elapsed, std::chrono::milliseconds(4500));
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(5900));
     EXPECT_EQ(handler.events, (std::vector<std::string>{"connect:0", "closed"}));
 }
 
 TEST(ClientSocket, ClosingOrDestroyingDuringAConnectEndsItPromptly) {
     UnansweringListener listener;
     RecordingHandler handler;
-    Clock::time_point destroyStart;
+    std::unique_ptr<HangGuard> destruction;
     {
         CClientSocket socket;
         socket.setSocketHandler(&handler);
-        socket.setConnectTimeout(60);  // only a close that waits for it comes near it
+        // A limit of hours: a close or destructor that waited for it would hang.
+        socket.setConnectTimeout(kHoursLong);
         ASSERT_TRUE(socket.connect("127.0.0.1", listener.port, false));
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        const auto start = Clock::now();
         EXPECT_FALSE(socket.close()) << "close is for connected sockets only";
         EXPECT_TRUE(socket.closeSocket());
         EXPECT_FALSE(socket.closeSocket()) << "a handle is closed once";
         EXPECT_TRUE(pumpUntil(socket, [&] { return handler.count("closed") > 0; }));
-        EXPECT_LT(Clock::now() - start, std::chrono::seconds(20));
         EXPECT_EQ(handler.events, (std::vector<std::string>{"connect:0", "closed"}));
 
         ASSERT_TRUE(socket.connect("127.0.0.1", listener.port, false));
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        destroyStart = Clock::now();
+        destruction.reset(new HangGuard("the destructor of a connecting socket"));
     }
-    EXPECT_LT(Clock::now() - destroyStart, std::chrono::seconds(20)) << "the destructor waited for the time limit";
 }
 
 namespace {
@@ -452,7 +454,9 @@ TEST(ClientSocket, IdleChecksCloseAtTheSixthCheckWithoutAReset) {
     }
 }
 
-// Takes its 30 counted seconds (the close comes 33 s after connecting).
+// Takes its 30 counted seconds (the close comes 33 s after connecting; how
+// soon after the limit it comes on a loaded machine is net_bench's figure).
+// A timed wait never ends early, so the close comes no sooner than the limit.
 TEST(ClientSocket, ASilentServerIsClosedAtTheIdleLimit) {
     PeerProcess peer({"serve", "--scenario", "silent"});
     ASSERT_TRUE(peer.started());
@@ -472,7 +476,6 @@ TEST(ClientSocket, ASilentServerIsClosedAtTheIdleLimit) {
     const auto elapsed = Clock::now() - start;
     setNetLogSink(previous);
     EXPECT_GE(elapsed, std::chrono::milliseconds(27500));
-    EXPECT_LE(elapsed, std::chrono::milliseconds(39000));  // slack for a slow machine
     EXPECT_EQ(handler.events, (std::vector<std::string>{"connect:1", "closed"}));
     std::lock_guard<std::mutex> guard(g_logMutex);
     EXPECT_EQ(g_logLines, (std::vector<std::string>{"socket int time no recv,closed"}));

@@ -26,7 +26,7 @@
 #include "CCTexture2D.h"
 #include "CCTextureCache.h"
 #include "LuaEval.h"
-#include "PeakResidentMemory.h"
+#include "HeapUsage.h"
 #include "PixelView.h"
 #include "TestFiles.h"
 #include "WrappedTextureForms.h"
@@ -272,7 +272,7 @@ std::string version2Claiming300MiB(size_t field) {
 // version 2 PVR file whose data length takes in 300 MiB of zeros after its
 // levels loads without keeping them; a PVR file whose header claims 64 MiB
 // of metadata, or a version 2 header of 300 MiB, is refused at its header.
-// None raises the peak memory by more than next to nothing.
+// None raises the heap bytes in use by more than next to nothing.
 TEST_F(TextureFileGlTest, WrappedFilesCostNoMoreThanTheirHeaderReads) {
     const std::string pkm = readWholeFile(sourcePath("tests/fixtures/textures/etc1_6x5.pkm"));
     std::string metadataClaim = readWholeFile(sourcePath("tests/fixtures/textures/v3_rgba8888.pvr")).substr(0, 48);
@@ -293,6 +293,12 @@ TEST_F(TextureFileGlTest, WrappedFilesCostNoMoreThanTheirHeaderReads) {
         {"header_length_claim.pvr.gz", headerLengthClaim, 300u << 20, "nil"},
         {"header_length_claim.pvr.ccz", headerLengthClaim, 300u << 20, "nil"},
     };
+    // What the first texture of a process costs once (the driver's and the
+    // scripts' own set-up) is paid before any figure is taken.
+    root_.write("warm_up.pkm.gz", wrappedTextureForm(pkm, TextureWrapper::GZip));
+    EXPECT_EQ(evalLua(L, "local t = CCTextureCache:sharedTextureCache():addImage('warm_up.pkm.gz') "
+                         "return t and t:getPixelsWide() .. 'x' .. t:getPixelsHigh() or 'nil'"),
+              "8x8");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const TextureWrapper wrapper =
@@ -300,14 +306,13 @@ TEST_F(TextureFileGlTest, WrappedFilesCostNoMoreThanTheirHeaderReads) {
         const std::string wrapped = wrappedTextureForm(c.start, wrapper, c.zeroTail);
         ASSERT_LT(wrapped.size(), 1u << 20);
         root_.write(c.file, wrapped);
-        const bool measured = peakResidentIsMeaningful() && resetPeakResident();
-        const long long start = peakResidentBytes();
+        HeapPeakWindow window;
         EXPECT_EQ(evalLua(L, std::string("local t = CCTextureCache:sharedTextureCache():addImage('") + c.file +
                                  "') return t and t:getPixelsWide() .. 'x' .. t:getPixelsHigh() or 'nil'"),
                   c.answer);
-        const long long rise = peakResidentBytes() - start;
-        if (measured) {
-            EXPECT_LT(rise, 16LL << 20) << "peak rose by " << (rise >> 20) << " MiB";
+        const long long rise = window.rise();
+        if (heapUsageIsCounted()) {
+            EXPECT_LT(rise, 4LL << 20) << "the heap rose by " << (rise >> 10) << " KiB";
         }
     }
 }

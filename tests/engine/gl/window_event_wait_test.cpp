@@ -2,8 +2,8 @@
 // another thread ends a long wait early, so an event posted by the timer
 // thread is not left for the next frame; an event of the window system ends
 // it too, also when Xlib has already read it; without a window nothing
-// waits. The bounds are generous: they tell a wait
-// that ended from one that ran to its full length, not a speed.
+// waits. Each wait is asked for hours, so one that ran to its full length
+// is a hang the guard ends, never a question of speed.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -15,15 +15,19 @@
 
 #include "CCEGLView.h"
 #include "CCWindowEventWait.h"
+#include "HangGuard.h"
 
 using namespace cocos2d;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
-const int64_t kLongWaitNs = 20LL * 1000 * 1000 * 1000;
+const int64_t kLongWaitNs = 4LL * 3600 * 1000 * 1000 * 1000;
 
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+// A long wait that something must end early.
+void waitForAnEnd(const char* what) {
+    HangGuard guard(what);
+    CCWindowEventWait::shared().wait(kLongWaitNs);
+}
 
 class WindowEventWaitTest : public ::testing::Test {
 protected:
@@ -64,17 +68,13 @@ TEST_F(WindowEventWaitTest, AWakeFromAnotherThreadEndsALongWait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         CCWindowEventWait::shared().wake();
     });
-    const auto start = Clock::now();
-    CCWindowEventWait::shared().wait(kLongWaitNs);
+    waitForAnEnd("a wait woken from another thread");
     waker.join();
-    EXPECT_LT(secondsSince(start), 10.0);
 }
 
 TEST_F(WindowEventWaitTest, AWindowSystemEventEndsTheWait) {
     sendClientMessage();
-    const auto start = Clock::now();
-    CCWindowEventWait::shared().wait(kLongWaitNs);
-    EXPECT_LT(secondsSince(start), 10.0);
+    waitForAnEnd("a wait with a window system event on the connection");
 
     // Already read by Xlib (a round trip reads whatever is waiting) and so no
     // longer on the connection: the wait must not sleep on top of it.
@@ -83,16 +83,12 @@ TEST_F(WindowEventWaitTest, AWindowSystemEventEndsTheWait) {
     SDL_VERSION(&info.version);
     ASSERT_TRUE(SDL_GetWindowWMInfo(window, &info));
     XSync(info.info.x11.display, False);
-    const auto queued = Clock::now();
-    CCWindowEventWait::shared().wait(kLongWaitNs);
-    EXPECT_LT(secondsSince(queued), 10.0);
+    waitForAnEnd("a wait with a window system event Xlib had read");
 }
 
 TEST(WindowEventWait, WithoutAWindowNothingWaits) {
     CCWindowEventWait::shared().detach();
     EXPECT_FALSE(CCWindowEventWait::shared().attached());
     EXPECT_FALSE(CCWindowEventWait::shared().attach(nullptr));
-    const auto start = Clock::now();
-    CCWindowEventWait::shared().wait(kLongWaitNs);
-    EXPECT_LT(secondsSince(start), 10.0);
+    waitForAnEnd("a wait without a window");
 }

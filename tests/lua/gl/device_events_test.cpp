@@ -124,8 +124,10 @@ TEST_F(DeviceEventsTest, EachInjectedPointerTypeHasItsOwnEntryPoint) {
   view->setTouchDelegate(nullptr);
 }
 
+// An hour long, so the frames' own times cannot end it, however long a loaded
+// machine takes between them.
 TEST_F(DeviceEventsTest, RedrawActionKeepsTheGateDrawingWhileItRuns) {
-  redrawRunningSceneFor(5.0f);
+  redrawRunningSceneFor(3600.0f);
   s_nRedrawFrames = 0;
   director->mainLoop();
   director->mainLoop();

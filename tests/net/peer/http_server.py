@@ -12,6 +12,11 @@ Prints "PORT <n>" on its first line, then serves until killed (or until
                            per id: the first K GETs drop after M bytes,
                            later ones behave like /data (HEADs never fail)
   /drip?size=N&ms=T        one byte every T ms (a stalled transfer)
+  /gated?size=N&gate=G&ms=T
+                           the first byte, then the others one every T ms
+                           once /open?gate=G was asked for (a transfer the
+                           test lets go on when it has seen it under way)
+  /open?gate=G             opens gate G
   /status?code=C           answers status C with a short body
   /redirect?to=PATH        302 to PATH
   /gzip?size=N             pattern bytes, gzip or deflate encoded when asked
@@ -38,6 +43,12 @@ _blocks = {}
 _lock = threading.Lock()
 _inflight = 0
 _flaky_counts = {}
+_gates = {}
+
+
+def gate(name):
+    with _lock:
+        return _gates.setdefault(name, threading.Event())
 
 
 def block_for(seed):
@@ -186,6 +197,25 @@ class Handler(BaseHTTPRequestHandler):
                     time.sleep(delay)
             except OSError:
                 self.close_connection = True
+        elif path == "/gated":
+            self.send_response(200)
+            self.send_header("Content-Length", str(size))
+            self.end_headers()
+            if head:
+                return
+            delay = int(q.get("ms", "0")) / 1000.0
+            try:
+                for i in range(size):
+                    self.wfile.write(pattern(i, 1, seed))
+                    self.wfile.flush()
+                    if i == 0:
+                        gate(q.get("gate", "")).wait()
+                    time.sleep(delay)
+            except OSError:
+                self.close_connection = True
+        elif path == "/open":
+            gate(q.get("gate", "")).set()
+            self.send_body(b"open", content_type="text/plain", head=head)
         elif path == "/status":
             code = int(q.get("code", "404"))
             self.send_body(b"status %d body" % code, status=code, content_type="text/plain", head=head)

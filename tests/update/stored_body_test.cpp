@@ -176,13 +176,21 @@ const Case kCases[] = {
      FileFetchOutcome::Stored, none(), 0, ofTheBody()},
     {"LargeBodyThatIsNoArchiveIsStoredAsSent", plainBody("plain", kLargeBodyBytes), "", 0, false, 0,
      FileFetchOutcome::Stored, none(), 0, ofTheBody()},
-    {"EntryClaimingNearFourGibIsRefusedAsTheBody",
+    // An entry is taken at its word: one claiming more than its listed size
+    // is past its bound before a byte of it is inflated.
+    {"EntryClaimingNearFourGibFailsAsADownloadPastItsBound",
      [](const std::string& path) { return writeClaimingArchive(path, "claim.bin", "tiny"); }, md5Of("tiny"), 4, false,
-     0, FileFetchOutcome::Md5Mismatch, ofTheBody(), 0, none()},
+     0, FileFetchOutcome::TransferFailed, none(), 0, none()},
+    // One claiming less than it holds is cut at its claim, as broken: the
+    // body itself is then the stored form.
+    {"EntryHoldingMoreThanItClaimsIsRefusedAsTheBody",
+     [](const std::string& path) { return writeClaimingArchive(path, "claim.bin", "more than four", 4); },
+     md5Of("more than four"), 14, false, 0, FileFetchOutcome::Md5Mismatch, ofTheBody(), 0, none()},
     {"WholeEntryWithAnotherMd5IsRefused",
      [](const std::string& path) { return writeBytesArchive(path, "hello.txt", "hello"); }, md5Of("other"), 5, false,
      0, FileFetchOutcome::Md5Mismatch, fixed(md5Of("hello")), 0, none()},
-    // Cut at its bound, the file fails as a download past its bound does.
+    // Past its bound, the file fails as a download past its bound does, and
+    // nothing of the entry is written (the file size cap would refuse it).
     {"EntryPastItsListedSizeFailsAsADownloadPastItsBound",
      [](const std::string& path) { return writeZerosArchive(path, "hello.txt", kGiB); }, md5Of("hello"), 5, false,
      8 << 20, FileFetchOutcome::TransferFailed, none(), 0, none()},

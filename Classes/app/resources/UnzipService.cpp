@@ -289,12 +289,20 @@ bool unzipFirstEntryFromMemory(const unsigned char* data, unsigned int size, uns
     return true;
 }
 
-bool streamFirstEntry(const ArchiveBytes& archive, const std::function<void(const unsigned char*, size_t)>& sink) {
-    return withFirstNonEmptyEntry(archive, [&sink](unzFile z) {
-        std::vector<unsigned char> chunk(kZipChunkBytes);
+FirstEntry streamFirstEntry(const ArchiveBytes& archive, unsigned long long limit,
+                            const std::function<void(const unsigned char*, size_t)>& sink) {
+    bool pastTheLimit = false;
+    const bool whole = withFirstNonEmptyEntry(archive, [&](unzFile z) {
         ZipEntryInflater entry(z);
+        if (entry.announcedSize() > limit) {
+            pastTheLimit = true;
+            return false;
+        }
+        std::vector<unsigned char> chunk(kZipChunkBytes);
         long long got;
         while ((got = entry.next(chunk.data(), chunk.size())) > 0) sink(chunk.data(), static_cast<size_t>(got));
         return entry.finish() && got == 0;
     });
+    if (pastTheLimit) return FirstEntry::PastTheLimit;
+    return whole ? FirstEntry::Whole : FirstEntry::NotWhole;
 }

@@ -29,14 +29,21 @@ bool unzipFileToFolder(const std::string& zipPath, const std::string& folder);
 bool unzipFirstEntryFromMemory(const unsigned char* data, unsigned int size, unsigned char** bufferOut,
                                unsigned int* sizeOut);
 
+// How streamFirstEntry ended.
+enum class FirstEntry {
+    Whole,         // the entry came out whole: its announced size, a matching CRC
+    PastTheLimit,  // the entry announces more than the limit; nothing of it was inflated
+    NotWhole,      // no zip archive, no non-empty file entry, or a broken entry
+};
+
 // Like unzipFirstEntryFromMemory, but neither the archive nor the entry is
 // ever held whole: the archive is read in pieces (ArchiveBytes.h) and its
-// first non-empty file entry inflated a piece at a time into `sink`. True
-// when that entry came out whole (its announced size, a matching CRC); false
-// when the bytes are no zip archive, hold no non-empty file entry, or the
-// entry is broken, in which case the sink may have had part of it. A sink
-// that throws leaves the entry there and then, as a broken one.
-bool streamFirstEntry(const ArchiveBytes& archive, const std::function<void(const unsigned char*, size_t)>& sink);
+// first non-empty file entry inflated a piece at a time into `sink`, which
+// may have had part of an entry that turns out broken. An entry never yields
+// more than it announces, so one announcing at most `limit` bytes never
+// gives the sink more.
+FirstEntry streamFirstEntry(const ArchiveBytes& archive, unsigned long long limit,
+                            const std::function<void(const unsigned char*, size_t)>& sink);
 
 // Extracts every entry of a zip held in memory into the folder (used as it
 // is: no separator is added and the folder is not created first).

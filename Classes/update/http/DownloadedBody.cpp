@@ -34,10 +34,6 @@ class WrittenBytes : public ArchiveBytes {
     const VerifiedFileWriter& m_writer;
 };
 
-// Thrown by the sink of an entry that inflates past its bound, to leave the
-// entry there and then (the archive reader closes what it opened).
-struct EntryPastItsBound {};
-
 }  // namespace
 
 DownloadedBody::DownloadedBody(const FileFetchOrder& order) : m_order(order), m_body(order.saveFile) {}
@@ -60,36 +56,25 @@ void DownloadedBody::store(FileFetchResult& result) {
     if (!isEncryptedResource() && !m_body.failed()) {
         VerifiedFileWriter entry(m_order.saveFile);
         switch (inflateFirstEntryInto(entry)) {
-            case Entry::Whole:
+            case FirstEntry::Whole:
                 finish(entry, result);
                 return;
-            case Entry::PastItsBound:
+            case FirstEntry::PastTheLimit:
+                // As a body past its bound: the same text and log line.
                 result.outcome = FileFetchOutcome::TransferFailed;
                 result.curlCode = CURLE_FILESIZE_EXCEEDED;
                 result.curlError = curl_easy_strerror(CURLE_FILESIZE_EXCEEDED);
                 return;
-            case Entry::None:
+            case FirstEntry::NotWhole:
                 break;  // the body itself is the stored form
         }
     }
     finish(m_body, result);
 }
 
-DownloadedBody::Entry DownloadedBody::inflateFirstEntryInto(VerifiedFileWriter& entry) const {
-    const unsigned long long bound = storedFormLimit(m_order);
-    unsigned long long inflated = 0;
-    bool pastItsBound = false;
-    const auto take = [&](const unsigned char* bytes, size_t size) {
-        if (size > bound - inflated) {
-            pastItsBound = true;
-            throw EntryPastItsBound();
-        }
-        inflated += size;
-        entry.append(bytes, size);
-    };
-    const bool whole = streamFirstEntry(WrittenBytes(m_body), take);
-    if (pastItsBound) return Entry::PastItsBound;
-    return whole ? Entry::Whole : Entry::None;
+FirstEntry DownloadedBody::inflateFirstEntryInto(VerifiedFileWriter& entry) const {
+    const auto take = [&entry](const unsigned char* bytes, size_t size) { entry.append(bytes, size); };
+    return streamFirstEntry(WrittenBytes(m_body), storedFormLimit(m_order), take);
 }
 
 // A file list's stored form, for its parsing, in a buffer of the size really

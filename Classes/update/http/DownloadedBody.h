@@ -8,14 +8,16 @@
 // entry, that entry is inflated from the bytes on disk, read back in pieces,
 // into a second temporary whose MD5 then counts; else the body itself is
 // stored. Only a stored form with the listed MD5 (or none listed) is put in
-// place. An entry that inflates past what the file list allows is left at
-// once, and the download fails as one past its bound does.
+// place. An entry that announces more than the file list allows is left
+// before any byte of it is inflated (none yields more than it announces),
+// and the download fails as one past its bound does.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
 #include "FileFetchPool.h"
+#include "UnzipService.h"
 #include "VerifiedFileWriter.h"
 
 class DownloadedBody {
@@ -36,10 +38,8 @@ class DownloadedBody {
     void store(FileFetchResult& result);
 
  private:
-    enum class Entry { Whole, PastItsBound, None };
-
     bool isEncryptedResource() const;
-    Entry inflateFirstEntryInto(VerifiedFileWriter& entry) const;
+    FirstEntry inflateFirstEntryInto(VerifiedFileWriter& entry) const;
     static std::string readBack(const VerifiedFileWriter& file);
     void finish(VerifiedFileWriter& file, FileFetchResult& result) const;
 

@@ -194,6 +194,11 @@ const Case kCases[] = {
     {"EntryPastItsListedSizeFailsAsADownloadPastItsBound",
      [](const std::string& path) { return writeZerosArchive(path, "hello.txt", kGiB); }, md5Of("hello"), 5, false,
      8 << 20, FileFetchOutcome::TransferFailed, none(), 0, none()},
+    // A body that cannot be written whole cannot be read back as the
+    // archive it is: it cannot be saved, whatever its MD5 would have been.
+    {"BodyThatCannotBeWrittenCannotBeSaved",
+     [](const std::string& path) { return writeZerosArchive(path, "data/zeros.bin", kGiB); }, kGibOfZerosMd5, kGiB,
+     false, 1 << 20, FileFetchOutcome::SaveFailed, none(), 0, none()},
     {"FileListIsStoredAndHandedBack",
      [](const std::string& path) { return writeBytesArchive(path, "list.json", kListText); }, "", 0, true, 0,
      FileFetchOutcome::Stored, none(), kListText.size(), fixed(md5Of(kListText))},

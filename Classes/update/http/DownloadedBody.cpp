@@ -47,29 +47,36 @@ void DownloadedBody::append(const void* bytes, size_t size) {
 }
 
 bool DownloadedBody::isEncryptedResource() const {
-    return m_head.size() == kEncryptionSignLength && std::memcmp(m_head.data(), kEncryptionSign, kEncryptionSignLength) == 0;
+    return m_head.size() == kEncryptionSignLength &&
+           std::memcmp(m_head.data(), kEncryptionSign, kEncryptionSignLength) == 0;
 }
 
 void DownloadedBody::store(FileFetchResult& result) {
-    // An encrypted resource is the stored form itself; anything else must be
-    // read back, which a failed write does not allow.
-    if (!isEncryptedResource() && !m_body.failed()) {
-        VerifiedFileWriter entry(m_order.saveFile);
-        switch (inflateFirstEntryInto(entry)) {
-            case FirstEntry::Whole:
-                finish(entry, result);
-                return;
-            case FirstEntry::PastTheLimit:
-                // As a body past its bound: the same text and log line.
-                result.outcome = FileFetchOutcome::TransferFailed;
-                result.curlCode = CURLE_FILESIZE_EXCEEDED;
-                result.curlError = curl_easy_strerror(CURLE_FILESIZE_EXCEEDED);
-                return;
-            case FirstEntry::NotWhole:
-                break;  // the body itself is the stored form
-        }
+    if (isEncryptedResource()) {
+        finish(m_body, result);
+        return;
     }
-    finish(m_body, result);
+    // Anything else must be read back to find its stored form, which a
+    // failed write does not allow: a full disk is not a refused MD5.
+    if (m_body.failed()) {
+        result.outcome = FileFetchOutcome::SaveFailed;
+        return;
+    }
+    VerifiedFileWriter entry(m_order.saveFile);
+    switch (inflateFirstEntryInto(entry)) {
+        case FirstEntry::Whole:
+            finish(entry, result);
+            return;
+        case FirstEntry::PastTheLimit:
+            // As a body past its bound: the same text and log line.
+            result.outcome = FileFetchOutcome::TransferFailed;
+            result.curlCode = CURLE_FILESIZE_EXCEEDED;
+            result.curlError = curl_easy_strerror(CURLE_FILESIZE_EXCEEDED);
+            return;
+        case FirstEntry::NotWhole:
+            finish(m_body, result);  // the body itself is the stored form
+            return;
+    }
 }
 
 FirstEntry DownloadedBody::inflateFirstEntryInto(VerifiedFileWriter& entry) const {

@@ -201,7 +201,8 @@ bool benchHostileServers(const Folders& f) {
             std::fprintf(stderr, "update_bounds_bench: %s could not be prepared\n", s.module);
             return false;
         }
-        writeWholeFile(f.working + "/" + s.module + "/" + s.module + "_version.json", R"({"version":"1","allfiles":[]})");
+        writeWholeFile(f.working + "/" + s.module + "/" + s.module + "_version.json",
+                       R"({"version":"1","allfiles":[]})");
         modules += std::string(modules.empty() ? "" : ",") + "[\"" + s.module + "\",2,\"\",\"\"]";
     }
     ScriptPeer peer("tests/update/peer/file_server.py", peerArguments);
@@ -211,7 +212,8 @@ bool benchHostileServers(const Folders& f) {
     }
     const unsigned long long writtenLimit = writtenGoal();
     bool allMet = true;
-    std::printf("module update against a server sending more than listed (goals: peak %lld MiB, written %.1f MiB, log %zu KiB)\n",
+    std::printf("module update against a server sending more than listed "
+                "(goals: peak %lld MiB, written %.1f MiB, log %zu KiB)\n",
                 kPeakGoal / kMiB, static_cast<double>(writtenLimit) / kMiB, kLogGoal >> 10);
     for (const Scenario& s : scenarios) {
         const size_t logBefore = readWholeFile(f.gameLog).size();
@@ -250,7 +252,8 @@ bool benchLargeFilesWithoutASize(const Folders& f) {
         std::filesystem::create_hard_link(bytesPath, f.server + "/" + name + "/big.dat.raw");
         // A size written as a number reads as no size.
         writeWholeFile(f.server + "/" + name + "/" + name + "_version.json",
-                       "{\"version\":\"2\",\"allfiles\":[{\"path\":\"/\",\"files\":[[\"big.dat\",1,\"" + md5 + "\"]]}]}");
+                       "{\"version\":\"2\",\"allfiles\":[{\"path\":\"/\",\"files\":[[\"big.dat\",1,\"" + md5 +
+                           "\"]]}]}");
         writeWholeFile(f.working + "/" + name + "/" + name + "_version.json", R"({"version":"1","allfiles":[]})");
         listed += std::string(listed.empty() ? "" : ",") + "[\"" + name + "\",2,\"\",\"\"]";
     }
@@ -291,7 +294,8 @@ bool benchStoredAsSentAgainstCurl(const Folders& f, int rounds) {
     if (!peer.started()) return false;
     const std::string url = "http://127.0.0.1:" + std::to_string(peer.port()) + urlPath(relative);
     const std::string curlOutput = f.working + "/curl-big.dat";
-    const std::string curlCommand = "curl -s -o '" + curlOutput + "' '" + url + "' && md5sum '" + curlOutput + "' >/dev/null";
+    const std::string curlCommand =
+        "curl -s -o '" + curlOutput + "' '" + url + "' && md5sum '" + curlOutput + "' >/dev/null";
 
     bool ended = false;
     FileFetchOutcome outcome = FileFetchOutcome::TransferFailed;

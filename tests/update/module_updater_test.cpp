@@ -386,7 +386,8 @@ TEST_F(ModuleUpdaterTest, DownloadsStayWithinWhatTheFileListAllows) {
          "/bstream/a.lua_u7.zip, error code = 63, reason = Maximum file size exceeded, response = " + shownBody +
              ", header = HTTP/1.1 200 OK",
          {"bstream_version.json"}, false},
-        {"blist", Hostile::ListStream, "文件更新失败：文件 blist/blist_version.json 下载出错。 请重试。", "", {}, true},
+        {"blist", Hostile::ListStream, "文件更新失败：文件 blist/blist_version.json 下载出错。 请重试。", "", {},
+         true},
         {"bbomb", Hostile::InflatingList, "文件更新失败：文件 bbomb/bbomb_version.json 下载出错。 请重试。",
          "/bbomb/bbomb_version.json_u7.zip, error code = 63, reason = Maximum file size exceeded, response = PK", {},
          true},
@@ -536,7 +537,8 @@ TEST_F(ModuleUpdaterTest, BodiesOfEveryFormGoToDiskAsTheyArrive) {
         writeWholeFile(server + "/" + module + "/big.dat", bytes);
         ServedModule served{module, "2", {}};
         // A size written as a number reads as no size.
-        served.extraEntries.push_back("[\"big.dat\"," + std::to_string(bytes.size()) + ",\"" + servedMd5[module] + "\"]");
+        served.extraEntries.push_back("[\"big.dat\"," + std::to_string(bytes.size()) + ",\"" + servedMd5[module] +
+                                      "\"]");
         serve(served);
         install(module + "/" + module + "_version.json", R"({"version":"1","allfiles":[]})");
         if (c.form == LargeBody::EncryptedWithoutALength || c.form == LargeBody::ArchiveWithoutALength) {
@@ -565,7 +567,8 @@ TEST_F(ModuleUpdaterTest, BodiesOfEveryFormGoToDiskAsTheyArrive) {
             EXPECT_EQ(log.failureText, c.failureText);
             EXPECT_FALSE(fileExists(stored));
             // Nothing of the failed file waits in the update folder.
-            EXPECT_EQ(filesUnder(updates + "/" + c.module), std::set<std::string>{c.module + std::string("_version.json")});
+            EXPECT_EQ(filesUnder(updates + "/" + c.module),
+                      std::set<std::string>{c.module + std::string("_version.json")});
         }
     }
 }

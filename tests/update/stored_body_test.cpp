@@ -34,6 +34,7 @@
 #include "Md5Digest.h"
 #include "TestFiles.h"
 #include "UpdateTestSupport.h"
+#include "VerifiedFileWriter.h"
 #include "ZipFixtures.h"
 
 namespace {
@@ -202,6 +203,9 @@ const Case kCases[] = {
     {"FileListIsStoredAndHandedBack",
      [](const std::string& path) { return writeBytesArchive(path, "list.json", kListText); }, "", 0, true, 0,
      FileFetchOutcome::Stored, none(), kListText.size(), fixed(md5Of(kListText))},
+    {"FileListSentAsItIsIsStoredAndHandedBack",
+     [](const std::string& path) { return writeWholeFile(path, kListText), true; }, "", 0, true, 0,
+     FileFetchOutcome::Stored, none(), kListText.size(), fixed(md5Of(kListText))},
     {"FileListPastItsBoundFailsAsADownloadPastItsBound",
      [](const std::string& path) { return writeZerosArchive(path, "list.json", kGiB); }, "", 0, true, 32 << 20,
      FileFetchOutcome::TransferFailed, none(), 0, none()},
@@ -246,6 +250,31 @@ TEST_P(StoreDownloadedBody, InBoundedMemoryAndDisk) {
 
 INSTANTIATE_TEST_SUITE_P(Archives, StoreDownloadedBody, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Where the file system makes no unnamed files, both temporaries have names
+// beside the save file: the archive is read back from its named temporary,
+// and only the stored file stays.
+TEST(StoreDownloadedBodyThroughNamedTemporaries, ReadsTheArchiveBackAndLeavesOnlyTheFile) {
+    struct NamedOnly {
+        NamedOnly() { setNamedTemporariesOnlyForTests(true); }
+        ~NamedOnly() { setNamedTemporariesOnlyForTests(false); }
+    } namedOnly;
+    ScratchFolder scratch;
+    ASSERT_TRUE(writeBytesArchive(scratch / "download.zip", "hello.txt", "hello"));
+    FileFetchOrder order;
+    order.saveFile = scratch / "save/file";
+    order.md5 = md5Of("hello");
+    order.listedSize = 5;
+    FileFetchResult result;
+    {
+        DownloadedBody body(order);
+        ASSERT_TRUE(feedInPieces(scratch / "download.zip", body));
+        body.store(result);
+    }
+    EXPECT_EQ(result.outcome, FileFetchOutcome::Stored);
+    EXPECT_EQ(readWholeFile(order.saveFile), "hello");
+    EXPECT_EQ(namesIn(scratch / "save"), std::set<std::string>{"file"});
+}
 
 // The child's part: one download through the workers under an address
 // space cap far below the announced length; prints how it ended.

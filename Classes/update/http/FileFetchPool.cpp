@@ -96,7 +96,9 @@ private:
         }
         self.m_bodyBytes += length;
         self.keepLoggedHead(bytes, length);
-        if (self.m_body == nullptr && self.responseStatus() == 200) self.m_body.reset(new DownloadedBody(*self.m_order));
+        if (self.m_body == nullptr && self.responseStatus() == 200) {
+            self.m_body.reset(new DownloadedBody(*self.m_order));
+        }
         if (self.m_body != nullptr) self.m_body->append(bytes, length);
         return length;
     }

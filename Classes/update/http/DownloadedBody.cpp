@@ -36,14 +36,15 @@ class WrittenBytes : public ArchiveBytes {
 
 }  // namespace
 
-DownloadedBody::DownloadedBody(const FileFetchOrder& order) : m_order(order), m_body(order.saveFile) {}
+DownloadedBody::DownloadedBody(const FileFetchOrder& order)
+    : m_order(order), m_body(order.saveFile), m_appending(m_body) {}
 
 void DownloadedBody::append(const void* bytes, size_t size) {
     if (m_head.size() < kEncryptionSignLength) {
         const size_t wanted = kEncryptionSignLength - m_head.size();
         m_head.append(static_cast<const char*>(bytes), size < wanted ? size : wanted);
     }
-    m_body.append(bytes, size);
+    m_appending.append(bytes, size);
 }
 
 bool DownloadedBody::isEncryptedResource() const {
@@ -52,6 +53,7 @@ bool DownloadedBody::isEncryptedResource() const {
 }
 
 void DownloadedBody::store(FileFetchResult& result) {
+    m_appending.finish();
     if (isEncryptedResource()) {
         finish(m_body, result);
         return;

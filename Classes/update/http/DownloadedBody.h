@@ -1,6 +1,7 @@
 // A download's body written to disk as it arrives, never held whole: its
-// bytes go straight to a temporary beside the order's save file with their
-// MD5 computed on the way (VerifiedFileWriter.h), so memory stays a small
+// bytes go to a temporary beside the order's save file with their MD5
+// computed on the way (VerifiedFileWriter.h), on a thread of their own while
+// the next bytes arrive (OverlappedAppend.h), so memory stays a small
 // constant whatever the file's size, its listed size or the length a server
 // announces. Once the transfer has ended well the stored form is settled:
 // an encrypted resource (it begins with the "QVRYENCRYPTION" sign) is stored
@@ -17,6 +18,7 @@
 #include <string>
 
 #include "FileFetchPool.h"
+#include "OverlappedAppend.h"
 #include "UnzipService.h"
 #include "VerifiedFileWriter.h"
 
@@ -45,5 +47,6 @@ class DownloadedBody {
 
     FileFetchOrder m_order;
     VerifiedFileWriter m_body;
+    OverlappedAppend m_appending;  // into m_body
     std::string m_head;  // the first bytes, enough for the encryption sign
 };

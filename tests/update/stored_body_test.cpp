@@ -15,6 +15,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,7 @@
 #include "GameLog.h"
 #include "HeapUsage.h"
 #include "Md5Digest.h"
+#include "OverlappedAppend.h"
 #include "TestFiles.h"
 #include "UpdateTestSupport.h"
 #include "VerifiedFileWriter.h"
@@ -250,6 +252,45 @@ TEST_P(StoreDownloadedBody, InBoundedMemoryAndDisk) {
 
 INSTANTIATE_TEST_SUITE_P(Archives, StoreDownloadedBody, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Bytes that show where each one came from.
+std::string numberedBytes(size_t size) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + i / 251) & 0xFF);
+    return bytes;
+}
+
+// Whatever the pieces the bytes arrive in, the writer gets them all, in
+// order, on the thread that writes them while the next arrive, and the heap
+// holds a few buffers of fixed size however many bytes pass.
+TEST(OverlappedAppend, HandsEveryByteOnInOrderWithinAFewBuffers) {
+    struct Pieces {
+        size_t total;
+        size_t piece;
+    };
+    const Pieces cases[] = {{0, 1}, {100, 7}, {512 << 10, 512 << 10}, {(5 << 20) + 3, 1000}, {(5 << 20) + 3, 3 << 20},
+                            {40 << 20, 16 << 10}};
+    for (const Pieces& c : cases) {
+        SCOPED_TRACE(std::to_string(c.total) + " bytes in pieces of " + std::to_string(c.piece));
+        ScratchFolder scratch;
+        const std::string bytes = numberedBytes(c.total);
+        VerifiedFileWriter file(scratch / "file");
+        const HeapPeakWindow heap;
+        {
+            OverlappedAppend appending(file);
+            for (size_t at = 0; at < bytes.size(); at += c.piece) {
+                appending.append(bytes.data() + at, std::min(c.piece, bytes.size() - at));
+            }
+            appending.finish();
+        }
+        if (heapUsageIsCounted()) {
+            EXPECT_LT(heap.rise(), 4 * static_cast<long long>(kMiB));
+        }
+        EXPECT_EQ(file.finishMd5(), md5Of(bytes));
+        ASSERT_TRUE(file.commit());
+        EXPECT_EQ(readWholeFile(scratch / "file"), bytes);
+    }
+}
 
 // Where the file system makes no unnamed files, both temporaries have names
 // beside the save file: the archive is read back from its named temporary,

@@ -1,13 +1,17 @@
 // links: update
 // A downloaded body stored the way the updater's download workers store it:
-// an encrypted resource as it is, else the first entry of the zip archive it
-// should be, inflated into an unnamed temporary within its listed size, else
-// the body itself; put in place only with the listed MD5. The first byte
-// chooses a file list or a file, where the listed MD5 comes from (none, the
-// first entry's, the body's, or sixteen bytes of the input) and whether the
-// listed size is that of the first entry or two bytes of the input; the rest
-// is the body. Afterwards the folder holds the stored file or nothing, and a
-// stored file has the listed MD5 (and is the list handed back).
+// written to disk in the pieces it arrives in, then an encrypted resource as
+// it is, else the first entry of the zip archive it should be, inflated from
+// the bytes on disk into a second temporary within its listed size, else the
+// body itself; put in place only with the listed MD5. The first byte chooses
+// a file list or a file, where the listed MD5 comes from (none, the first
+// entry's, the body's, or sixteen bytes of the input) and whether the listed
+// size is that of the first entry or two bytes of the input, and the size of
+// the pieces the body arrives in (its high four bits n: the whole body when
+// 0, else 2^(n-1) bytes); the rest is the body.
+// Afterwards the folder holds the stored file or nothing, and a stored file
+// has the listed MD5 (and is the list handed back).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +21,7 @@
 #include <set>
 #include <string>
 
+#include "DownloadedBody.h"
 #include "FileFetchPool.h"
 #include "FuzzInput.h"
 #include "FuzzScratch.h"
@@ -92,6 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string inputMd5 = md5Source == kInputMd5 ? hexOf(input.take(16)) : std::string();
     const long long inputSize = sizeFromInput ? input.u16() : 0;
     const std::string body = input.rest();
+    const int pieceBits = choice >> 4;
+    const size_t piece = pieceBits == 0 ? std::max<size_t>(body.size(), 1) : size_t{1} << (pieceBits - 1);
 
     const std::string unbounded = firstEntryOr(body);
     order.listedSize = sizeFromInput ? inputSize : static_cast<long long>(unbounded.size());
@@ -103,7 +110,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     FileFetchResult result;
-    FileFetchPool::storeBody(body, order, result);
+    {
+        DownloadedBody downloaded(order);
+        for (size_t at = 0; at < body.size(); at += piece) {
+            downloaded.append(body.data() + at, std::min(piece, body.size() - at));
+        }
+        downloaded.store(result);
+    }
 
     const std::set<std::string> names = namesIn(g_folder);
     if (result.outcome == FileFetchOutcome::Stored) {

@@ -1,10 +1,11 @@
 // Peak resident memory of the module updater's file download for a file of
 // 1 GiB of zeros (about 1 MB as the zip archive the update file server
 // sends), through the download workers as the updater uses them: libcurl
-// from the loopback file server, then the stored form inflated into the
-// save file with its MD5 checked. The process's high-water mark (VmHWM) is
-// reset before the download, so the figure is the rise above where it
-// started. Goal: at most 64 MiB above the start plus the downloaded body.
+// from the loopback file server straight to disk, then the stored form
+// inflated from the bytes on disk into the save file with its MD5 checked.
+// The process's high-water mark (VmHWM) is reset before the download, so the
+// figure is the rise above where it started. Goal: at most 16 MiB above the
+// start (no body is ever held whole).
 // Exits non-zero when the file is not stored or the goal is missed; the
 // archive and the stored file live in a temporary folder removed at the end.
 #include <cstdio>
@@ -73,12 +74,12 @@ int main() {
     std::error_code error;
     const bool stored = finished && outcome == FileFetchOutcome::Stored &&
                         std::filesystem::file_size(order.saveFile, error) == kEntryBytes;
-    const long long limit = 64 * kMiB + bodyBytes;
+    const long long limit = 16 * kMiB;
     const bool met = stored && rise <= limit;
     std::printf("update download of a 1 GiB entry (archive %lld kB): %s\n", bodyBytes / 1000,
                 stored ? "stored" : "NOT stored");
     std::printf("  peak resident rise   %8.1f MiB\n", static_cast<double>(rise) / kMiB);
-    std::printf("  goal                 %8.1f MiB (64 MiB + the downloaded body): %s\n",
+    std::printf("  goal                 %8.1f MiB: %s\n",
                 static_cast<double>(limit) / kMiB, met ? "met" : "NOT met");
     return met ? 0 : 1;
 }

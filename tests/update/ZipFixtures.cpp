@@ -49,16 +49,17 @@ bool writeBytesArchive(const std::string& path, const std::string& entryName, co
     });
 }
 
-bool writeClaimingArchive(const std::string& path, const std::string& entryName, const std::string& bytes) {
+bool writeClaimingArchive(const std::string& path, const std::string& entryName, const std::string& bytes,
+                          uint32_t claimedBytes) {
     if (!writeBytesArchive(path, entryName, bytes)) return false;
     std::string archive = readWholeFile(path);
-    // The uncompressed size: offset 22 of the local header, 24 of the
-    // central directory's.
+    // The uncompressed size, little-endian: offset 22 of the local header, 24
+    // of the central directory's.
     for (const std::string& signature : {std::string("PK\x03\x04"), std::string("PK\x01\x02")}) {
         const size_t header = archive.find(signature);
         if (header == std::string::npos) return false;
         const size_t field = header + (signature[2] == 3 ? 22 : 24);
-        for (int i = 0; i < 4; ++i) archive[field + i] = '\xFF';
+        for (int i = 0; i < 4; ++i) archive[field + i] = static_cast<char>((claimedBytes >> (8 * i)) & 0xFF);
     }
     writeWholeFile(path, archive);
     return true;

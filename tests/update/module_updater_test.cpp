@@ -4,9 +4,11 @@
 // brought up to date, with retries of a failing file, current files left
 // alone, and the exact "appversion.json"; then the failures that must leave
 // a module out of date: MD5 mismatches, a file list that tries to leave the
-// module's folder, and a copy into the working folder that fails; and the
-// bounds the file list sets on memory, disk writes and the game log when the
-// server sends far more than it lists.
+// module's folder, and a copy into the working folder that fails; the bounds
+// the file list sets on disk writes and the game log when the server sends
+// far more than it lists; and bodies of every form written to disk as they
+// arrive, so the heap bytes a download asks for stay a small constant
+// whatever its size or the length a server announces.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -16,6 +18,7 @@
 
 #include <cstdio>
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <map>
@@ -29,9 +32,11 @@
 #include "GameLog.h"
 #include "LaunchParams.h"
 #include "ModuleJob.h"
+#include "DownloadLimits.h"
+#include "FileFetchPool.h"
+#include "HeapUsage.h"
 #include "ModuleUpdater.h"
 #include "OutsideLogText.h"
-#include "PeakResidentMemory.h"
 #include "UpdateFolders.h"
 #include "UpdateTestSupport.h"
 #include "Updater.h"
@@ -418,6 +423,19 @@ std::set<std::string> filesUnder(const std::string& folder) {
 }
 
 constexpr long long kMiB = 1LL << 20;
+// The most heap a download may ask for at once, whatever it brings: what
+// libcurl and the archive reader work in, far below any body of the tests.
+constexpr long long kDownloadHeapBound = 16 * kMiB;
+
+// The rise of the heap's peak over a stretch of code; 0 where a sanitizer's
+// allocator counts for itself.
+class DownloadHeap {
+ public:
+    long long rise() const { return heapUsageIsCounted() ? m_window.rise() : 0; }
+
+ private:
+    HeapPeakWindow m_window;
+};
 // What each server below sends where its list allows 5 bytes for "a.lua" (or
 // a few MB for a version file).
 constexpr unsigned long long kHostileBytes = 128ULL << 20;
@@ -436,29 +454,42 @@ struct BoundCase {
     const char* failureText;
     std::string logFragment;                // "" when the line is not checked
     std::set<std::string> keptInUpdateFolder;
+    bool boundedByAVersionFile;             // what it may write: a version file's bound per attempt
 };
+
+// A version file is written as it arrives and may take its whole bound (as
+// it came, or inflated) on each of its attempts before it is refused.
+unsigned long long versionFileWriteBound() {
+    FileFetchOrder list;
+    list.isList = true;
+    return FileFetchPool::kMaxAttempts * downloadLimit(list) + (1ULL << 20);
+}
 
 // What the file list allows bounds every download: a body that passes the
 // listed size (with what an archive adds) ends its transfer, a version file
 // may inflate to a few MB only, and an entry is not written past its listed
-// size. The update fails as before, while the memory peak, the bytes written
-// and the game log stay small, and the update folder keeps nothing it cannot
-// use.
+// size: each fails as a download past its bound. The update fails, while the
+// heap the downloads ask for, the bytes written and the game log stay small,
+// and the update folder keeps nothing it cannot use.
 TEST_F(ModuleUpdaterTest, DownloadsStayWithinWhatTheFileListAllows) {
     const std::string shownBody(kLoggedOutsideTextBytes, 'A');
     const BoundCase cases[] = {
         {"blength", Hostile::TextWithItsLength, "文件更新失败：文件 blength/a.lua 下载出错。 请重试。",
          "/blength/a.lua_u7.zip, error code = 63, reason = Maximum file size exceeded, response = , header = "
          "HTTP/1.1 200 OK",
-         {"blength_version.json"}},
+         {"blength_version.json"}, false},
         {"bstream", Hostile::TextStream, "文件更新失败：文件 bstream/a.lua 下载出错。 请重试。",
          "/bstream/a.lua_u7.zip, error code = 63, reason = Maximum file size exceeded, response = " + shownBody +
              ", header = HTTP/1.1 200 OK",
-         {"bstream_version.json"}},
-        {"blist", Hostile::ListStream, "文件更新失败：文件 blist/blist_version.json 下载出错。 请重试。", "", {}},
-        {"bbomb", Hostile::InflatingList, "bbomb/bbomb_version.json 解析失败。 请重试。", "", {}},
-        {"bentry", Hostile::InflatingEntry, "文件更新失败：文件 bentry/a.lua 校验失败。 请重试。", "",
-         {"bentry_version.json"}},
+         {"bstream_version.json"}, false},
+        {"blist", Hostile::ListStream, "文件更新失败：文件 blist/blist_version.json 下载出错。 请重试。", "", {},
+         true},
+        {"bbomb", Hostile::InflatingList, "文件更新失败：文件 bbomb/bbomb_version.json 下载出错。 请重试。",
+         "/bbomb/bbomb_version.json_u7.zip, error code = 63, reason = Maximum file size exceeded, response = PK", {},
+         true},
+        {"bentry", Hostile::InflatingEntry, "文件更新失败：文件 bentry/a.lua 下载出错。 请重试。",
+         "/bentry/a.lua_u7.zip, error code = 63, reason = Maximum file size exceeded, response = PK",
+         {"bentry_version.json"}, false},
     };
     std::vector<std::string> peerArguments = {"--root", server};
     for (const BoundCase& c : cases) {
@@ -491,19 +522,17 @@ TEST_F(ModuleUpdaterTest, DownloadsStayWithinWhatTheFileListAllows) {
     ASSERT_TRUE(peer.started());
     setManifest(peer.port(), R"([["blength",2,"",""],["bstream",2,"",""],["blist",2,"",""],["bbomb",2,"",""],)"
                              R"(["bentry",2,"",""]])");
-    const bool peakCanBeReset = peakResidentIsMeaningful() && resetPeakResident();
 
     for (const BoundCase& c : cases) {
         SCOPED_TRACE(c.module);
         const std::string gameLog = scratch / "game.log";
         const size_t logBefore = readWholeFile(gameLog).size();
         const unsigned long long writtenBefore = bytesWrittenByProcess();
-        if (peakCanBeReset) resetPeakResident();
-        const long long peakBefore = peakResidentBytes();
+        const DownloadHeap heap;
 
         const RunLog log = run(c.module);
 
-        const long long peakRise = peakResidentBytes() - peakBefore;
+        const long long heapRise = heap.rise();
         const unsigned long long written = bytesWrittenByProcess() - writtenBefore;
         const std::string logged = readWholeFile(gameLog).substr(logBefore);
         EXPECT_EQ(log.endCode, kModuleUpdateFailed);
@@ -513,13 +542,9 @@ TEST_F(ModuleUpdaterTest, DownloadsStayWithinWhatTheFileListAllows) {
         if (!c.logFragment.empty()) {
             EXPECT_NE(logged.find(c.logFragment), std::string::npos) << logged;
         }
-        // A version file may take its whole bound before it is refused.
-        EXPECT_LT(written, 24ULL << 20) << "wrote " << written / kMiB << " MiB";
-        // A version file's body at its bound of 16 MiB, grown in place by
-        // copies, with what each worker's allocator keeps.
-        if (peakCanBeReset) {
-            EXPECT_LT(peakRise, 80 * kMiB) << "peak rose by " << peakRise / kMiB << " MiB";
-        }
+        EXPECT_LT(written, c.boundedByAVersionFile ? versionFileWriteBound() : 4ULL << 20)
+            << "wrote " << written / kMiB << " MiB";
+        EXPECT_LT(heapRise, kDownloadHeapBound) << "the heap rose by " << heapRise / kMiB << " MiB";
         EXPECT_EQ(filesUnder(updates + "/" + c.module), c.keptInUpdateFolder);
     }
 }
@@ -595,7 +620,7 @@ TEST_F(ModuleUpdaterTest, FailedAttemptsLogOnlyAPrefixOfWhatTheServerSent) {
 }
 
 // A worker keeps its libcurl handle, and with it its buffers, for the whole
-// run: the memory of a large body goes back once the body is stored.
+// run: nothing of a large body stays behind once the body is stored.
 TEST_F(ModuleUpdaterTest, AWorkerGivesBackTheMemoryOfALargeDownload) {
     // An encrypted resource is sent and stored as it is: the body is the file.
     ServedModule module{"tlarge", "2", {{"/big.dat", "QVRYENCRYPTION" + std::string(128 << 20, 'x')}}};
@@ -611,13 +636,106 @@ TEST_F(ModuleUpdaterTest, AWorkerGivesBackTheMemoryOfALargeDownload) {
     setManifest(peer.port(), R"([["tsmall",2,"",""],["tlarge",2,"",""]])", 1);
     ASSERT_EQ(run("tsmall").endCode, kModulesAllDone);
 
-    const long long residentBefore = residentBytes();
+    const long long heapBefore = heapBytesInUse();
+    const DownloadHeap heap;
     const RunLog log = run("tlarge");
-    const long long kept = residentBytes() - residentBefore;
+    const long long kept = heapBytesInUse() - heapBefore;
     EXPECT_EQ(log.endCode, kModulesAllDone) << log.failureText;
     EXPECT_EQ(md5HexOfFile(working + "/tlarge/big.dat"), bigMd5);
-    if (peakResidentIsMeaningful()) {
-        EXPECT_LT(kept, 48 * kMiB) << "kept " << kept / kMiB << " MiB";
+    EXPECT_LT(heap.rise(), kDownloadHeapBound) << "the heap rose by " << heap.rise() / kMiB << " MiB";
+    if (heapUsageIsCounted()) {
+        EXPECT_LT(kept, kMiB) << "kept " << kept << " bytes";
+    }
+}
+
+// Bytes no compressor can shrink, so an archive of them is as large.
+std::string incompressibleBytes(size_t size) {
+    std::string bytes(size, '\0');
+    unsigned long long x = 0x9E3779B97F4A7C15ULL;
+    for (size_t i = 0; i + 8 <= size; i += 8) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        std::memcpy(&bytes[i], &x, 8);
+    }
+    return bytes;
+}
+
+enum class LargeBody {
+    EncryptedWithItsLength,     // an encrypted resource, stored as sent
+    EncryptedWithoutALength,    // the same, ended by the closed connection
+    ArchiveWithItsLength,       // an archive as large as its entry
+    ArchiveWithoutALength,
+    HugeLengthAnnounced,        // the largest length a list without sizes allows; 100 kB sent
+};
+
+struct LargeBodyCase {
+    const char* module;
+    LargeBody form;
+    const char* failureText;  // "" when the file is stored
+};
+
+// A file whose list gives no size is bounded only by the largest size a list
+// can state, and a server may announce any length within that: each body
+// goes to disk as it arrives, so the heap it asks for stays a small
+// constant, while a body that ends short of its announced length fails.
+TEST_F(ModuleUpdaterTest, BodiesOfEveryFormGoToDiskAsTheyArrive) {
+    constexpr size_t kLargeBytes = 48 << 20;
+    constexpr size_t kSentOfTheHugeLength = 100 << 10;
+    const std::string hugeLength = std::to_string(downloadLimit(FileFetchOrder{}));
+    const LargeBodyCase cases[] = {
+        {"lsign", LargeBody::EncryptedWithItsLength, ""},
+        {"lsignstream", LargeBody::EncryptedWithoutALength, ""},
+        {"lzip", LargeBody::ArchiveWithItsLength, ""},
+        {"lzipstream", LargeBody::ArchiveWithoutALength, ""},
+        {"lannounced", LargeBody::HugeLengthAnnounced, "文件更新失败：文件 lannounced/big.dat 下载出错。 请重试。"},
+    };
+    std::vector<std::string> peerArguments = {"--root", server};
+    std::map<std::string, std::string> servedMd5;
+    std::string modules;
+    for (const LargeBodyCase& c : cases) {
+        const std::string module = c.module;
+        std::string bytes = incompressibleBytes(c.form == LargeBody::HugeLengthAnnounced ? kSentOfTheHugeLength
+                                                                                       : kLargeBytes);
+        const bool encrypted = c.form != LargeBody::ArchiveWithItsLength && c.form != LargeBody::ArchiveWithoutALength;
+        if (encrypted) bytes.replace(0, 14, "QVRYENCRYPTION");
+        servedMd5[module] = md5Of(bytes);
+        writeWholeFile(server + "/" + module + "/big.dat", bytes);
+        ServedModule served{module, "2", {}};
+        // A size written as a number reads as no size.
+        served.extraEntries.push_back("[\"big.dat\"," + std::to_string(bytes.size()) + ",\"" + servedMd5[module] +
+                                      "\"]");
+        serve(served);
+        install(module + "/" + module + "_version.json", R"({"version":"1","allfiles":[]})");
+        if (c.form == LargeBody::EncryptedWithoutALength || c.form == LargeBody::ArchiveWithoutALength) {
+            peerArguments.insert(peerArguments.end(), {"--no-length", url(module + "/big.dat")});
+        }
+        if (c.form == LargeBody::HugeLengthAnnounced) {
+            peerArguments.insert(peerArguments.end(), {"--announce", url(module + "/big.dat") + ":" + hugeLength});
+        }
+        modules += std::string(modules.empty() ? "[" : ",") + "[\"" + module + "\",2,\"\",\"\"]";
+    }
+    ScriptPeer peer(kFileServer, peerArguments);
+    ASSERT_TRUE(peer.started());
+    setManifest(peer.port(), modules + "]");
+
+    for (const LargeBodyCase& c : cases) {
+        SCOPED_TRACE(c.module);
+        const DownloadHeap heap;
+        const RunLog log = run(c.module);
+        EXPECT_LT(heap.rise(), kDownloadHeapBound) << "the heap rose by " << heap.rise() / kMiB << " MiB";
+        const std::string stored = working + "/" + c.module + "/big.dat";
+        if (std::string(c.failureText).empty()) {
+            EXPECT_EQ(log.endCode, kModulesAllDone) << log.failureText;
+            EXPECT_EQ(md5HexOfFile(stored), servedMd5[c.module]);
+        } else {
+            EXPECT_EQ(log.endCode, kModuleUpdateFailed);
+            EXPECT_EQ(log.failureText, c.failureText);
+            EXPECT_FALSE(fileExists(stored));
+            // Nothing of the failed file waits in the update folder.
+            EXPECT_EQ(filesUnder(updates + "/" + c.module),
+                      std::set<std::string>{c.module + std::string("_version.json")});
+        }
     }
 }
 

@@ -8,8 +8,9 @@
 // is created once per extraction and its working folders cleared of the
 // temporaries an earlier, killed extraction left there; the working folders
 // are removed again at the end once empty. Entries that would enter a working
-// folder are refused. The in-memory variant feeds minizip through a
-// file-function table over the caller's buffer.
+// folder are refused. The first-entry variants feed minizip through a
+// file-function table over archive bytes read in pieces (ArchiveBytes.h): the
+// caller's buffer, or a file the caller reads back.
 #include "UnzipService.h"
 
 #include <sys/stat.h>
@@ -22,6 +23,7 @@
 #include <set>
 #include <vector>
 
+#include "ArchiveBytes.h"
 #include "GameLog.h"
 #include "LeftoverTemporaries.h"
 #include "UnzipWriterPool.h"
@@ -178,78 +180,77 @@ bool extractAllEntries(unzFile zip, const std::string& folder) {
     return ok;
 }
 
-// ---- minizip file functions over a buffer in memory ----
+// ---- minizip file functions over archive bytes read in pieces ----
 
-struct MemorySource {
-    const unsigned char* data;
-    ZPOS64_T size;
+struct ArchiveStream {
+    const ArchiveBytes& bytes;
     ZPOS64_T position;
 };
 
-voidpf ZCALLBACK memoryOpen(voidpf opaque, const void*, int) {
-    auto* source = static_cast<MemorySource*>(opaque);
-    return source->data && source->size ? source : nullptr;
+voidpf ZCALLBACK archiveOpen(voidpf opaque, const void*, int) {
+    auto* stream = static_cast<ArchiveStream*>(opaque);
+    return stream->bytes.size() > 0 ? stream : nullptr;
 }
 
-uLong ZCALLBACK memoryRead(voidpf, voidpf stream, void* buf, uLong n) {
-    auto* source = static_cast<MemorySource*>(stream);
-    if (source->position >= source->size) return 0;
-    const ZPOS64_T count = std::min<ZPOS64_T>(n, source->size - source->position);
-    std::memcpy(buf, source->data + source->position, count);
-    source->position += count;
-    return static_cast<uLong>(count);
+uLong ZCALLBACK archiveRead(voidpf, voidpf opened, void* buf, uLong n) {
+    auto* stream = static_cast<ArchiveStream*>(opened);
+    const long long got = stream->bytes.readAt(stream->position, buf, n);
+    if (got <= 0) return 0;  // minizip takes a short read as the end or an error
+    stream->position += static_cast<ZPOS64_T>(got);
+    return static_cast<uLong>(got);
 }
 
-uLong ZCALLBACK memoryWrite(voidpf, voidpf, const void*, uLong) {
+uLong ZCALLBACK archiveWrite(voidpf, voidpf, const void*, uLong) {
     return 0;
 }
 
-ZPOS64_T ZCALLBACK memoryTell(voidpf, voidpf stream) {
-    return static_cast<MemorySource*>(stream)->position;
+ZPOS64_T ZCALLBACK archiveTell(voidpf, voidpf opened) {
+    return static_cast<ArchiveStream*>(opened)->position;
 }
 
 // Seeking to the end lands one past the last byte, where a file's end is.
-long ZCALLBACK memorySeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
-    auto* source = static_cast<MemorySource*>(stream);
+long ZCALLBACK archiveSeek(voidpf, voidpf opened, ZPOS64_T offset, int origin) {
+    auto* stream = static_cast<ArchiveStream*>(opened);
+    const long long size = static_cast<long long>(stream->bytes.size());
     long long target;
     const long long signedOffset = static_cast<long long>(offset);
     switch (origin) {
         case ZLIB_FILEFUNC_SEEK_SET: target = signedOffset; break;
-        case ZLIB_FILEFUNC_SEEK_CUR: target = static_cast<long long>(source->position) + signedOffset; break;
-        case ZLIB_FILEFUNC_SEEK_END: target = static_cast<long long>(source->size) + signedOffset; break;
+        case ZLIB_FILEFUNC_SEEK_CUR: target = static_cast<long long>(stream->position) + signedOffset; break;
+        case ZLIB_FILEFUNC_SEEK_END: target = size + signedOffset; break;
         default: return -1;
     }
-    if (target < 0 || static_cast<ZPOS64_T>(target) > source->size) return -1;
-    source->position = static_cast<ZPOS64_T>(target);
+    if (target < 0 || target > size) return -1;
+    stream->position = static_cast<ZPOS64_T>(target);
     return 0;
 }
 
-int ZCALLBACK memoryClose(voidpf, voidpf) {
+int ZCALLBACK archiveClose(voidpf, voidpf) {
     return 0;
 }
 
-int ZCALLBACK memoryError(voidpf, voidpf) {
+int ZCALLBACK archiveError(voidpf, voidpf) {
     return 0;
 }
 
-unzFile openMemoryZip(MemorySource& source, const std::string& name) {
+unzFile openArchiveBytes(ArchiveStream& stream, const std::string& name) {
     zlib_filefunc64_def functions{};
-    functions.zopen64_file = memoryOpen;
-    functions.zread_file = memoryRead;
-    functions.zwrite_file = memoryWrite;
-    functions.ztell64_file = memoryTell;
-    functions.zseek64_file = memorySeek;
-    functions.zclose_file = memoryClose;
-    functions.zerror_file = memoryError;
-    functions.opaque = &source;
+    functions.zopen64_file = archiveOpen;
+    functions.zread_file = archiveRead;
+    functions.zwrite_file = archiveWrite;
+    functions.ztell64_file = archiveTell;
+    functions.zseek64_file = archiveSeek;
+    functions.zclose_file = archiveClose;
+    functions.zerror_file = archiveError;
+    functions.opaque = &stream;
     return unzOpen2_64(name.c_str(), &functions);
 }
 
-// Hands the first non-empty file entry of a zip held in memory, opened, to
-// `take`, whose answer is the result; false when there is no such entry.
-bool withFirstNonEmptyEntry(const unsigned char* data, size_t size, const std::function<bool(unzFile)>& take) {
-    MemorySource source{data, size, 0};
-    unzFile zip = openMemoryZip(source, kInMemoryArchiveName);
+// Hands the first non-empty file entry of the archive, opened, to `take`,
+// whose answer is the result; false when there is no such entry.
+bool withFirstNonEmptyEntry(const ArchiveBytes& archive, const std::function<bool(unzFile)>& take) {
+    ArchiveStream stream{archive, 0};
+    unzFile zip = openArchiveBytes(stream, kInMemoryArchiveName);
     if (!zip) return false;
     bool taken = false;
     auto takeNonEmpty = [&](const std::string&, unzFile z, const unz_file_info64& info) {
@@ -280,14 +281,16 @@ bool unzipFileToFolder(const std::string& zipPath, const std::string& folder) {
 }
 
 bool unzipMemoryToFolder(const unsigned char* data, unsigned int size, const std::string& folder) {
-    MemorySource source{data, size, 0};
-    return extractAllEntries(openMemoryZip(source, folder + kInMemoryArchiveName), folder);
+    const ArchiveBytesInMemory archive(data, data != nullptr ? size : 0);
+    ArchiveStream stream{archive, 0};
+    return extractAllEntries(openArchiveBytes(stream, folder + kInMemoryArchiveName), folder);
 }
 
 bool unzipFirstEntryFromMemory(const unsigned char* data, unsigned int size, unsigned char** bufferOut,
                                unsigned int* sizeOut) {
     std::string taken;
-    if (!withFirstNonEmptyEntry(data, size, [&taken](unzFile z) { return readOpenEntryWhole(z, taken); }) ||
+    const ArchiveBytesInMemory archive(data, data != nullptr ? size : 0);
+    if (!withFirstNonEmptyEntry(archive, [&taken](unzFile z) { return readOpenEntryWhole(z, taken); }) ||
         taken.empty())
         return false;
     unsigned char* buffer = static_cast<unsigned char*>(std::malloc(taken.size()));
@@ -298,13 +301,20 @@ bool unzipFirstEntryFromMemory(const unsigned char* data, unsigned int size, uns
     return true;
 }
 
-bool streamFirstEntryFromMemory(const unsigned char* data, size_t size,
-                                const std::function<void(const unsigned char*, size_t)>& sink) {
-    return withFirstNonEmptyEntry(data, size, [&sink](unzFile z) {
-        std::vector<unsigned char> chunk(kZipChunkBytes);
+FirstEntry streamFirstEntry(const ArchiveBytes& archive, unsigned long long limit,
+                            const std::function<void(const unsigned char*, size_t)>& sink) {
+    bool pastTheLimit = false;
+    const bool whole = withFirstNonEmptyEntry(archive, [&](unzFile z) {
         ZipEntryInflater entry(z);
+        if (entry.announcedSize() > limit) {
+            pastTheLimit = true;
+            return false;
+        }
+        std::vector<unsigned char> chunk(kZipChunkBytes);
         long long got;
         while ((got = entry.next(chunk.data(), chunk.size())) > 0) sink(chunk.data(), static_cast<size_t>(got));
         return entry.finish() && got == 0;
     });
+    if (pastTheLimit) return FirstEntry::PastTheLimit;
+    return whole ? FirstEntry::Whole : FirstEntry::NotWhole;
 }

@@ -1,8 +1,9 @@
 // Unpacking zip archives for the downloads and the updater: a whole archive
 // into a folder (inflating on the calling thread while a small pool of writer
 // threads puts the files on disk) or the first file of an archive held in
-// memory. Archive names come from the network, so names that would leave the
-// target folder or enter the service's working folders (WorkingFolders.h)
+// memory or read in pieces. Archive names come from the network, so names
+// that would leave the target folder or enter the service's working folders
+// (WorkingFolders.h)
 // are refused, and an entry whose data cannot be read whole
 // (short read, CRC failure, a size other than the one announced) is never
 // written. Entries are inflated in chunks, so memory does not follow their
@@ -14,6 +15,8 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+
+class ArchiveBytes;
 
 // Extracts every entry of the zip file into the folder ('/' is added unless
 // it ends with a separator), creating the folders it needs. True only when
@@ -27,13 +30,21 @@ bool unzipFileToFolder(const std::string& zipPath, const std::string& folder);
 bool unzipFirstEntryFromMemory(const unsigned char* data, unsigned int size, unsigned char** bufferOut,
                                unsigned int* sizeOut);
 
-// Like unzipFirstEntryFromMemory, but the entry is never held whole: it is
-// inflated a piece at a time into `sink`. True when that entry came out
-// whole (its announced size, a matching CRC); false when the bytes are no
-// zip archive, hold no non-empty file entry, or the entry is broken, in
-// which case the sink may have had part of it.
-bool streamFirstEntryFromMemory(const unsigned char* data, size_t size,
-                                const std::function<void(const unsigned char*, size_t)>& sink);
+// How streamFirstEntry ended.
+enum class FirstEntry {
+    Whole,         // the entry came out whole: its announced size, a matching CRC
+    PastTheLimit,  // the entry announces more than the limit; nothing of it was inflated
+    NotWhole,      // no zip archive, no non-empty file entry, or a broken entry
+};
+
+// Like unzipFirstEntryFromMemory, but neither the archive nor the entry is
+// ever held whole: the archive is read in pieces (ArchiveBytes.h) and its
+// first non-empty file entry inflated a piece at a time into `sink`, which
+// may have had part of an entry that turns out broken. An entry never yields
+// more than it announces, so one announcing at most `limit` bytes never
+// gives the sink more.
+FirstEntry streamFirstEntry(const ArchiveBytes& archive, unsigned long long limit,
+                            const std::function<void(const unsigned char*, size_t)>& sink);
 
 // Extracts every entry of a zip held in memory into the folder (used as it
 // is: no separator is added and the folder is not created first).

@@ -4,33 +4,18 @@
 #include "FileFetchPool.h"
 
 #include <curl/curl.h>
-#include <malloc.h>
 
-#include <algorithm>
 #include <cstring>
-#include <functional>
 
 #include "CCDirector.h"
 #include "CCObject.h"
 #include "CCScheduler.h"
 #include "CurlGlobal.h"
 #include "DownloadLimits.h"
-#include "UnzipService.h"
+#include "DownloadedBody.h"
 #include "TransferLimits.h"
-#include "VerifiedFileWriter.h"
 
 namespace {
-
-const char kEncryptionSign[] = "QVRYENCRYPTION";
-const size_t kEncryptionSignLength = 14;
-// A worker keeps the buffer of a body up to this size for the next file;
-// a larger one is given back.
-const size_t kKeptBodyBytes = 1 << 20;
-
-// Encrypted resources are downloaded as they are stored.
-bool isEncryptedResource(const std::string& body) {
-    return body.size() >= kEncryptionSignLength && std::memcmp(body.data(), kEncryptionSign, kEncryptionSignLength) == 0;
-}
 
 size_t appendHeader(char* bytes, size_t size, size_t count, void* target) {
     static_cast<std::string*>(target)->append(bytes, size * count);
@@ -38,23 +23,8 @@ size_t appendHeader(char* bytes, size_t size, size_t count, void* target) {
 }
 
 // What the game log shows of a body: its first bytes, up to a NUL byte.
-std::string loggedPrefixOf(const std::string& body) {
-    const size_t shown = body.size() < kLoggedResponseBytes ? body.size() : kLoggedResponseBytes;
-    return std::string(body.data(), strnlen(body.data(), shown));
-}
-
-// Thrown by the sink of an entry that inflates past its bound, to leave the
-// entry there and then; the archive reader closes what it opened on the way.
-struct EntryPastItsLimit {};
-
-// streamFirstEntryFromMemory, false also when the sink left the entry.
-bool streamFirstEntryWithin(const unsigned char* data, size_t size,
-                            const std::function<void(const unsigned char*, size_t)>& sink) {
-    try {
-        return streamFirstEntryFromMemory(data, size, sink);
-    } catch (const EntryPastItsLimit&) {
-        return false;
-    }
+std::string loggedPrefixOf(const std::string& head) {
+    return std::string(head.data(), strnlen(head.data(), head.size()));
 }
 
 }  // namespace
@@ -104,7 +74,7 @@ private:
         curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_LIMIT, kUpdateLowSpeedBytes);
         curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_TIME, kUpdateLowSpeedSeconds);
         curl_easy_setopt(m_curl, CURLOPT_HTTP_CONTENT_DECODING, 1L);
-        curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &Worker::appendBody);
+        curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &Worker::takeBody);
         curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, this);
         curl_easy_setopt(m_curl, CURLOPT_HEADERFUNCTION, &appendHeader);
         curl_easy_setopt(m_curl, CURLOPT_HEADERDATA, &m_headers);
@@ -115,28 +85,34 @@ private:
     }
 
     // Answering fewer bytes than given ends the transfer: a body may not grow
-    // past what the file list allows.
-    static size_t appendBody(char* bytes, size_t size, size_t count, void* worker) {
+    // past what the file list allows. A body of status 200 goes to disk as
+    // it arrives; of any other only what the game log shows is kept.
+    static size_t takeBody(char* bytes, size_t size, size_t count, void* worker) {
         Worker& self = *static_cast<Worker*>(worker);
         const size_t length = size * count;
-        if (length > self.m_bodyLimit - self.m_body.size()) {
+        if (length > self.m_bodyLimit - self.m_bodyBytes) {
             self.m_bodyPastLimit = true;
             return 0;
         }
-        self.makeRoomFor(length);
-        self.m_body.append(bytes, length);
+        self.m_bodyBytes += length;
+        self.keepLoggedHead(bytes, length);
+        if (self.m_body == nullptr && self.responseStatus() == 200) {
+            self.m_body.reset(new DownloadedBody(*self.m_order));
+        }
+        if (self.m_body != nullptr) self.m_body->append(bytes, length);
         return length;
     }
 
-    // The buffer takes the announced length at once, else doubles, and never
-    // grows past the bound: a body at its bound costs no more than that.
-    void makeRoomFor(size_t length) {
-        if (m_body.capacity() - m_body.size() >= length) return;
-        curl_off_t announced = -1;
-        curl_easy_getinfo(m_curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
-        size_t wanted = std::max(m_body.capacity() * 2, m_body.size() + length);
-        if (m_body.empty() && announced > 0) wanted = std::max(static_cast<size_t>(announced), length);
-        m_body.reserve(std::min(wanted, m_bodyLimit));
+    void keepLoggedHead(const char* bytes, size_t length) {
+        if (m_loggedHead.size() >= kLoggedResponseBytes) return;
+        const size_t wanted = kLoggedResponseBytes - m_loggedHead.size();
+        m_loggedHead.append(bytes, length < wanted ? length : wanted);
+    }
+
+    int responseStatus() const {
+        long status = 0;
+        curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &status);
+        return static_cast<int>(status);
     }
 
     static int abortWhenStopping(void* pool, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -144,7 +120,10 @@ private:
     }
 
     void fetch(const FileFetchOrder& order, FileFetchResult& result) {
-        m_body.clear();
+        m_order = &order;
+        m_body.reset();
+        m_bodyBytes = 0;
+        m_loggedHead.clear();
         m_headers.clear();
         m_bodyLimit = downloadLimit(order);
         m_bodyPastLimit = false;
@@ -152,23 +131,18 @@ private:
         if (m_bodyPastLimit) code = CURLE_FILESIZE_EXCEEDED;  // as when the announced length is too long
         result.curlCode = static_cast<int>(code);
         result.curlError = code == CURLE_OK ? "" : curl_easy_strerror(code);
-        result.responseText = loggedPrefixOf(m_body);
+        result.responseText = loggedPrefixOf(m_loggedHead);
         result.responseHeaders = m_headers;
         if (code != CURLE_OK) {
             result.outcome = FileFetchOutcome::TransferFailed;
         } else if (result.status != 200) {
             result.outcome = FileFetchOutcome::BadStatus;
         } else {
-            storeBody(m_body, order, result);
+            if (m_body == nullptr) m_body.reset(new DownloadedBody(order));  // an empty body
+            m_body->store(result);
         }
-        if (m_body.capacity() > kKeptBodyBytes) giveBackBody();
-    }
-
-    // The allocator keeps what a thread frees for that thread's next use;
-    // every worker would hold on to the largest body it ever had.
-    void giveBackBody() {
-        std::string().swap(m_body);
-        malloc_trim(0);
+        m_body.reset();  // what was not stored goes with it
+        m_order = nullptr;
     }
 
     CURLcode transfer(const FileFetchOrder& order, FileFetchResult& result) {
@@ -178,18 +152,19 @@ private:
         // A body that announces more than allowed is refused before it comes.
         curl_easy_setopt(m_curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_bodyLimit));
         const CURLcode code = curl_easy_perform(m_curl);
-        long status = 0;
-        curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &status);
-        result.status = static_cast<int>(status);
+        result.status = responseStatus();
         return code;
     }
 
     FileFetchPool* m_pool;
     int m_index;
     CURL* m_curl = nullptr;
-    std::string m_body;
-    size_t m_bodyLimit = 0;
+    const FileFetchOrder* m_order = nullptr;  // the order in transfer
+    std::unique_ptr<DownloadedBody> m_body;   // from the first byte of a body of status 200
+    unsigned long long m_bodyBytes = 0;
+    unsigned long long m_bodyLimit = 0;
     bool m_bodyPastLimit = false;
+    std::string m_loggedHead;  // the body's first bytes, of any status
     std::string m_headers;
     std::thread m_thread;
 };
@@ -209,41 +184,6 @@ FileFetchPool::~FileFetchPool() {
         m_pump->pool = nullptr;
         m_pump->release();
     }
-}
-
-void FileFetchPool::storeBody(const std::string& body, const FileFetchOrder& order, FileFetchResult& result) {
-    VerifiedFileWriter file(order.saveFile);
-    std::string list;  // a file list is parsed once stored
-    const auto take = [&](const unsigned char* bytes, size_t size) {
-        file.append(bytes, size);
-        if (order.isList) list.append(reinterpret_cast<const char*>(bytes), size);
-    };
-    const unsigned long long limit = storedFormLimit(order);
-    unsigned long long inflated = 0;
-    const auto takeWithinLimit = [&](const unsigned char* bytes, size_t size) {
-        if (size > limit - inflated) throw EntryPastItsLimit();
-        inflated += size;
-        take(bytes, size);
-    };
-    const unsigned char* data = reinterpret_cast<const unsigned char*>(body.data());
-    if (isEncryptedResource(body) || !streamFirstEntryWithin(data, body.size(), takeWithinLimit)) {
-        // Without a whole first entry the body itself is stored, as it came.
-        file.restart();
-        list.clear();
-        take(data, body.size());
-    }
-    const std::string computed = file.finishMd5();
-    if (!order.md5.empty() && computed != order.md5) {
-        result.computedMd5 = computed;
-        result.outcome = FileFetchOutcome::Md5Mismatch;
-        return;
-    }
-    if (!file.commit()) {
-        result.outcome = FileFetchOutcome::SaveFailed;
-        return;
-    }
-    result.outcome = FileFetchOutcome::Stored;
-    if (order.isList) result.storedBody = std::move(list);
 }
 
 void FileFetchPool::setWorkerLimit(int limit) {

@@ -3,16 +3,15 @@
 // server is reused from file to file, and takes the next file from the shared
 // queue itself as soon as it is done with one: no file waits for a frame to
 // start. A worker also does the per-file work that is not bookkeeping: the
-// body's stored form (the first zip entry unless it is an encrypted
-// resource), inflated straight into a temporary file in the update folder
-// with its MD5 computed on the way and put in place once the MD5 matched
-// (VerifiedFileWriter.h); and it queues a failed file again at the front
-// while it has attempts left. The file list bounds each download
-// (DownloadLimits.h): a body that grows past what the list allows ends its
-// transfer, an entry that inflates past the listed size is left at once, and
-// a worker gives back the memory of a large body when it is done with it.
-// Outcomes are handed to the main thread once per frame, in the order they
-// ended; every map of the updater stays on the main thread.
+// body goes to disk as it arrives and its stored form (the first zip entry
+// unless it is an encrypted resource) is put in place once its MD5 matched
+// (DownloadedBody.h), so no worker ever holds a body whole; and it queues a
+// failed file again at the front while it has attempts left. The file list
+// bounds each download (DownloadLimits.h): a body that grows past what the
+// list allows ends its transfer, and an entry that inflates past the listed
+// size is left at once. Outcomes are handed to the main thread once per
+// frame, in the order they ended; every map of the updater stays on the main
+// thread.
 #pragma once
 
 #include <condition_variable>
@@ -78,17 +77,6 @@ public:
     void deliverResults();
     // Files submitted whose last attempt has not been delivered yet.
     int outstanding() const { return m_outstanding; }
-
-    // Any thread: puts the stored form of a downloaded body into the order's
-    // save file when its MD5 is the listed one (or none is listed). The
-    // stored form is an encrypted resource as it is, else the first entry of
-    // the zip archive the body should be, else the body itself; an entry is
-    // inflated in pieces straight into the file, so memory does not follow
-    // its size, and an entry that inflates past storedFormLimit(order) is
-    // left at once, as one that is not whole. Sets the result's outcome
-    // (Stored, Md5Mismatch with the computed MD5, or SaveFailed) and, for a
-    // file list, its stored body.
-    static void storeBody(const std::string& body, const FileFetchOrder& order, FileFetchResult& result);
 
 private:
     class Worker;

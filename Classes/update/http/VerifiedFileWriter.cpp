@@ -71,11 +71,24 @@ VerifiedFileWriter::~VerifiedFileWriter() {
 
 void VerifiedFileWriter::append(const void* bytes, size_t size) {
     m_md5.add(bytes, size);
+    m_appended += size;
     if (!m_failed && !writeAllToDescriptor(m_fd, bytes, size)) m_failed = true;
+}
+
+long long VerifiedFileWriter::readAppended(unsigned long long offset, void* buffer, size_t count) const {
+    if (m_failed || m_fd < 0) return -1;
+    if (offset >= m_appended) return 0;
+    if (count > m_appended - offset) count = static_cast<size_t>(m_appended - offset);
+    for (;;) {
+        const ssize_t got = pread(m_fd, buffer, count, static_cast<off_t>(offset));
+        if (got >= 0) return got;
+        if (errno != EINTR) return -1;
+    }
 }
 
 void VerifiedFileWriter::restart() {
     m_md5.finishHex();  // starts it over
+    m_appended = 0;
     if (m_fd >= 0 && (ftruncate(m_fd, 0) != 0 || lseek(m_fd, 0, SEEK_SET) != 0)) m_failed = true;
 }
 

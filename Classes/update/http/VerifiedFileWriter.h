@@ -42,6 +42,15 @@ class VerifiedFileWriter {
     // The MD5 of the bytes appended (since the last restart), in lower-case
     // hexadecimal. Ends the appending.
     std::string finishMd5();
+    // Whether a step or a write has failed so far (commit() would fail).
+    bool failed() const { return m_failed; }
+    // The bytes appended since the last restart, read back from the
+    // temporary before commit(): up to `count` from `offset` into `buffer`.
+    // Answers how many came (0 at the end), -1 after a failure. The bytes
+    // a writer holds on disk can thus be read again without being kept in
+    // memory (a download read back as the archive it is).
+    unsigned long long appendedBytes() const { return m_appended; }
+    long long readAppended(unsigned long long offset, void* buffer, size_t count) const;
     // Closes the temporary and puts it in place of the target (an unnamed
     // one is linked as the target, which is removed first if it exists);
     // false, with the temporary removed, when any step or write failed.
@@ -59,5 +68,6 @@ class VerifiedFileWriter {
     std::unique_ptr<TemporaryFile> m_named;  // absent for an unnamed temporary
     int m_fd = -1;  // the temporary's, open for reading and writing (the named one's is its own)
     bool m_failed = false;
+    unsigned long long m_appended = 0;
     Md5Accumulator m_md5;
 };

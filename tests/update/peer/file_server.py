@@ -2,8 +2,8 @@
 """The update file server for the update tests, on a loopback port.
 
     file_server.py --root DIR [--fail PATH:COUNT ...] [--fail-headers LINES:BYTES]
-                   [--flood PATH:BYTES ...] [--trickle PATH:BYTES ...] [--close-after N]
-                   [--lifetime SECONDS] [--fork]
+                   [--flood PATH:BYTES ...] [--trickle PATH:BYTES ...] [--no-length PATH ...]
+                   [--announce PATH:BYTES ...] [--close-after N] [--lifetime SECONDS] [--fork]
 
 Prints "PORT <n>" and serves until killed or its lifetime ends:
 
@@ -23,7 +23,11 @@ PATH:BYTES answers every GET of PATH with BYTES of text and no length,
 ending the body by closing the connection, as a server that streams
 whatever it has. --trickle PATH:BYTES answers every GET of PATH with a
 length of BYTES and sends one byte of it every half second, as a server
-that is barely alive: fast enough for any minimum speed. Every other path
+that is barely alive: fast enough for any minimum speed. --no-length PATH
+sends the answer of PATH without a length, ending it by closing the
+connection; --announce PATH:BYTES announces BYTES as its length but sends
+only what it has and closes. Files sent as they are go out with sendfile,
+so the server keeps up with a client that writes to disk. Every other path
 that names no file is a 404.
 --close-after N closes every connection after its Nth answer without
 announcing it, as a server whose keep-alive time ran out does. --fork serves
@@ -63,23 +67,48 @@ class Handler(BaseHTTPRequestHandler):
         # that keeps the connection waits for the delayed ACK every time.
         self.connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
 
-    def answer(self, status, body, kind="application/octet-stream", extra_lines=(0, 0)):
+    def send_head(self, status, length, kind, extra_lines=(0, 0)):
+        """Sends the status and headers; the length as the options for this path say."""
+        path = unquote(urlsplit(self.path).path)
         self.send_response(status)
         count, size = extra_lines
         for index in range(count):
             name = "X-Filler-%06d" % index
             self.send_header(name, "h" * (size - len(name) - 4))  # ": " and the line end
         self.send_header("Content-Type", kind)
-        self.send_header("Content-Length", str(len(body)))
+        if path in self.server.unannounced:
+            self.send_header("Connection", "close")
+            self.close_connection = True
+        else:
+            self.send_header("Content-Length", str(self.server.announced.get(path, length)))
+            if path in self.server.announced:
+                self.close_connection = True
         self.end_headers()
+
+    def answered_once(self):
+        self.answered = getattr(self, "answered", 0) + 1
+        if self.server.close_after and self.answered >= self.server.close_after:
+            self.close_connection = True
+
+    def answer(self, status, body, kind="application/octet-stream", extra_lines=(0, 0)):
+        self.send_head(status, len(body), kind, extra_lines)
         try:
             self.wfile.write(body)
         except (BrokenPipeError, ConnectionResetError):
             self.close_connection = True  # the client refused the rest
             return
-        self.answered = getattr(self, "answered", 0) + 1
-        if self.server.close_after and self.answered >= self.server.close_after:
-            self.close_connection = True
+        self.answered_once()
+
+    def answer_file(self, path):
+        with open(path, "rb") as source:
+            self.send_head(200, os.fstat(source.fileno()).st_size, "application/octet-stream")
+            try:
+                self.wfile.flush()
+                self.connection.sendfile(source)
+            except (BrokenPipeError, ConnectionResetError):
+                self.close_connection = True
+                return
+        self.answered_once()
 
     def flood(self, size):
         self.send_response(200)
@@ -134,13 +163,14 @@ class Handler(BaseHTTPRequestHandler):
             relative = match.group(2)
             raw = self.inside_root(relative + ".raw")
             if raw:
-                return self.answer(200, open(raw, "rb").read())
+                return self.answer_file(raw)
             found = self.inside_root(relative)
             if not found:
                 return self.answer(404, b"no such file")
+            with open(found, "rb") as source:
+                if source.read(len(SIGN)) == SIGN:
+                    return self.answer_file(found)
             data = open(found, "rb").read()
-            if data.startswith(SIGN):
-                return self.answer(200, data)
             buffer = io.BytesIO()
             with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as archive:
                 archive.writestr(os.path.basename(relative), data)
@@ -164,6 +194,8 @@ def main():
     parser.add_argument("--fail-headers", default="0:0")
     parser.add_argument("--flood", action="append", default=[])
     parser.add_argument("--trickle", action="append", default=[])
+    parser.add_argument("--no-length", action="append", default=[])
+    parser.add_argument("--announce", action="append", default=[])
     parser.add_argument("--close-after", type=int, default=0)
     parser.add_argument("--lifetime", type=float, default=300)
     parser.add_argument("--fork", action="store_true")
@@ -187,6 +219,11 @@ def main():
     for item in args.trickle:
         path, size = item.rsplit(":", 1)
         server.trickles[path] = int(size)
+    server.unannounced = set(args.no_length)
+    server.announced = {}
+    for item in args.announce:
+        path, size = item.rsplit(":", 1)
+        server.announced[path] = int(size)
     print("PORT %d" % server.server_address[1], flush=True)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     time.sleep(args.lifetime)

@@ -1,6 +1,6 @@
 // The process's own high-water mark of resident memory (VmHWM of
 // /proc/self/status), and a way to lower it to what is resident now, so a
-// test or benchmark can ask how far one call raised it; and what is resident
+// benchmark can ask how far one call raised it; and what is resident
 // now (VmRSS), to ask what a call kept.
 #pragma once
 

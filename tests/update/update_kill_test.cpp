@@ -168,15 +168,16 @@ class UpdateKillTest : public ::testing::Test {
         long installs = -1;  // renames into the module's folder
     };
 
+    // Where the runner's renames are installs.
+    std::string installFolder() const { return "VELDRA_INSTALL_FOLDER=" + working + "/" + kModule; }
+
     // A whole run from the old version, with its steps counted.
     StepCounts countStepsOfAWholeRun() {
         resetToOldVersion();
         const std::string countFile = scratch / "steps";
         std::filesystem::remove(countFile);
-        EXPECT_EQ(waitForExitCode(startRunner(kModule, "2", {},
-                                              {"VELDRA_STEP_COUNT_FILE=" + countFile,
-                                               "VELDRA_INSTALL_FOLDER=" + working + "/" + kModule})),
-                  0);
+        const pid_t pid = startRunner(kModule, "2", {}, {"VELDRA_STEP_COUNT_FILE=" + countFile, installFolder()});
+        EXPECT_EQ(waitForExitCode(pid), 0);
         StepCounts counts;
         std::istringstream(readWholeFile(countFile)) >> counts.steps >> counts.installs;
         return counts;
@@ -187,7 +188,7 @@ class UpdateKillTest : public ::testing::Test {
     // again to the end. Answers how many files were new after the kill.
     int killAndCheck(const std::string& killPlan, const std::string& when) {
         resetToOldVersion();
-        const pid_t pid = startRunner(kModule, "2", {}, {killPlan, "VELDRA_INSTALL_FOLDER=" + working + "/" + kModule});
+        const pid_t pid = startRunner(kModule, "2", {}, {killPlan, installFolder()});
         EXPECT_EQ(waitForExitCode(pid), 128 + SIGKILL) << "the runner was not killed " << when;
         const int newFiles = checkNeverTorn("after a kill " + when, false);
         EXPECT_EQ(waitForExitCode(startRunner()), 0) << "the run after a kill " << when << " did not complete";

@@ -7,7 +7,8 @@
 //   module_update_runner <working folder> <update folder> <file server port> <module> <version> [named]
 //
 // With "named" every download is written through a named temporary, as on a
-// file system without unnamed files.
+// file system without unnamed files. The environment can have it count its
+// file-system steps or kill itself at one (KillAtFileSystemStep.cpp).
 //
 // Exits 0 when every module is current, 1 when the update failed (its text on
 // the error output), 2 on a usage error, 3 when it did not end within a

@@ -1,12 +1,13 @@
 // The module updater killed anywhere: a 200-file update from the loopback
-// file server is installed by a separate program that is killed with SIGKILL
-// at points spread over a whole run (denser near its end), and right as the
-// files are moved into place. After every kill each file of the module must hold
-// exactly its old or its new bytes, and the next run must complete the
-// update. A kill while a downloaded file is being written leaves nothing of
-// it in the update folder, or, where the file is written through a named
-// temporary, only that temporary (in the working folder of its folder) until
-// the next run's downloads.
+// file server is installed by a separate program that kills itself with
+// SIGKILL right after a chosen step of its run (a file or folder made,
+// linked, renamed or removed): steps spread over a whole run (denser near its
+// end), and renames that move the files into place. After every kill each
+// file of the module must hold exactly its old or its new bytes, and the
+// next run must complete the update. A kill while a downloaded file is being
+// written leaves nothing of it in the update folder, or, where the file is
+// written through a named temporary, only that temporary (in the working
+// folder of its folder) until the next run's downloads.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -24,6 +25,7 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -100,17 +102,27 @@ class UpdateKillTest : public ::testing::Test {
         writeModule(working, oldVersion);
     }
 
+    // The environment adds "NAME=value" entries to this process's own.
     pid_t startRunner(const std::string& module = kModule, const std::string& version = "2",
-                      const std::vector<std::string>& extra = {}) {
+                      const std::vector<std::string>& extra = {}, std::vector<std::string> environment = {}) {
         std::vector<std::string> arguments = {MODULE_UPDATE_RUNNER_PATH, working, updates,
                                               std::to_string(peer->port()), module, version};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         std::vector<char*> raw;
         for (std::string& argument : arguments) raw.push_back(&argument[0]);
         raw.push_back(nullptr);
+        std::vector<char*> rawEnvironment(environ, environ + countOf(environ));
+        for (std::string& entry : environment) rawEnvironment.push_back(&entry[0]);
+        rawEnvironment.push_back(nullptr);
         pid_t pid = -1;
-        EXPECT_EQ(posix_spawn(&pid, raw[0], nullptr, nullptr, raw.data(), environ), 0);
+        EXPECT_EQ(posix_spawn(&pid, raw[0], nullptr, nullptr, raw.data(), rawEnvironment.data()), 0);
         return pid;
+    }
+
+    static size_t countOf(char** entries) {
+        size_t count = 0;
+        while (entries[count] != nullptr) ++count;
+        return count;
     }
 
     static int waitForExitCode(pid_t pid) {
@@ -151,17 +163,37 @@ class UpdateKillTest : public ::testing::Test {
         return newFiles;
     }
 
-    // Whether any file of the module already has its new size (stat only,
-    // cheap enough to poll).
-    bool anyFileIsNew() const {
-        for (const auto& file : newVersion.files) {
-            struct stat info;
-            const std::string path = working + "/" + kModule + file.first;
-            if (stat(path.c_str(), &info) == 0 && static_cast<size_t>(info.st_size) == file.second.size() &&
-                file.second.size() != oldVersion.files.at(file.first).size())
-                return true;
-        }
-        return false;
+    struct StepCounts {
+        long steps = -1;
+        long installs = -1;  // renames into the module's folder
+    };
+
+    // Where the runner's renames are installs.
+    std::string installFolder() const { return "VELDRA_INSTALL_FOLDER=" + working + "/" + kModule; }
+
+    // A whole run from the old version, with its steps counted.
+    StepCounts countStepsOfAWholeRun() {
+        resetToOldVersion();
+        const std::string countFile = scratch / "steps";
+        std::filesystem::remove(countFile);
+        const pid_t pid = startRunner(kModule, "2", {}, {"VELDRA_STEP_COUNT_FILE=" + countFile, installFolder()});
+        EXPECT_EQ(waitForExitCode(pid), 0);
+        StepCounts counts;
+        std::istringstream(readWholeFile(countFile)) >> counts.steps >> counts.installs;
+        return counts;
+    }
+
+    // Runs the runner from the old version until the kill the environment
+    // plans, checks that it landed and that no file is torn, then runs it
+    // again to the end. Answers how many files were new after the kill.
+    int killAndCheck(const std::string& killPlan, const std::string& when) {
+        resetToOldVersion();
+        const pid_t pid = startRunner(kModule, "2", {}, {killPlan, installFolder()});
+        EXPECT_EQ(waitForExitCode(pid), 128 + SIGKILL) << "the runner was not killed " << when;
+        const int newFiles = checkNeverTorn("after a kill " + when, false);
+        EXPECT_EQ(waitForExitCode(startRunner()), 0) << "the run after a kill " << when << " did not complete";
+        EXPECT_EQ(checkNeverTorn("after the run that followed a kill " + when), kFileCount);
+        return newFiles;
     }
 
     ScratchFolder scratch;
@@ -176,64 +208,33 @@ class UpdateKillTest : public ::testing::Test {
 TEST_F(UpdateKillTest, EveryFileIsOldOrNewAfterAKillAndTheNextRunCompletes) {
     ASSERT_TRUE(peer->started());
 
-    // One run undisturbed, to learn how long a whole update takes here.
-    resetToOldVersion();
-    const auto started = std::chrono::steady_clock::now();
-    ASSERT_EQ(waitForExitCode(startRunner()), 0);
-    const double wholeRunMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    // Runs undisturbed, to count their steps. Every run takes the same
+    // number however its downloads interleave, so each kill point lands.
+    const StepCounts counts = countStepsOfAWholeRun();
     ASSERT_EQ(checkNeverTorn("after an undisturbed run"), kFileCount);
+    // Each file and the version file move into place by a rename, and each
+    // is created and named twice: downloaded, then installed.
+    ASSERT_EQ(counts.installs, kFileCount + 1);
+    ASSERT_GE(counts.steps, 4 * counts.installs);
+    const StepCounts again = countStepsOfAWholeRun();
+    ASSERT_EQ(again.steps, counts.steps) << "a run took another number of steps";
+    ASSERT_EQ(again.installs, counts.installs);
 
     // Kill points over the whole run, and more of them in its last fifth.
-    std::vector<double> fractions;
-    for (int i = 1; i <= 20; ++i) fractions.push_back(i / 21.0);
-    for (int i = 1; i <= 8; ++i) fractions.push_back(0.8 + i * 0.025);
-    std::mt19937 random(29);
-    std::uniform_real_distribution<double> jitter(-0.02, 0.02);
-
-    int killedRunning = 0;
-    int killedMidway = 0;
-    // Answers whether the kill found the runner still running.
-    auto killAndCheck = [&](pid_t pid, const std::string& when) {
-        const bool killed = kill(pid, SIGKILL) == 0;
-        const int code = waitForExitCode(pid);
-        const int newFiles = checkNeverTorn("after a kill " + when, false);
-        const bool landed = killed && code == 128 + SIGKILL;
-        if (landed) {
-            ++killedRunning;
-            if (newFiles > 0 && newFiles < kFileCount) ++killedMidway;
-        }
-        EXPECT_EQ(waitForExitCode(startRunner()), 0) << "the run after a kill " << when << " did not complete";
-        EXPECT_EQ(checkNeverTorn("after the run that followed a kill " + when), kFileCount);
-        return landed;
-    };
-    for (double fraction : fractions) {
-        // A run may be quicker than the measured one: a kill that comes after
-        // the runner ended is tried again earlier.
-        double delay = wholeRunMs * (fraction + jitter(random));
-        for (int attempt = 0; attempt < 4; ++attempt, delay /= 2) {
-            resetToOldVersion();
-            const int delayMs = static_cast<int>(std::max(1.0, delay));
-            const pid_t pid = startRunner();
-            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-            if (killAndCheck(pid, "at " + std::to_string(delayMs) + " ms")) break;
-        }
+    std::vector<long> steps;
+    for (int i = 1; i <= 20; ++i) steps.push_back(counts.steps * i / 21);
+    for (int i = 1; i <= 8; ++i) steps.push_back(counts.steps * (32 + i) / 40);
+    for (long step : steps) {
+        killAndCheck("VELDRA_KILL_AFTER_STEP=" + std::to_string(step),
+                     "after step " + std::to_string(step) + " of " + std::to_string(counts.steps));
     }
-    // The files move into place in one short burst at the end; these kills
-    // aim at it, a little later each time after the first new file appears.
-    for (int extraMs : {0, 1, 2, 4, 8}) {
-        resetToOldVersion();
-        const pid_t pid = startRunner();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!anyFileIsNew() && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(extraMs));
-        killAndCheck(pid, std::to_string(extraMs) + " ms after the first file moved into place");
+    // Kills among the renames that move the files into place, in path order
+    // with the version file last: exactly the files renamed so far are new.
+    for (int installs : {1, 50, 100, kFileCount - 1, kFileCount}) {
+        const int newFiles = killAndCheck("VELDRA_KILL_AFTER_INSTALL=" + std::to_string(installs),
+                                          "after " + std::to_string(installs) + " files moved into place");
+        EXPECT_EQ(newFiles, installs);
     }
-    EXPECT_GE(killedRunning, 20);
-    // At least one kill landed while the files were being moved into place.
-    EXPECT_GE(killedMidway, 1);
 }
 
 // Whether the process has a file open in the folder other than the ignored

@@ -15,13 +15,16 @@
 // concurrent writers leave it empty; an empty one is also what a kill right
 // after a temporary's rename leaves).
 //
-// A rename whose new name lies below the install folder is also an install.
-// The runner's environment says what to do:
+// A rename whose new name lies below the install folder is also an install,
+// and an open that creates a file (named or not) below the create folder is
+// also a create there. The runner's environment says what to do:
 //
-//   VELDRA_STEP_COUNT_FILE       "<steps> <installs>" written there at exit
+//   VELDRA_STEP_COUNT_FILE       "<steps> <installs> <creates>" written there at exit
 //   VELDRA_INSTALL_FOLDER        the folder below which a rename is an install
+//   VELDRA_CREATE_FOLDER         the folder below which a new file is a create
 //   VELDRA_KILL_AFTER_STEP       SIGKILL right after this step (from 1)
 //   VELDRA_KILL_AFTER_INSTALL    SIGKILL right after this install (from 1)
+//   VELDRA_KILL_AFTER_CREATE     SIGKILL right after this create (from 1)
 //
 // Calls inside the C library (fopen opening its file, remove unlinking) do
 // not pass through these; remove has a stand-in of its own. The symbols are
@@ -47,9 +50,13 @@ namespace {
 struct Plan {
     std::string countFile;
     std::string installFolder;  // with a trailing slash, or empty
+    std::string createFolder;   // with a trailing slash, or empty
     long killAfterStep = 0;     // 0: never
     long killAfterInstall = 0;
+    long killAfterCreate = 0;
 };
+
+std::string folderFromEnvironment(const char* name);
 
 long numberFromEnvironment(const char* name) {
     const char* text = std::getenv(name);
@@ -61,15 +68,22 @@ std::string textFromEnvironment(const char* name) {
     return text != nullptr ? text : "";
 }
 
+std::string folderFromEnvironment(const char* name) {
+    std::string folder = textFromEnvironment(name);
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;
+}
+
 // Never destroyed: the count is written while static objects go.
 const Plan& plan() {
     static const Plan* read = [] {
         Plan* made = new Plan();
         made->countFile = textFromEnvironment("VELDRA_STEP_COUNT_FILE");
-        made->installFolder = textFromEnvironment("VELDRA_INSTALL_FOLDER");
-        if (!made->installFolder.empty() && made->installFolder.back() != '/') made->installFolder += '/';
+        made->installFolder = folderFromEnvironment("VELDRA_INSTALL_FOLDER");
+        made->createFolder = folderFromEnvironment("VELDRA_CREATE_FOLDER");
         made->killAfterStep = numberFromEnvironment("VELDRA_KILL_AFTER_STEP");
         made->killAfterInstall = numberFromEnvironment("VELDRA_KILL_AFTER_INSTALL");
+        made->killAfterCreate = numberFromEnvironment("VELDRA_KILL_AFTER_CREATE");
         return made;
     }();
     return *read;
@@ -77,15 +91,17 @@ const Plan& plan() {
 
 std::atomic<long> g_steps{0};
 std::atomic<long> g_installs{0};
+std::atomic<long> g_creates{0};
 
 // Writes the counts when the runner ends on its own.
 struct CountReport {
     ~CountReport() {
         const long steps = g_steps.load();
         const long installs = g_installs.load();
+        const long creates = g_creates.load();
         if (plan().countFile.empty()) return;
         if (FILE* file = std::fopen(plan().countFile.c_str(), "w")) {
-            std::fprintf(file, "%ld %ld\n", steps, installs);
+            std::fprintf(file, "%ld %ld %ld\n", steps, installs, creates);
             std::fclose(file);
         }
     }
@@ -150,8 +166,26 @@ mode_t modeArgument(int flags, va_list arguments) {
     return needsMode(flags) ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
 }
 
+// The path of an open descriptor; an unnamed file's is its folder's path
+// followed by "/#<inode> (deleted)".
+std::string pathOf(int fd) {
+    char path[PATH_MAX];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t length = readlink(link.c_str(), path, sizeof(path) - 1);
+    return std::string(path, length > 0 ? static_cast<size_t>(length) : 0);
+}
+
+bool isCreate(int fd) {
+    const std::string& folder = plan().createFolder;
+    return !folder.empty() && pathOf(fd).compare(0, folder.size(), folder) == 0;
+}
+
 int countedOpen(int result, int flags) {
-    return changesFiles(flags) ? counted(result) : result;
+    if (!changesFiles(flags)) return result;
+    if (result >= 0 && needsMode(flags) && isCreate(result) &&
+        g_creates.fetch_add(1) + 1 == plan().killAfterCreate)
+        raise(SIGKILL);
+    return counted(result);
 }
 
 }  // namespace

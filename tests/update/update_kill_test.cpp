@@ -5,9 +5,10 @@
 // end), and renames that move the files into place. After every kill each
 // file of the module must hold exactly its old or its new bytes, and the
 // next run must complete the update. A kill while a downloaded file is being
-// written leaves nothing of it in the update folder, or, where the file is
-// written through a named temporary, only that temporary (in the working
-// folder of its folder) until the next run's downloads.
+// written (killed right after it made the body's or the entry's temporary)
+// leaves nothing of it in the update folder, or, where the file is written
+// through named temporaries, only those (in the working folder of its
+// folder) until the next run's downloads.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -17,8 +18,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -27,7 +26,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "UpdateTestSupport.h"
@@ -237,47 +235,6 @@ TEST_F(UpdateKillTest, EveryFileIsOldOrNewAfterAKillAndTheNextRunCompletes) {
     }
 }
 
-// Whether the process has a file open in the folder other than the ignored
-// names (a descriptor whose link names a path in it, an unnamed file's too);
-// polls until the deadline.
-bool waitForFileOpenIn(pid_t pid, const std::string& folder, const std::set<std::string>& ignored,
-                       std::chrono::steady_clock::time_point deadline) {
-    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
-    const std::string deleted = " (deleted)";
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(fds, error)) {
-            char target[PATH_MAX];
-            const ssize_t length = readlink(entry.path().c_str(), target, sizeof(target) - 1);
-            std::string path(target, std::max<ssize_t>(length, 0));
-            if (path.rfind(folder, 0) != 0) continue;
-            std::string name = path.substr(folder.size());
-            const size_t mark = name.size() - std::min(name.size(), deleted.size());
-            if (name.compare(mark, std::string::npos, deleted) == 0) name.resize(mark);
-            if (ignored.count(name) == 0) return true;
-        }
-        if (error) return false;  // the process is gone
-    }
-    return false;
-}
-
-ino_t inodeOf(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
-}
-
-// Whether a file other than the one of the inode (0: none) came to stand at
-// the path; polls until the deadline or until the process ended.
-bool waitForNewFileAt(pid_t pid, const std::string& path, ino_t before,
-                      std::chrono::steady_clock::time_point deadline) {
-    while (std::chrono::steady_clock::now() < deadline && kill(pid, 0) == 0) {
-        const ino_t now = inodeOf(path);
-        if (now != 0 && now != before) return true;
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return false;
-}
-
 // The regular files below the folder, as paths relative to it.
 std::set<std::string> regularFilesBelow(const std::string& folder) {
     std::set<std::string> found;
@@ -304,66 +261,86 @@ std::string md5OfZeros(unsigned long long size) {
 // on a file system that has no unnamed files.
 class DownloadKillTest : public UpdateKillTest, public ::testing::WithParamInterface<bool> {
  protected:
-    pid_t startLargeRunner() {
-        return startRunner("tlarge", "2", GetParam() ? std::vector<std::string>{"named"} : std::vector<std::string>{});
+    pid_t startLargeRunner(std::vector<std::string> environment = {}) {
+        return startRunner("tlarge", "2", GetParam() ? std::vector<std::string>{"named"} : std::vector<std::string>{},
+                           std::move(environment));
+    }
+
+    void resetToOldLargeVersion() {
+        resetToOldVersion();
+        writeWholeFile(working + "/tlarge/tlarge_version.json", R"({"version":"1","allfiles":[]})");
     }
 };
 
 // Each kill lands while the large file is written, after the version file was
-// stored. An unnamed temporary leaves nothing; a named one stays until the
-// next run downloads into its folder and removes it, while that run's own
-// temporary, which it holds, stays.
+// stored: the runner kills itself right after it made a file in the module's
+// download folder, the first time the temporary the large file's body goes
+// to, the second time the one its entry is inflated into (the body's still
+// stands then). An unnamed temporary leaves nothing; named ones stay until
+// the next run downloads into their folder and removes them, while that
+// run's own temporaries, which it holds, stay.
 TEST_P(DownloadKillTest, ADownloadKilledWhileItsFileIsWrittenLeavesNothingBehind) {
     ASSERT_TRUE(peer->started());
-    // One large file, about 256 KB as its archive: writing it takes a while.
+    // One large file, about 256 KB as its archive: inflating it takes a while.
     const unsigned long long size = 256ULL << 20;
     std::filesystem::create_directories(server + "/tlarge");
     ASSERT_TRUE(writeZerosArchive(server + "/tlarge/big.bin.raw", "big.bin", size));
     writeWholeFile(server + "/tlarge/tlarge_version.json",
                    R"({"version":"2","allfiles":[{"path":"/","files":[["big.bin",")" + std::to_string(size) +
                        "\",\"" + md5OfZeros(size) + "\"]]}]}");
-    resetToOldVersion();
-    writeWholeFile(working + "/tlarge/tlarge_version.json", R"({"version":"1","allfiles":[]})");
+    resetToOldLargeVersion();
     const std::string downloads = std::filesystem::canonical(updates).string() + "/tlarge/";
-    const std::string versionFile = "tlarge_version.json";
+    const std::string createFolder = "VELDRA_CREATE_FOLDER=" + downloads;
+
+    // A run undisturbed counts the files made in the download folder: the
+    // large file's body and its entry are the last two.
+    const std::string countFile = scratch / "creates.txt";
+    ASSERT_EQ(waitForExitCode(startLargeRunner({"VELDRA_STEP_COUNT_FILE=" + countFile, createFolder})), 0);
+    long steps = 0, installs = 0, creates = 0;
+    std::istringstream(readWholeFile(countFile)) >> steps >> installs >> creates;
+    ASSERT_GE(creates, 3) << "the version file and the large file's body and entry";
+    resetToOldLargeVersion();
 
     std::set<std::string> leftBefore;
-    for (int kills = 1; kills <= 2; ++kills) {
-        const std::string when = "after kill " + std::to_string(kills);
-        // and what the sweep opens: the working folder and the earlier temporary
-        std::set<std::string> ignored = {versionFile, workingFolderName()};
-        for (const std::string& path : leftBefore) ignored.insert(path.substr(sizeof("tlarge/") - 1));
-        const ino_t oldVersionFile = inodeOf(downloads + versionFile);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-
-        const pid_t pid = startLargeRunner();
-        const bool listStored = waitForNewFileAt(pid, downloads + versionFile, oldVersionFile, deadline);
-        const bool caught = listStored && waitForFileOpenIn(pid, downloads, ignored, deadline);
-        kill(pid, SIGKILL);
-        waitForExitCode(pid);
-        ASSERT_TRUE(listStored) << "the runner never stored the version file " << when;
-        ASSERT_TRUE(caught) << "the runner never had the large file open in " << downloads << " " << when;
+    // The game log is new each run: the second killed run names the
+    // temporary of the first it removed.
+    const struct {
+        long create;
+        size_t namedLeft;
+        const char* removal;
+    } kills[] = {{creates - 1, 1, ""}, {creates, 2, "Removed 1 unfinished downloads in "}};
+    for (const auto& planned : kills) {
+        const std::string when = "after the kill at create " + std::to_string(planned.create);
+        const pid_t pid =
+            startLargeRunner({createFolder, "VELDRA_KILL_AFTER_CREATE=" + std::to_string(planned.create)});
+        ASSERT_EQ(waitForExitCode(pid), 128 + SIGKILL) << "the runner was not killed " << when;
 
         std::set<std::string> left = regularFilesBelow(updates);
         EXPECT_EQ(left.erase("tlarge/tlarge_version.json"), 1u) << when;
         if (GetParam()) {
-            ASSERT_EQ(left.size(), 1u) << "only the temporary of the download killed now stays " << when;
-            EXPECT_TRUE(isNamedTemporaryIn(*left.begin(), "tlarge")) << *left.begin();
-            EXPECT_EQ(leftBefore.count(*left.begin()), 0u) << "the earlier run's temporary stayed " << when;
+            EXPECT_EQ(left.size(), planned.namedLeft) << "only the temporaries of the download killed now stay " << when;
+            for (const std::string& path : left) {
+                EXPECT_TRUE(isNamedTemporaryIn(path, "tlarge")) << path;
+                EXPECT_EQ(leftBefore.count(path), 0u) << "the earlier run's temporary stayed " << when;
+            }
+            const std::string removal = std::string(planned.removal) + updates + "/tlarge";
+            if (*planned.removal != 0) {
+                EXPECT_NE(readWholeFile(scratch / "runner.log").find(removal), std::string::npos);
+            }
         } else {
             EXPECT_EQ(left, std::set<std::string>{}) << when;
         }
         leftBefore = left;
-    }
-    if (GetParam()) {
-        const std::string removal = "Removed 1 unfinished downloads in " + updates + "/tlarge";
-        EXPECT_NE(readWholeFile(scratch / "runner.log").find(removal), std::string::npos);
     }
 
     EXPECT_EQ(waitForExitCode(startLargeRunner()), 0) << readWholeFile(scratch / "runner.log");
     std::error_code error;
     EXPECT_EQ(std::filesystem::file_size(working + "/tlarge/big.bin", error), size);
     EXPECT_EQ(regularFilesBelow(updates), std::set<std::string>{});
+    if (GetParam()) {
+        const std::string removal = "Removed 2 unfinished downloads in " + updates + "/tlarge";
+        EXPECT_NE(readWholeFile(scratch / "runner.log").find(removal), std::string::npos);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Temporaries, DownloadKillTest, ::testing::Bool(),

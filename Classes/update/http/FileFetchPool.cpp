@@ -17,9 +17,15 @@
 
 namespace {
 
+// The game log shows only the first bytes of the headers: no more is kept.
 size_t appendHeader(char* bytes, size_t size, size_t count, void* target) {
-    static_cast<std::string*>(target)->append(bytes, size * count);
-    return size * count;
+    std::string& headers = *static_cast<std::string*>(target);
+    const size_t length = size * count;
+    if (headers.size() < kLoggedResponseBytes) {
+        const size_t wanted = kLoggedResponseBytes - headers.size();
+        headers.append(bytes, length < wanted ? length : wanted);
+    }
+    return length;
 }
 
 // What the game log shows of a body: its first bytes, up to a NUL byte.

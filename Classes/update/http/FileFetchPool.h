@@ -46,7 +46,7 @@ struct FileFetchResult {
     int curlCode = 0;            // libcurl's result of the transfer
     std::string curlError;       // its text; empty after success
     std::string responseText;    // the body's first bytes (kLoggedResponseBytes at most) up to a NUL byte
-    std::string responseHeaders; // every header line as received
+    std::string responseHeaders; // the header lines as received, kLoggedResponseBytes at most
     std::string computedMd5;     // for an MD5 mismatch
     std::string storedBody;      // the stored form of a file list
     bool retried = false;        // a worker has queued the next attempt

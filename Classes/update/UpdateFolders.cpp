@@ -7,9 +7,11 @@
 #include <cerrno>
 #include <climits>
 #include <functional>
+#include <memory>
 
 #include "ExeDirectory.h"
 #include "FolderCreation.h"
+#include "HeldWorkingFolders.h"
 #include "LeftoverTemporaries.h"
 #include "TemporaryFile.h"
 #include "WorkingFolders.h"
@@ -33,19 +35,24 @@ std::string folderOf(const std::string& target) {
 }
 
 // Writes the target through a temporary that `fill` writes, with the mode
-// installed files have; the working folder goes again once empty.
-bool writeThroughTemporary(const std::string& target, const std::function<bool(TemporaryFile&)>& fill) {
+// installed files have. The temporary is made in the working folder `held`
+// holds for the target's folder; without one the working folder goes again
+// once empty.
+bool writeThroughTemporary(const std::string& target, const std::function<bool(TemporaryFile&)>& fill,
+                           HeldWorkingFolders* held) {
     if (!makeSureFileCanBeSaved(target)) return false;
+    const std::string folder = folderOf(target);
     bool placed = false;
     {
-        TemporaryFile temporary(target);
+        std::unique_ptr<TemporaryFile> made(held != nullptr ? new TemporaryFile(target, *held) : new TemporaryFile(target));
+        TemporaryFile& temporary = *made;
         if (!temporary.created()) return false;
         bool ok = fill(temporary);
         ok = temporary.setPermissions(0644) && ok;
         ok = temporary.closeWriting() && ok;
         placed = ok && temporary.place();
     }
-    removeEmptyWorkingFolders(folderOf(target));
+    if (held == nullptr) removeEmptyWorkingFolders(folder);
     return placed;
 }
 
@@ -86,17 +93,15 @@ void setUpdateFolder(const std::string& path) {
 }
 
 bool writeFileAtomically(const std::string& path, const std::string& bytes) {
-    return writeThroughTemporary(path, [&](TemporaryFile& temporary) {
-        return temporary.write(bytes.data(), bytes.size());
-    });
+    return writeThroughTemporary(
+        path, [&](TemporaryFile& temporary) { return temporary.write(bytes.data(), bytes.size()); }, nullptr);
 }
 
-bool copyFileCreatingFolders(const std::string& source, const std::string& target) {
+bool copyFileCreatingFolders(const std::string& source, const std::string& target, HeldWorkingFolders* held) {
     const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return false;
-    const bool copied = writeThroughTemporary(target, [&](TemporaryFile& temporary) {
-        return copyDescriptor(in, temporary);
-    });
+    const bool copied = writeThroughTemporary(
+        target, [&](TemporaryFile& temporary) { return copyDescriptor(in, temporary); }, held);
     close(in);
     return copied;
 }

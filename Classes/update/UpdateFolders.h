@@ -18,12 +18,16 @@ const std::string& getUpdateFolder();
 void setWorkingFolder(const std::string& path);
 void setUpdateFolder(const std::string& path);
 
+class HeldWorkingFolders;
+
 // Copies source to target, creating the target's folders, replacing an
 // existing target. The bytes go to a temporary file in a working folder of
 // the target's folder (TemporaryFile.h) that is renamed over it, so the
-// target is never left half written; the working folder goes again once
-// empty.
-bool copyFileCreatingFolders(const std::string& source, const std::string& target);
+// target is never left half written. With `held` that working folder is the
+// one it holds for the target's folder, kept for the next file; without, it
+// goes again once empty.
+bool copyFileCreatingFolders(const std::string& source, const std::string& target,
+                             HeldWorkingFolders* held = nullptr);
 
 // Writes the bytes to the file through a temporary file and a rename.
 bool writeFileAtomically(const std::string& path, const std::string& bytes);

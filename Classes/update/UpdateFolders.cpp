@@ -2,6 +2,7 @@
 #include "UpdateFolders.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -104,6 +105,28 @@ bool copyFileCreatingFolders(const std::string& source, const std::string& targe
         target, [&](TemporaryFile& temporary) { return copyDescriptor(in, temporary); }, held);
     close(in);
     return copied;
+}
+
+bool moveOrCopyFileCreatingFolders(const std::string& source, const std::string& target, HeldWorkingFolders& held) {
+    if (!makeSureFileCanBeSaved(target)) return false;
+    if (chmod(source.c_str(), 0644) == 0 && rename(source.c_str(), target.c_str()) == 0) return true;
+    return copyFileCreatingFolders(source, target, &held);
+}
+
+bool putFileSystemsOnDisk(const std::set<std::string>& folders) {
+    std::set<dev_t> synced;
+    bool ok = true;
+    for (const std::string& folder : folders) {
+        const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        struct stat info;
+        if (fd < 0 || fstat(fd, &info) != 0) {
+            ok = false;
+        } else if (synced.insert(info.st_dev).second) {
+            ok = syncfs(fd) == 0 && ok;
+        }
+        if (fd >= 0) close(fd);
+    }
+    return ok;
 }
 
 int removeLeftoverTemporariesIn(const std::string& root, const std::string& folder) {

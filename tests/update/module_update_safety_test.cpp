@@ -249,15 +249,17 @@ TEST_F(ModuleUpdateSafetyTest, FilesWithoutAListedSizeAreFetchedOneAtATime) {
 }
 
 // An install that ran out of space leaves the downloaded file waiting in the
-// update folder. Once the user has freed some space, the next attempt
+// update folder. Once the user has freed space elsewhere, the next attempt
 // replaces that copy instead of fetching the file beside it, and succeeds.
-// The file (2 MiB, half of it zeros) comes zipped in about 1 MiB.
+// The update folder and the working folder lie on file systems of their own,
+// 4 MiB each; the file (2 MiB, half of it zeros) comes zipped in about 1 MiB.
 TEST_F(ModuleUpdateSafetyTest, AWaitingCopyMakesRoomForTheNextAttempt) {
     const size_t kMiB = 1 << 20;
-    const size_t kDisk = 8 * kMiB;
-    SmallFileSystem disk(scratch / "disk", kDisk);
-    if (!disk.mounted()) GTEST_SKIP() << "no small file system: " << disk.why();
-    useFolders(scratch / "disk/work", scratch / "disk/VeldraUpdate");
+    SmallFileSystem updateDisk(scratch / "updates", 4 * kMiB);
+    if (!updateDisk.mounted()) GTEST_SKIP() << "no small file system: " << updateDisk.why();
+    SmallFileSystem workingDisk(scratch / "working", 4 * kMiB);
+    if (!workingDisk.mounted()) GTEST_SKIP() << "no small file system: " << workingDisk.why();
+    useFolders(scratch / "working/work", scratch / "updates/VeldraUpdate");
     std::string bytes(2 * kMiB, '\0');
     unsigned int x = 2463534242u;
     for (size_t i = 0; i < kMiB; ++i) {
@@ -272,17 +274,17 @@ TEST_F(ModuleUpdateSafetyTest, AWaitingCopyMakesRoomForTheNextAttempt) {
     ASSERT_TRUE(peer.started());
     setManifest(peer.port(), "wait");
 
-    // 3.6 MiB free: the download (body and file, 3 MiB at most) fits, the
-    // install beside the waiting copy (4 MiB) does not.
-    const std::string filler = scratch / "disk/filler";
-    writeWholeFile(filler, std::string(kDisk - 36 * kMiB / 10, 'f'));
+    // The download (body and file, 3 MiB at most) fits; the working folder,
+    // with 1 MiB free, does not take the file.
+    const std::string filler = scratch / "working/filler";
+    writeWholeFile(filler, std::string(3 * kMiB, 'f'));
     const Outcome full = run("wait");
     ASSERT_EQ(full.endCode, kModuleUpdateFailed);
     ASSERT_TRUE(fileExists(updates + "/wait/big.bin"));
 
-    // 4.4 MiB free: enough for the install, not for a second download beside
-    // the waiting copy (5 MiB).
-    ASSERT_EQ(truncate(filler.c_str(), static_cast<off_t>(kDisk - 44 * kMiB / 10)), 0);
+    // With the working folder's space freed, the download fits only where the
+    // waiting copy (2 MiB) has made room for it.
+    ASSERT_EQ(unlink(filler.c_str()), 0);
     const Outcome freed = run("wait");
     EXPECT_EQ(freed.endCode, kModulesAllDone) << freed.failureText;
     EXPECT_TRUE(readWholeFile(working + "/wait/big.bin") == bytes);

@@ -211,9 +211,9 @@ TEST_F(UpdateKillTest, EveryFileIsOldOrNewAfterAKillAndTheNextRunCompletes) {
     const StepCounts counts = countStepsOfAWholeRun();
     ASSERT_EQ(checkNeverTorn("after an undisturbed run"), kFileCount);
     // Each file and the version file move into place by a rename, and each
-    // is created and named twice: downloaded, then installed.
+    // is created and named before: downloaded.
     ASSERT_EQ(counts.installs, kFileCount + 1);
-    ASSERT_GE(counts.steps, 4 * counts.installs);
+    ASSERT_GE(counts.steps, 3 * counts.installs);
     const StepCounts again = countStepsOfAWholeRun();
     ASSERT_EQ(again.steps, counts.steps) << "a run took another number of steps";
     ASSERT_EQ(again.installs, counts.installs);

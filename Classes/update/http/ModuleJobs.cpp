@@ -4,9 +4,10 @@
 // maxDownloadThread at a time, and try each up to three times. Every ended
 // attempt comes back here on the main thread, where the job's maps and the
 // events live. Files wait in the update folder until the whole module is
-// there; then they are copied into the working folder in path order with the
-// version file last, so a copy that fails leaves the module marked out of
-// date and the next run fetches it again.
+// there; then they are put into the working folder in path order with the
+// version file last (moved where both folders share a file system, else
+// copied), so a copy that fails leaves the module marked out of date and the
+// next run fetches it again.
 #include <cstdio>
 #include <map>
 #include <set>
@@ -68,24 +69,27 @@ void removeLeftoversOfDownloads(const std::string& versionFile, const std::map<s
     removeLeftoversOf(getUpdateFolder(), paths, "downloads");
 }
 
-// Copies the files from the update folder into the working folder in the
-// given order, each through a temporary in the working folder of its folder,
-// one per folder for the whole install. Before the version file, which marks
-// the module current, every file copied so far is put on disk, so not even a
+// Puts the files from the update folder into the working folder in the
+// given order: each is moved there when both lie on one file system, else
+// copied through a temporary in the working folder of its folder, one per
+// folder for the whole install. Before the version file, which marks the
+// module current, every file placed so far is put on disk, so not even a
 // power cut can leave the module marked current with files missing or empty.
 bool installFiles(const std::vector<std::string>& order, const std::string& versionFile) {
     HeldWorkingFolders held;
+    std::set<std::string> folders;
     for (const std::string& path : order) {
         const std::string source = getUpdateFolder() + "/" + path;
         const std::string target = getWorkingFolder() + "/" + path;
-        if (path == versionFile && !held.syncFileSystems()) {
+        if (path == versionFile && !putFileSystemsOnDisk(folders)) {
             appLog("Unable to put the files of " + outsideTextForLog(target) + " on disk");
             return false;
         }
-        if (!copyFileCreatingFolders(source, target, &held)) {
+        if (!moveOrCopyFileCreatingFolders(source, target, held)) {
             appLog("Unable to copy " + outsideTextForLog(source) + " to " + outsideTextForLog(target));
             return false;
         }
+        folders.insert(target.substr(0, target.rfind('/') + 1));
     }
     return true;
 }

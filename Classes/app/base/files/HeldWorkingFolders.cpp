@@ -1,10 +1,7 @@
 // See HeldWorkingFolders.h.
 #include "HeldWorkingFolders.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
-
-#include <set>
 
 #include "WorkingFolders.h"
 
@@ -29,17 +26,3 @@ int HeldWorkingFolders::workingFolderOf(const std::string& folder, int gone) {
     return fd;
 }
 
-bool HeldWorkingFolders::syncFileSystems() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    std::set<dev_t> synced;
-    bool ok = true;
-    for (const auto& held : m_open) {
-        struct stat folder;
-        if (fstat(held.second, &folder) != 0) {
-            ok = false;
-        } else if (synced.insert(folder.st_dev).second) {
-            ok = syncfs(held.second) == 0 && ok;
-        }
-    }
-    return ok;
-}

@@ -26,11 +26,6 @@ class HeldWorkingFolders {
     // opened again.
     int workingFolderOf(const std::string& folder, int gone = -1);
 
-    // Puts on disk everything written so far into the file systems of the
-    // held working folders, which is where the files placed through them
-    // live: one syncfs per file system. False when one reported an error.
-    bool syncFileSystems();
-
  private:
     std::mutex m_mutex;
     std::map<std::string, int> m_open;  // folder -> its working folder, open

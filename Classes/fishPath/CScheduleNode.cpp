@@ -62,6 +62,8 @@ void CScheduleNode::freeInstance() {
   s_instance = nullptr;
   if (node->heldWithoutScene) {
     node->release();
+  } else if (node->hasLostItsScene()) {
+    node->clearSchedule();  // whoever still holds it ends it
   } else {
     node->removeFromParentAndCleanup(true);
   }

@@ -182,6 +182,9 @@ Registration registerOnFreshState() {
     lua_close(plain);
 
     setGameLogPath(temporaryPath("veldra-script-api-reference.log"));
+    // A state another test left behind may hold that test's globals: start from none.
+    CCScriptEngineManager::sharedManager()->removeScriptEngine();
+    delete CCLuaEngine::existingEngine();
     lua_State* L = createScriptEngine();  // the engine's bindings with the audio class, as start-up makes them
     registerNativeApis(L);
     for (const std::string& name : runListing(L))

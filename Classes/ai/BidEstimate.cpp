@@ -39,7 +39,10 @@ void bidThree(AIGameState& game, int seat) {
 
 template <typename PlayGame>
 float estimate(const AIGameState& state, int32_t simCount, bool known, PlayGame playGame) {
-    if (simCount <= 0 || !canTakeTopBid(state)) return 0.0f;
+    // No game played: the rate is 0 / simCount as it stands, not a number
+    // for 0 and a negative zero for a negative count.
+    if (simCount < 1) return static_cast<float>(0.0 / simCount);
+    if (!canTakeTopBid(state)) return 0.0f;
     const int seat = state.currentSeat();
     int wins = 0;
     for (int32_t i = 0; i < simCount && !aiSearchStopped(); ++i) {

@@ -2,6 +2,8 @@
 // estimates and "finish now" positions at every level.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -263,10 +265,13 @@ TEST_F(WithScriptedEngine, BidEstimatesCountTheirOwnWinners) {
     EXPECT_FLOAT_EQ(1.0f, estimateWinRateAtLevel(landlord, 0, 20, false));
 }
 
-TEST(BidEstimate, StatesThatCannotFinishAnswerZeroAndSaySoOnce) {
+TEST(BidEstimate, NoGamesGiveZeroOverTheCountAndStatesThatCannotFinishAnswerZero) {
     AIGameState s = bidding("3", "K4", "A", "", 0, 0);
-    EXPECT_FLOAT_EQ(0.0f, estimateCallWinRate(s, 0, true));
-    EXPECT_FLOAT_EQ(0.0f, estimateCallWinRate(s, -4, true));
+    // No game played: 0 divided by the count.
+    EXPECT_TRUE(std::isnan(estimateCallWinRate(s, 0, true)));
+    const float negative = estimateCallWinRate(s, -4, true);
+    EXPECT_EQ(0.0f, negative);
+    EXPECT_TRUE(std::signbit(negative));
     s.curScore = 3;
     testing::internal::CaptureStdout();
     EXPECT_FLOAT_EQ(0.0f, estimateCallWinRate(s, 100, false));

@@ -54,13 +54,6 @@ float estimate(const AIGameState& state, int32_t simCount, bool known, PlayGame 
     return static_cast<float>(static_cast<double>(wins) / simCount);
 }
 
-int32_t bidForRate(float rate, int32_t curScore) {
-    if (rate > 0.7f && curScore < 3) return 3;
-    if (rate > 0.6f && curScore < 2) return 2;
-    if (rate > 0.5f && curScore < 1) return 1;
-    return 0;
-}
-
 constexpr int32_t kDeciderGames = 1000;
 
 }  // namespace
@@ -79,10 +72,17 @@ float estimateCallWinRateWithEngine(AIGameState state, int32_t simCount, bool kn
     });
 }
 
+int32_t bidForWinRate(float rate, int32_t curScore) {
+    if (rate > 0.7f && curScore < 3) return 3;
+    if (rate > 0.6f && curScore < 2) return 2;
+    if (rate > 0.5f && curScore < 1) return 1;
+    return 0;
+}
+
 int32_t chooseCallScore(const AIGameState& state) {
-    return bidForRate(estimateCallWinRate(state, kDeciderGames, false), state.curScore);
+    return bidForWinRate(estimateCallWinRate(state, kDeciderGames, false), state.curScore);
 }
 
 int32_t chooseCallScoreWithEngine(const AIGameState& state) {
-    return bidForRate(estimateCallWinRateWithEngine(state, kDeciderGames, false), state.curScore);
+    return bidForWinRate(estimateCallWinRateWithEngine(state, kDeciderGames, false), state.curScore);
 }

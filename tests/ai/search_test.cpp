@@ -286,6 +286,27 @@ TEST(BidEstimate, NoGamesGiveZeroOverTheCountAndStatesThatCannotFinishAnswerZero
     testing::internal::GetCapturedStdout();
 }
 
+TEST(BidEstimate, BidsFollowStrictThresholdsAboveTheCurrentScore) {
+    struct Row {
+        float rate;
+        int32_t curScore;
+        int32_t bid;
+    } rows[] = {
+        {700 / 1000.0f, 0, 2},   // 700 wins of 1000 equal the threshold of 3
+        {701 / 1000.0f, 0, 3},
+        {0.6f, 0, 1},            // equal to the threshold of 2
+        {0.5f, 0, 0},            // equal to the threshold of 1
+        {0.9f, 2, 3},
+        {0.9f, 3, 0},            // nothing above 3; the lower bids are not above it either
+        {0.65f, 1, 2},
+        {0.65f, 2, 0},           // 2 is not above the current 2, and 1 is below it
+        {0.55f, 1, 0},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(row.bid, bidForWinRate(row.rate, row.curScore)) << row.rate << " over " << row.curScore;
+    }
+}
+
 TEST(BidEstimate, RandomEstimateRepeatsUnderTheSameSeeds) {
     seedAIRandom(42);
     threadSrand(42);

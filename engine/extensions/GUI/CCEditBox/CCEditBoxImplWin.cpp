@@ -230,9 +230,10 @@ void CCEditBoxImplWin::onEditingEnded(bool changed, const std::string& text) {
     editBox->release();
 }
 
+// Ends whichever edit is open, also when it belongs to another edit box: an
+// edit box that leaves the scene takes the open input box with it.
 void CCEditBoxImplWin::closeKeyboard() {
     CustomWin32InputBox& box = CustomWin32InputBox::shared();
-    if (box.getActive() != this) return;
     box.finish();
     box.setActive(nullptr);
     box.close();

@@ -72,6 +72,13 @@ std::string md5Of(const std::string& bytes) {
     return md5HexOfBytes(bytes.data(), bytes.size());
 }
 
+// A module name of its own for each run of a test: a module the updater has
+// brought up to date counts as current for the rest of the process.
+std::string freshModuleName(const std::string& base) {
+    static int runs = 0;
+    return base + std::to_string(++runs);
+}
+
 // A file list entry: [name, size as text, MD5].
 std::string listEntry(const std::string& name, const std::string& size, const std::string& md5) {
     return "[\"" + name + "\",\"" + size + "\",\"" + md5 + "\"]";
@@ -175,10 +182,9 @@ TEST_F(ModuleUpdateSafetyTest, AListNamingAWorkingFolderIsRefused) {
     };
     ScriptPeer peer(kFileServer, {"--root", server});
     ASSERT_TRUE(peer.started());
-    for (size_t i = 0; i < listedPaths.size(); ++i) {
-        const std::string& listed = listedPaths[i];
+    for (const std::string& listed : listedPaths) {
         SCOPED_TRACE(listed);
-        const std::string module = "wf" + std::to_string(i);
+        const std::string module = freshModuleName("wf");
         writeWholeFile(server + "/" + module + "/" + listed, "module bytes");
         serveList(module, {listEntry(listed, "12", md5Of("module bytes"))});
         setManifest(peer.port(), module);
@@ -195,26 +201,29 @@ TEST_F(ModuleUpdateSafetyTest, AListNamingAWorkingFolderIsRefused) {
 // is already new and the version file still old.
 TEST_F(ModuleUpdateSafetyTest, InstalledFilesAreOnDiskBeforeTheVersionFile) {
     const std::map<std::string, std::string> files = {{"a.lua", "a 2"}, {"sub/b.png", "b 2"}};
+    const std::string module = freshModuleName("dur");
     std::vector<std::string> entries;
     for (const auto& file : files) {
-        writeWholeFile(server + "/dur/" + file.first, file.second);
+        writeWholeFile(server + "/" + module + "/" + file.first, file.second);
         entries.push_back(listEntry(file.first, std::to_string(file.second.size()), md5Of(file.second)));
     }
-    serveList("dur", entries);
-    const std::string versionFile = working + "/dur/dur_version.json";
+    serveList(module, entries);
+    const std::string versionFile = working + "/" + module + "/" + module + "_version.json";
     bool syncedBeforeVersion = false;
     g_onSyncfs = [&] {
         bool allNew = readWholeFile(versionFile).find("\"1\"") != std::string::npos;
-        for (const auto& file : files) allNew = allNew && readWholeFile(working + "/dur/" + file.first) == file.second;
+        for (const auto& file : files) {
+            allNew = allNew && readWholeFile(working + "/" + module + "/" + file.first) == file.second;
+        }
         syncedBeforeVersion = syncedBeforeVersion || allNew;
     };
     ScriptPeer peer(kFileServer, {"--root", server});
     ASSERT_TRUE(peer.started());
-    setManifest(peer.port(), "dur");
-    const Outcome outcome = run("dur");
+    setManifest(peer.port(), module);
+    const Outcome outcome = run(module);
     g_onSyncfs = nullptr;
     EXPECT_EQ(outcome.endCode, kModulesAllDone) << outcome.failureText;
-    EXPECT_TRUE(Updater::getInstance().isModuleCurrent("dur"));
+    EXPECT_TRUE(Updater::getInstance().isModuleCurrent(module));
     EXPECT_TRUE(syncedBeforeVersion);
 }
 
@@ -223,19 +232,20 @@ TEST_F(ModuleUpdateSafetyTest, InstalledFilesAreOnDiskBeforeTheVersionFile) {
 // 8 MiB of text for each, are fetched one after another, never two at once,
 // and each is refused for its MD5.
 TEST_F(ModuleUpdateSafetyTest, FilesWithoutAListedSizeAreFetchedOneAtATime) {
+    const std::string module = freshModuleName("unsized");
     std::vector<std::string> entries;
     std::vector<std::string> arguments = {"--root", server};
     for (const char* name : {"u1.bin", "u2.bin", "u3.bin"}) {
         entries.push_back(listEntry(name, "", md5Of("the real file")));
         arguments.push_back("--flood");
-        arguments.push_back(std::string("/") + kVersion + "/FullFiles/unsized/" + name + "_" + kVersion + ".zip:" +
+        arguments.push_back(std::string("/") + kVersion + "/FullFiles/" + module + "/" + name + "_" + kVersion + ".zip:" +
                             std::to_string(8 << 20));
     }
-    serveList("unsized", entries);
+    serveList(module, entries);
     ScriptPeer peer(kFileServer, arguments);
     ASSERT_TRUE(peer.started());
-    setManifest(peer.port(), "unsized");
-    const Outcome outcome = run("unsized");
+    setManifest(peer.port(), module);
+    const Outcome outcome = run(module);
     EXPECT_EQ(outcome.endCode, kModuleUpdateFailed);
     EXPECT_NE(outcome.failureText.find("校验失败"), std::string::npos) << outcome.failureText;
     const std::string hits = scratch / "hits.json";
@@ -268,26 +278,27 @@ TEST_F(ModuleUpdateSafetyTest, AWaitingCopyMakesRoomForTheNextAttempt) {
         x ^= x << 5;
         bytes[i] = static_cast<char>(x & 0xFF);
     }
-    writeWholeFile(server + "/wait/big.bin", bytes);
-    serveList("wait", {listEntry("big.bin", std::to_string(bytes.size()), md5Of(bytes))});
+    const std::string module = freshModuleName("wait");
+    writeWholeFile(server + "/" + module + "/big.bin", bytes);
+    serveList(module, {listEntry("big.bin", std::to_string(bytes.size()), md5Of(bytes))});
     ScriptPeer peer(kFileServer, {"--root", server});
     ASSERT_TRUE(peer.started());
-    setManifest(peer.port(), "wait");
+    setManifest(peer.port(), module);
 
     // The download (body and file, 3 MiB at most) fits; the working folder,
     // with 1 MiB free, does not take the file.
     const std::string filler = scratch / "working/filler";
     writeWholeFile(filler, std::string(3 * kMiB, 'f'));
-    const Outcome full = run("wait");
+    const Outcome full = run(module);
     ASSERT_EQ(full.endCode, kModuleUpdateFailed);
-    ASSERT_TRUE(fileExists(updates + "/wait/big.bin"));
+    ASSERT_TRUE(fileExists(updates + "/" + module + "/big.bin"));
 
     // With the working folder's space freed, the download fits only where the
     // waiting copy (2 MiB) has made room for it.
     ASSERT_EQ(unlink(filler.c_str()), 0);
-    const Outcome freed = run("wait");
+    const Outcome freed = run(module);
     EXPECT_EQ(freed.endCode, kModulesAllDone) << freed.failureText;
-    EXPECT_TRUE(readWholeFile(working + "/wait/big.bin") == bytes);
+    EXPECT_TRUE(readWholeFile(working + "/" + module + "/big.bin") == bytes);
 }
 
 }  // namespace

@@ -45,7 +45,8 @@ bool writeThroughTemporary(const std::string& target, const std::function<bool(T
     const std::string folder = folderOf(target);
     bool placed = false;
     {
-        std::unique_ptr<TemporaryFile> made(held != nullptr ? new TemporaryFile(target, *held) : new TemporaryFile(target));
+        const std::unique_ptr<TemporaryFile> made(held != nullptr ? new TemporaryFile(target, *held)
+                                                                  : new TemporaryFile(target));
         TemporaryFile& temporary = *made;
         if (!temporary.created()) return false;
         bool ok = fill(temporary);

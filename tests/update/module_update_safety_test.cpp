@@ -238,8 +238,8 @@ TEST_F(ModuleUpdateSafetyTest, FilesWithoutAListedSizeAreFetchedOneAtATime) {
     for (const char* name : {"u1.bin", "u2.bin", "u3.bin"}) {
         entries.push_back(listEntry(name, "", md5Of("the real file")));
         arguments.push_back("--flood");
-        arguments.push_back(std::string("/") + kVersion + "/FullFiles/" + module + "/" + name + "_" + kVersion + ".zip:" +
-                            std::to_string(8 << 20));
+        const std::string request = std::string("/") + kVersion + "/FullFiles/" + module + "/" + name + "_" + kVersion;
+        arguments.push_back(request + ".zip:" + std::to_string(8 << 20));
     }
     serveList(module, entries);
     ScriptPeer peer(kFileServer, arguments);

@@ -244,7 +244,8 @@ bool FileFetchPool::takeOrder(int workerIndex, FileFetchOrder& order) {
 // while one of them is in transfer.
 std::deque<FileFetchOrder>::iterator FileFetchPool::nextOrderAllowed() {
     if (!m_unsizedInTransfer) return m_orders.begin();
-    return std::find_if(m_orders.begin(), m_orders.end(), [](const FileFetchOrder& order) { return !isUnsized(order); });
+    return std::find_if(m_orders.begin(), m_orders.end(),
+                        [](const FileFetchOrder& order) { return !isUnsized(order); });
 }
 
 void FileFetchPool::finish(FileFetchResult result) {

@@ -312,3 +312,119 @@ TEST(SeatAnalysis, FiveRecordsWatchesAndTopHolders) {
     EXPECT_EQ(ai.afterLandlordTopPair, 14);
     EXPECT_EQ(ai.landlordHoldsTopPair, 0);
 }
+
+namespace {
+// Farmers' 17-card hands by strength (the low cards add nothing).
+const char* const kFarmer22 = "sb 2 A KK 3456789TJQ 3";
+const char* const kFarmer23 = "sb 2 AA 3456789TJQ 34";
+const char* const kFarmer24 = "sb 2 AA KK 3456789TJQ";
+const char* const kFarmer26 = "sb 22 A KK 3456789TJ 3";
+const char* const kFarmer27 = "sb 22 AA 3456789TJQ 3";
+}  // namespace
+
+// Each band of the landlord's strength on both of its edges, with the plays
+// and the farmers' strengths that the band compares.
+TEST(BidDecisions, CounterDoubleBands) {
+    struct Case {
+        const char* landlord;  // strength and plays in the comment
+        const char* first;
+        const char* second;
+        bool fan;
+    };
+    const Case cases[] = {
+        {"sb 2 A KK 33344457889TJQ", kWeak17, kWeak17, false},          // 22, 4 plays
+        {"sb 2 AA 33 44 55 66 77 88 9 TT", kWeak17, kWeak17, true},     // 23, 5 plays
+        {"sb 2 AA 33 44 55 66 77 88 9 J Q", kWeak17, kWeak17, false},   // 23, 6 plays
+        {"sb 2 AA 33 44 55 66 77 88 9 TT", kFarmer22, kFarmer22, true},  // farmers at 22
+        {"sb 2 AA 33 44 55 66 77 88 9 TT", kFarmer23, kWeak17, false},   // a farmer at 23
+        {"sb 2 AA 33 44 55 66 77 88 9 TT", kWeak17, kFarmer23, false},
+        {"sb 2 AA KK 336677999TTTJ", kWeak17, kWeak17, true},           // 24, 6 plays
+        {"sb 2 AA KK 33 44 55 66 77 8 T Q", kWeak17, kWeak17, false},   // 24, 7 plays
+        {"sb 2 AA KK 336677999TTTJ", kFarmer23, kFarmer23, true},        // above both
+        {"sb 2 AA KK 336677999TTTJ", kFarmer24, kWeak17, false},         // not above the first
+        {"sb 2 AA KK 336677999TTTJ", kWeak17, kFarmer24, false},         // nor the second
+        {"sb 22 A KK 4446689TTJQQQ", kWeak17, kWeak17, true},           // 26, 6 plays
+        {"sb 22 A KK 33 44 55 66 77 8 T Q", kWeak17, kWeak17, false},   // 26, 7 plays
+        {"sb 22 A KK 4446689TTJQQQ", kFarmer26, kWeak17, false},
+        {"sb 22 AA 33344688999TJQ", kWeak17, kWeak17, true},            // 27, 7 plays
+        {"sb 22 AA 444568889TTJQQ", kWeak17, kWeak17, false},           // 27, 8 plays
+        {"sb 22 AA 33344688999TJQ", kWeak17, kFarmer27, false},
+        {"sb 22 AA 33344688999TJQ", kFarmer26, kFarmer26, true},
+        {"sb 22 AA KK 44578889TTQQ", kWeak17, kWeak17, true},           // 28, 7 plays
+        {"sb 22 AA KK 4445689TTJJQ", kWeak17, kWeak17, false},          // 28, 8 plays
+        {"sb 22 AAA KK 34457889TQQ", kFarmer27, kFarmer27, true},        // 29, 10 plays
+    };
+    for (const Case& c : cases) {
+        Engine f;
+        const std::vector<uint8_t> landlord = cards(c.landlord), first = cards(c.first), second = cards(c.second);
+        ASSERT_EQ(landlord.size(), 20u) << c.landlord;
+        EXPECT_EQ(decideFan(f.e, landlord.data(), first.data(), second.data()), c.fan)
+            << c.landlord << " / " << c.first << " / " << c.second;
+    }
+}
+
+TEST(BidDecisions, FarmerDoubleRules) {
+    struct Case {
+        const char* rule;
+        const char* landlord;
+        const char* own;
+        bool jiaBang;
+    };
+    const Case cases[] = {
+        {"as strong and at least 23: plays and bombs do not matter", "2 AA KK 7777 8888 444TJQQ",
+         "sb 2 AA 33356788TJJQ", true},
+        {"as strong below 23, as many plays, fewer bombs", "2 AA K 7777 8888 44555TJQ", "sb 2 A KK 4555TTTJJQQ",
+         false},
+        {"as strong, fewer plays, as many bombs", "sb 2 A KK 33344457889TJQ", "sb 2 A KK 35666777888", true},
+        {"as strong, as many plays, as many bombs", "sb 2 A KK 33344457889TJQ", "sb 2 A KK 4555TTTJJQQ", true},
+        {"as strong, one play more", "sb 2 A KK 33344457889TJQ", "sb 2 A KK 444689TJQQQ", false},
+        {"weaker: a bomb, 4 plays, above 12", "sb 222 A 3456789TJQK 345", "7777 2 A KK 55888999J", true},
+        {"weaker: 5 plays", "sb 222 A 3456789TJQK 345", "7777 2 A KK 3339TJJQQ", false},
+        {"weaker: strength 12", "sb 222 A 3456789TJQK 345", "7777 2 A 55888999TTJ", false},
+        {"weaker: no bomb", "sb 222 A 3456789TJQK 345", "222 AA KK 4455577JQQ", false},
+        {"weaker: fewer bombs than the landlord", "sb 222 A 8888 333446TJJJ", "7777 2 A KK 55888999J", false},
+        {"weaker: as many bombs as the landlord", "sb 222 A 8888 333446TJJJ", "7777 9999 2 A 445566T", true},
+    };
+    for (const Case& c : cases) {
+        Engine f;
+        const std::vector<uint8_t> landlord = cards(c.landlord), own = cards(c.own), other = cards(kWeak17);
+        ASSERT_EQ(landlord.size(), 20u) << c.rule;
+        ASSERT_EQ(own.size(), 17u) << c.rule;
+        EXPECT_EQ(decideJiaBang(f.e, own.data(), landlord.data(), other.data()), c.jiaBang) << c.rule;
+    }
+}
+
+TEST(BidDecisions, SecondFarmerRules) {
+    const char* const landlord22 = "sb 2 A KK 33344457889TJQ";  // 22, 4 plays, the rocket
+    const char* const landlord27 = "sb 222 A 3456789TJQK 345";
+    struct Case {
+        const char* rule;
+        const char* landlord;
+        const char* own;
+        const char* other;
+        uint8_t register0;
+        bool gengBang;
+    };
+    const Case cases[] = {
+        {"doubles by itself", landlord27, "7777 2 A KK 55888999J", kWeak17, 7, true},
+        {"the other weaker than a landlord of 23 or more", landlord27, "2 AA 33344688999TJQ",
+         "7777 2 A KK 55888999J", 0, false},
+        {"both farmers hold a bomb", landlord22, "7777 2 A 55888999TTJ", "7777 9999 2 A 445566T", 7, true},
+        {"the other would not double", landlord22, "2 AA 33344688999TJQ", "7777 2 A 55888999TTJ", 0, false},
+        {"the other doubles, own strength 6", landlord22, "2 AA 33344688999TJQ", "7777 2 A KK 55888999J", 7, true},
+        {"the other doubles, own strength 5, register 2", landlord22, "2 A KK 4445689TTJJJQ",
+         "7777 2 A KK 55888999J", 2, true},
+        {"the other doubles, own strength 5, register 3", landlord22, "2 A KK 4445689TTJJJQ",
+         "7777 2 A KK 55888999J", 3, false},
+        {"only the low three bits of the register", landlord22, "2 A KK 4445689TTJJJQ", "7777 2 A KK 55888999J",
+         0xFA, true},
+    };
+    for (const Case& c : cases) {
+        Engine f;
+        const std::vector<uint8_t> landlord = cards(c.landlord), own = cards(c.own), other = cards(c.other);
+        ASSERT_EQ(own.size(), 17u) << c.rule;
+        ASSERT_EQ(other.size(), 17u) << c.rule;
+        f.e.ai().randomRegister[0] = c.register0;
+        EXPECT_EQ(decideGengBang(f.e, own.data(), landlord.data(), other.data()), c.gengBang) << c.rule;
+    }
+}

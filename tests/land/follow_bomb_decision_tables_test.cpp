@@ -569,6 +569,10 @@ TEST_F(BeforeFarmerBombDecision, AgainstTheLandlordsLastPlay) {
              p.plan(kAfterFarmer).append(hr::kPairs, 8);
          }, false},
         {"the partner's lowest triple above its own", partnerTripleHigher, true},
+        {"the partner's lowest triple equal", [](RolePosition& p) {
+             p.recs(kBeforeFarmer)[2]->append(hr::kTriples, 8);
+             p.plan(kAfterFarmer).append(hr::kTriples, 8);
+         }, false},
         {"the partner's lowest triple below its own", [](RolePosition& p) {
              p.recs(kBeforeFarmer)[2]->append(hr::kTriples, 9);
              p.plan(kAfterFarmer).append(hr::kTriples, 8);

@@ -156,9 +156,9 @@ TEST_F(BeatPickers, EachScansItsGroupWithinItsBounds) {
         {"pair from a 4-pair line's top", 8, [](RolePosition& p) {
              return beatWithPairFromPairLine(p.e, record({{kPairLine4, {9}}}), 0);
          }, {9, 9}},
-        {"pair from a 3-pair line, from its bottom", 9, [](RolePosition& p) {
+        {"pair from a 3-pair line, from its bottom", 8, [](RolePosition& p) {
              return beatWithPairFromPairLine(p.e, record({{kPairLine4, {7}}, {kPairLine3, {11}}}), 0);
-         }, {10, 10}},
+         }, {9, 9}},
         {"pair from a pair line: the lower bound", 9, [](RolePosition& p) {
              return beatWithPairFromPairLine(p.e, record({{kPairLine3, {11}}}), 11);
          }, {11, 11}},
@@ -436,6 +436,39 @@ TEST_F(BeatPickers, LandlordPairToLead) {
         ai.beforeLandlordTopPair = c.beforeTopPair;
         ai.landlordLastPair = c.lastPair;
         EXPECT_EQ(landlordPairToLead(e), c.pair) << c.rule;
+    }
+    // A pair of J is not led this way: the 9 below it is.
+    reset();
+    plan(kLandlord) = record({{kPairs, {5, 9, 11}}});
+    plan(kBeforeFarmer).append(kPairs, 12);
+    EXPECT_EQ(landlordPairToLead(e), 9);
+}
+
+TEST_F(BeatPickers, SingleFromTopGroups) {
+    struct Case {
+        const char* rule;
+        uint8_t bomb;  // the record's only bomb, 0 for none
+        bool rocket;
+        uint8_t lastPlayKey;
+        Keys keys;
+    };
+    const Case cases[] = {
+        {"the 2s' bomb and the rocket against an A: a 2", 15, true, 14, {15}},
+        {"the 2s' bomb and the rocket against a 2: the small joker", 15, true, 15, {kEngineSmallJoker}},
+        {"the rocket beside a lower bomb: the small joker", 7, true, 5, {kEngineSmallJoker}},
+        {"the 2s' bomb alone against an A", 15, false, 14, {15}},
+        {"the 2s' bomb alone against a 2", 15, false, 15, {}},
+        {"a lower bomb alone", 7, false, 5, {}},
+    };
+    for (const Case& c : cases) {
+        reset();
+        HandRecord r{};
+        r.clear();
+        if (c.bomb) r.append(hr::kBombs, c.bomb);
+        if (c.rocket) r.append(hr::kRocket, kEngineSmallJoker);
+        e.ai().lastPlayKey = c.lastPlayKey;
+        EXPECT_EQ(singleFromTopGroups(e, r), !c.keys.empty()) << c.rule;
+        EXPECT_EQ(written(), c.keys) << c.rule;
     }
 }
 

@@ -48,7 +48,11 @@ public:
             std::memset(d, 0, 30);
         ai.landlordHoldsTopSingle = ai.afterLandlordTopSingle = ai.beforeLandlordTopSingle = 0;
         ai.landlordHoldsTopPair = ai.afterLandlordTopPair = ai.beforeLandlordTopPair = 0;
+        ai.landlordHoldsTopTriple = ai.afterLandlordTopTriple = ai.beforeLandlordTopTriple = 0;
         ai.farmerTopSingle = ai.farmerLastPair = ai.landlordTopSingle = ai.landlordLastPair = 0;
+        ai.landlordSingleKickers = ai.landlordPairKickers = 0;
+        ai.afterFarmerSingleKickers = ai.afterFarmerPairKickers = 0;
+        ai.beforeFarmerSingleKickers = ai.beforeFarmerPairKickers = 0;
         ai.lastMoverSeat = 0;
         ai.lastPlayKey = 0;
         ai.randomRegister[0] = 0;

@@ -53,6 +53,10 @@ public:
         ai.landlordSingleKickers = ai.landlordPairKickers = 0;
         ai.afterFarmerSingleKickers = ai.afterFarmerPairKickers = 0;
         ai.beforeFarmerSingleKickers = ai.beforeFarmerPairKickers = 0;
+        for (uint8_t* list : {ai.landlordSafeSingles, ai.landlordSafePairs, ai.afterFarmerSafeSingles,
+                              ai.afterFarmerSafePairs, ai.beforeFarmerSafeSingles, ai.beforeFarmerSafePairs})
+            std::memset(list, 0, 16);
+        ai.landlordTwosAsSingles = ai.afterFarmerTwosAsSingles = ai.beforeFarmerTwosAsSingles = 0;
         ai.lastMoverSeat = 0;
         ai.lastPlayKey = 0;
         ai.randomRegister[0] = 0;

@@ -168,6 +168,10 @@ TEST_F(FollowFrontTable, Triples) {
              p.hand(kLandlord, 3, {7, 9}), p.e.ai().landlordDuelTable[0] = 3;
              p.e.ai().landlordHoldsTopTriple = 9;
          }, false},
+        {"one bomb: the triples duel decides, not the totals", [](RolePosition& p) {
+             p.hand(kLandlord, 3, {7}), p.e.ai().landlordDuelTable[0] = 5;
+             p.e.ai().landlordHoldsTopTriple = 9;
+         }, true},
         {"two bombs, exchanges minus top plays at them", [](RolePosition& p) {
              p.hand(kLandlord, 3, {7, 9}), p.e.ai().landlordDuelTable[0] = 2;
          }, true},

@@ -433,3 +433,87 @@ TEST(BidDecisions, SecondFarmerRules) {
         EXPECT_EQ(decideGengBang(f.e, own.data(), landlord.data(), other.data()), c.gengBang) << c.rule;
     }
 }
+
+// The bid on both sides of the 17-card thresholds (22 and 18) and by the
+// level the 20 cards with the bottom give.
+TEST(BidDecisions, BidThresholds) {
+    const char* const strong27 = "sb 22 AA 3456789TJQ 3";
+    struct Case {
+        const char* rule;
+        const char* own;
+        const char* bottom;
+        const char* others;
+        uint8_t topBidRule;
+        int bid;
+    };
+    const Case cases[] = {
+        {"22 from the 17 cards: 3 against any others", "sb 2 A KK 3456789TJQ 3", "3 4 5", strong27, 0, 3},
+        {"21: level 3, weaker than the others, rule 0", "sb 2 A K 3456789TJQ 34", "3 4 5", strong27, 0, 2},
+        {"18: level 3, stronger than both", "sb AA 3 5 7 9 J 3 5 7 9 J 4 6 8", "3 4 5", kWeak17, 0, 3},
+        {"17: the 20 cards decide, level 1", "sb A KK 3 5 7 9 J 3 5 7 9 J 4 6", "3 4 5", kWeak17, 0, 1},
+        {"17: the same level under rule 1 is 2", "sb A KK 3 5 7 9 J 3 5 7 9 J 4 6", "3 4 5", kWeak17, 1, 2},
+        {"17: a bottom that lifts the 20 cards to level 4", "sb A KK 3 5 7 9 J 3 5 7 9 J 4 6", "2 2 A", kWeak17, 0,
+         3},
+    };
+    for (const Case& c : cases) {
+        Engine f;
+        const std::vector<uint8_t> own = cards(c.own), bottom = cards(c.bottom), others = cards(c.others);
+        ASSERT_EQ(own.size(), 17u) << c.rule;
+        EXPECT_EQ(decideJiaoPai(f.e, own.data(), bottom.data(), others.data(), others.data(), c.topBidRule), c.bid)
+            << c.rule;
+    }
+}
+
+// The card to take, searched in the order the rules give: the first triple's
+// rank in the previous seat then the next, the second triple's in the next
+// then the previous, then the pairs likewise; the lowest single goes the
+// other way.
+TEST(CardExchange, SearchOrder) {
+    struct Case {
+        const char* rule;
+        const char* mine;
+        const char* prev;  // suit 2 in the previous seat's hand
+        const char* next;  // suit 3 in the next seat's hand
+        char giver;        // 'p', 'n' or '-' for no exchange
+        uint8_t taken;     // rank of the card taken
+    };
+    const Case cases[] = {
+        {"first triple: the previous seat first", "3 555 88", "5 9", "5 9", 'p', 5},
+        {"first triple: the next seat", "3 555 88", "9", "5 9", 'n', 5},
+        {"second triple: the next seat first", "3 555 999", "9 K", "9 K", 'n', 9},
+        {"second triple: the previous seat", "3 555 999", "9 K", "K", 'p', 9},
+        {"one triple nobody holds: no pair is searched", "3 555 88", "8 K", "8 K", '-', 0},
+        {"first pair: the next seat first", "3 88 TT", "8 T", "8 T", 'n', 8},
+        {"second pair: the next seat first", "3 88 TT", "T K", "T", 'n', 10},
+        {"second pair: the previous seat", "3 88 TT", "T K", "K", 'p', 10},
+        {"no pair rank held", "3 88 TT", "K", "A", '-', 0},
+    };
+    for (const Case& c : cases) {
+        Engine f;
+        std::vector<uint8_t> mine = cards(c.mine), prev = cards(c.prev), next = cards(c.next);
+        for (uint8_t& card : prev) card = static_cast<uint8_t>((card & 0x0F) | 0x20);
+        for (uint8_t& card : next) card = static_cast<uint8_t>((card & 0x0F) | 0x30);
+        const auto m0 = mine, p0 = prev, n0 = next;
+        exchangeCards(f.e, mine.data(), static_cast<int>(mine.size()), prev.data(), static_cast<int>(prev.size()),
+                      next.data(), static_cast<int>(next.size()));
+        if (c.giver == '-') {
+            EXPECT_EQ(mine, m0) << c.rule;
+            EXPECT_EQ(prev, p0) << c.rule;
+            EXPECT_EQ(next, n0) << c.rule;
+            continue;
+        }
+        const uint8_t takenCard = static_cast<uint8_t>((c.giver == 'p' ? 0x20 : 0x30) | c.taken);
+        std::vector<uint8_t> expectMine = m0;
+        expectMine[0] = takenCard;  // the 3 was the first card
+        std::vector<uint8_t>& giver = c.giver == 'p' ? prev : next;
+        std::vector<uint8_t> expectGiver = c.giver == 'p' ? p0 : n0;
+        for (uint8_t& card : expectGiver)
+            if (card == takenCard) {
+                card = 0x03;
+                break;
+            }
+        EXPECT_EQ(mine, expectMine) << c.rule;
+        EXPECT_EQ(giver, expectGiver) << c.rule;
+        EXPECT_EQ(c.giver == 'p' ? next : prev, c.giver == 'p' ? n0 : p0) << c.rule;
+    }
+}

@@ -37,6 +37,7 @@ TEST_F(DuelRunnersTable, SinglesRerunWithTheTwos) {
         {"a low mark: one 2 of the triple wins one back", {2, 0, 0x81}, 0, 15, {2, 1, 0x80}, 2},
         {"a low mark and no 2s: nothing better", {2, 0, 0x81}, 0, 0, {2, 0, 0x81}, 0},
         {"a low mark with one lost lead: the pair of 2s", {1, 0, 0x80}, 15, 0, {2, 2, 0x80}, 1},
+        {"a low mark and no lost lead: the 2s do no better", {1, 1, 0x80}, 15, 0, {1, 1, 0x80}, 0},
     };
     for (const Case& c : cases) {
         reset();

@@ -83,6 +83,7 @@ private:
     class Pump;
 
     bool takeOrder(int workerIndex, FileFetchOrder& order);
+    void startWorkerLocked();
     void finish(FileFetchResult result);
     bool stopping() const;
     void schedulePump();

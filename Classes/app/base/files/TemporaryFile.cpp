@@ -31,7 +31,7 @@ TemporaryFile::TemporaryFile(const std::string& target) : m_target(target) {
             if (errno == EEXIST) continue;
             if (errno != ENOENT) return;
             // Another writer, finishing, removed the working folder while it was empty.
-            close(m_folderFd);
+            closeWorkingFolder(m_folderFd);
             m_folderFd = -1;
             continue;
         }
@@ -57,7 +57,7 @@ TemporaryFile::~TemporaryFile() {
         if (!m_placed) unlinkat(m_folderFd, m_name.c_str(), 0);
         close(m_lockFd);
     }
-    if (m_folderFd >= 0) close(m_folderFd);
+    if (m_folderFd >= 0) closeWorkingFolder(m_folderFd);
 }
 
 bool TemporaryFile::write(const void* data, size_t size) {

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -15,6 +16,7 @@
 
 #include "CCDirector.h"
 #include "CCScheduler.h"
+#include "NoSpareThreads.h"
 #include "SMIPCPeerEx.h"
 #include "ScriptRuntime.h"
 #include "SmipcPeerProcess.h"
@@ -130,6 +132,23 @@ TEST(SMIPCPeer, CutsMessagesIntoFramesThatFitTheMapping) {
         ASSERT_TRUE(waitFor([&] { return peer.received().size() == expectedMessages; })) << c.messageSize;
         EXPECT_EQ(peer.received().back(), message) << "echo of " << c.messageSize << " arrives whole";
     }
+}
+
+// With no thread to be had (the user's process limit reached) a peer cannot
+// listen: it gives no connection string and stays idle, and the program goes
+// on.
+TEST(SMIPCPeer, WithoutSpareThreadsListensNot) {
+    if (!mayLimitThreads()) GTEST_SKIP() << "only a privileged run can give the test's child a process limit";
+    EXPECT_EXIT(
+        {
+            if (!leaveNoSpareThreads()) std::_Exit(2);
+            CollectingPeer listener(64);
+            const std::string text = listener.listen();
+            std::fprintf(stderr, "listened %d state %d\n", text.empty() ? 0 : 1, listener.state());
+            std::fflush(stderr);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "listened 0 state " + std::to_string(SMIPCPeer::kIdle));
 }
 
 TEST(SMIPCPeer, ListeningAndConnectingPeersTalkAndClose) {

@@ -163,6 +163,7 @@ TEST(SMIPCPeer, ListeningAndConnectingPeersTalkAndClose) {
 
     // Two parts, the second kept by pointer and released by the peer.
     static std::atomic<int> released{0};
+    released = 0;  // a repeated run counts its own release
     char* kept = static_cast<char*>(std::malloc(200));
     std::memset(kept, 'k', 200);
     const void* parts[2] = {"head", kept};

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 
 #include "CCDirector.h"
 #include "CCObject.h"
@@ -17,6 +18,7 @@
 #include "DownloadLimits.h"
 #include "DownloadedBody.h"
 #include "TransferLimits.h"
+#include "RedirectLimit.h"
 
 namespace {
 
@@ -84,7 +86,7 @@ private:
         curl_easy_setopt(m_curl, CURLOPT_USERAGENT, "libcurl");
         curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT, 5L);
         curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(m_curl, CURLOPT_FOLLOWLOCATION, 1L);
+        followBoundedRedirects(m_curl);
         curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_LIMIT, kUpdateLowSpeedBytes);
         curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_TIME, kUpdateLowSpeedSeconds);
         curl_easy_setopt(m_curl, CURLOPT_HTTP_CONTENT_DECODING, 1L);
@@ -212,15 +214,30 @@ void FileFetchPool::submit(FileFetchOrder order) {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_orders.push_back(std::move(order));
         // One more worker while the queue holds more than the idle ones take.
-        if (static_cast<int>(m_workers.size()) < m_limit) {
-            m_workers.emplace_back(new Worker(this, static_cast<int>(m_workers.size())));
-        }
+        if (static_cast<int>(m_workers.size()) < m_limit) startWorkerLocked();
     }
     // Every waiting worker checks: one woken alone may be beyond a lowered
     // limit and wait on, while a worker within it never hears of the order.
     m_wake.notify_all();
     ++m_outstanding;
     schedulePump();
+}
+
+// Where the system gives no further thread (a process limit reached), the
+// workers already running take the order; with none at all it fails at
+// once with the system's text, as no attempt can be made.
+void FileFetchPool::startWorkerLocked() {
+    try {
+        m_workers.emplace_back(new Worker(this, static_cast<int>(m_workers.size())));
+    } catch (const std::system_error& error) {
+        if (!m_workers.empty()) return;
+        FileFetchResult failed;
+        failed.order = std::move(m_orders.back());
+        m_orders.pop_back();
+        failed.curlCode = CURLE_FAILED_INIT;
+        failed.curlError = std::string("no download thread could be started: ") + error.what();
+        m_results.push_back(std::move(failed));
+    }
 }
 
 bool FileFetchPool::stopping() const {

@@ -94,6 +94,7 @@ private:
 
     bool takeOrder(int workerIndex, FileFetchOrder& order);
     std::deque<FileFetchOrder>::iterator nextOrderAllowed();
+    void startWorkerLocked();
     void finish(FileFetchResult result);
     bool stopping() const;
     void schedulePump();

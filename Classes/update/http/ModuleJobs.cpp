@@ -110,7 +110,8 @@ void Updater::updateModule(const std::string& moduleName, void (*jobCallback)(vo
         return;
     }
     appLog("updating module:\r\n\t");
-    appLog(moduleName);
+    // A module's name may come from a downloaded module.config.
+    appLog(outsideTextForLog(moduleName));
     jobCallback(context, kModuleJobStarted, const_cast<char*>(moduleName.c_str()));
     const int id = m_impl->nextJobId++;
     std::unique_ptr<ModuleJob> created(new ModuleJob());

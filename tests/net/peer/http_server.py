@@ -19,6 +19,8 @@ Prints "PORT <n>" on its first line, then serves until killed (or until
   /open?gate=G             opens gate G
   /status?code=C           answers status C with a short body
   /redirect?to=PATH        302 to PATH
+  /hops?n=K&size=N         K redirects in a row (each to /hops with K one
+                           less), then the bytes of /data?size=N
   /gzip?size=N             pattern bytes, gzip or deflate encoded when asked
   /echo                    any method: JSON of method, path, headers, body
   /setcookie?name=V        sets cookie name=V; /cookies echoes Cookie
@@ -166,7 +168,12 @@ class Handler(BaseHTTPRequestHandler):
         path, q = self.query()
         size = int(q.get("size", "0"))
         seed = int(q.get("seed", "0"))
-        if path == "/data":
+        if path == "/hops" and int(q.get("n", "0")) > 0:
+            self.send_response(302)
+            self.send_header("Location", "/hops?n=%d&size=%d" % (int(q["n"]) - 1, size))
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+        elif path in ("/data", "/hops"):
             self.serve_pattern(size, seed, head)
         elif path == "/nolength":
             self.serve_pattern(size, seed, head, honour_range=False, with_length=False)

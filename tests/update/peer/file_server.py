@@ -4,6 +4,7 @@
     file_server.py --root DIR [--fail PATH:COUNT ...] [--fail-headers LINES:BYTES]
                    [--flood PATH:BYTES ...] [--trickle PATH:BYTES ...] [--no-length PATH ...]
                    [--announce PATH:BYTES ...] [--close-after N] [--lifetime SECONDS] [--fork]
+                   [--fail-line LINE] [--fail-body TEXT] [--redirect-loop PATH ...]
 
 Prints "PORT <n>" and serves until killed or its lifetime ends:
 
@@ -30,6 +31,11 @@ connection; --announce PATH:BYTES announces BYTES as its length but sends
 only what it has and closes. Files sent as they are go out with sendfile,
 so the server keeps up with a client that writes to disk. Every other path
 that names no file is a 404.
+--fail-line LINE adds LINE as it is as one more header line of each
+planned failure, and --fail-body TEXT sends TEXT (UTF-8) as its body
+instead of "planned failure": a server that writes what it likes into the
+texts a client logs. --redirect-loop PATH answers every GET of PATH with a
+302 to PATH itself, for ever.
 --close-after N closes every connection after its Nth answer without
 announcing it, as a server whose keep-alive time ran out does. --fork serves
 each connection in a process of its own, as a production server serves
@@ -73,6 +79,8 @@ class Handler(BaseHTTPRequestHandler):
         path = unquote(urlsplit(self.path).path)
         self.send_response(status)
         count, size = extra_lines
+        if status == 500 and self.server.fail_line:
+            self._headers_buffer.append(self.server.fail_line + b"\r\n")
         for index in range(count):
             name = "X-Filler-%06d" % index
             self.send_header(name, "h" * (size - len(name) - 4))  # ": " and the line end
@@ -161,7 +169,13 @@ class Handler(BaseHTTPRequestHandler):
         if path == "/hits":
             return self.answer(200, json.dumps(self.server.hits).encode(), "application/json")
         if failures > 0:
-            return self.answer(500, b"planned failure", extra_lines=self.server.fail_headers)
+            return self.answer(500, self.server.fail_body, extra_lines=self.server.fail_headers)
+        if path in self.server.redirect_loops:
+            self.send_response(302)
+            self.send_header("Location", path)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return self.answered_once()
         if path in self.server.floods:
             return self.flood(self.server.floods[path])
         if path in self.server.trickles:
@@ -207,6 +221,9 @@ def main():
     parser.add_argument("--close-after", type=int, default=0)
     parser.add_argument("--lifetime", type=float, default=300)
     parser.add_argument("--fork", action="store_true")
+    parser.add_argument("--fail-line", default="")
+    parser.add_argument("--fail-body", default="planned failure")
+    parser.add_argument("--redirect-loop", action="append", default=[])
     args = parser.parse_args()
     server = (ForkingHTTPServer if args.fork else ThreadingHTTPServer)(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
@@ -228,6 +245,9 @@ def main():
     for item in args.trickle:
         path, size = item.rsplit(":", 1)
         server.trickles[path] = int(size)
+    server.fail_line = os.fsencode(args.fail_line)
+    server.fail_body = os.fsencode(args.fail_body)
+    server.redirect_loops = set(args.redirect_loop)
     server.unannounced = set(args.no_length)
     server.announced = {}
     for item in args.announce:

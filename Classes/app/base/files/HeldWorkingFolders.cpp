@@ -6,9 +6,9 @@
 #include "WorkingFolders.h"
 
 HeldWorkingFolders::~HeldWorkingFolders() {
-    for (const int fd : m_gone) close(fd);
+    for (const int fd : m_gone) closeWorkingFolder(fd);
     for (const auto& held : m_open) {
-        close(held.second);
+        closeWorkingFolder(held.second);
         removeEmptyWorkingFolders(held.first);
     }
 }

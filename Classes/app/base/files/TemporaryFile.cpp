@@ -44,7 +44,7 @@ void TemporaryFile::create() {
             if (errno == EEXIST) continue;
             if (errno != ENOENT) return;
             // Another writer, finishing, removed the working folder while it was empty.
-            if (m_held == nullptr) close(m_folderFd);
+            if (m_held == nullptr) closeWorkingFolder(m_folderFd);
             gone = m_folderFd;
             m_folderFd = -1;
             continue;
@@ -71,7 +71,7 @@ TemporaryFile::~TemporaryFile() {
         if (!m_placed) unlinkat(m_folderFd, m_name.c_str(), 0);
         close(m_lockFd);
     }
-    if (m_folderFd >= 0 && m_held == nullptr) close(m_folderFd);
+    if (m_folderFd >= 0 && m_held == nullptr) closeWorkingFolder(m_folderFd);
 }
 
 bool TemporaryFile::write(const void* data, size_t size) {

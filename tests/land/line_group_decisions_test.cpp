@@ -1,0 +1,213 @@
+// Decisions that ask about any line of a plan's line group (its highest line,
+// not its first), the after-farmer's bomb that waits for either feeding lead,
+// the order in which longer pair lines are cut, and the before-farmer's bomb
+// over its partner's long pair line. Whole positions are asked as the scripts
+// ask them (landAIOutCard, first revision) and of the search AI's instance
+// (second revision); hands are engine card bytes, suit << 4 | rank, per
+// absolute seat.
+#include "EngineNotation.h"
+#include "LeadPickers.h"
+#include "LegacyEngine.h"
+#include "PlayBufferWriter.h"
+#include "PlayChoice.h"
+#include "RuleEngineLua.h"
+#include "RuleEngineState.h"
+
+#include <gtest/gtest.h>
+
+#include "BareLuaTest.h"
+
+#include <algorithm>
+#include <array>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace gameai;
+
+namespace {
+
+// "391D6F" -> {0x39, 0x1D, 0x6F}
+std::vector<uint8_t> bytes(const std::string& hex) {
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return out;
+}
+
+// Engine cards as the scripts' table of card numbers (rank << 8 | suit).
+std::string scriptCards(const std::vector<uint8_t>& cards) {
+    std::string out = "{";
+    for (uint8_t card : cards) {
+        int number = 0;
+        if (card == kEngineSmallJoker) number = 3845;
+        else if (card == kEngineBigJoker) number = 3846;
+        else number = (card & 0x0F) << 8 | card >> 4;
+        if (out.size() > 1) out += ",";
+        out += std::to_string(number);
+    }
+    return out + "}";
+}
+
+std::vector<uint8_t> sortedKeys(const std::vector<uint8_t>& cards) {
+    std::vector<uint8_t> k;
+    for (uint8_t c : cards) k.push_back(engineCardKey(c));
+    std::sort(k.begin(), k.end());
+    return k;
+}
+
+std::vector<uint8_t> numbersOf(std::string shown) {
+    std::replace(shown.begin(), shown.end(), ',', ' ');
+    std::istringstream in(shown.substr(1, shown.size() - 2));
+    std::vector<uint8_t> out;
+    for (int n; in >> n;) out.push_back(static_cast<uint8_t>(n));
+    return out;
+}
+
+// A position in absolute seats: the hands of seats 0, 1 and 2, the seat that
+// asks, the landlord's seat, the play to beat and the seat that made it.
+struct Position {
+    const char* name;
+    std::array<const char*, 3> hands;
+    int asking, landlord;
+    const char* toBeat;
+    int mover;
+    const char* expected;  // engine card bytes of the answer, "" for a pass
+};
+
+// Seats as the asking seat sees them: 0 itself, 1 the next seat, 2 the previous.
+int relative(int seat, int asking) { return (seat - asking + 3) % 3; }
+
+class LineGroupDecisions : public BareLuaTest {
+protected:
+    void registerFunctions(lua_State* state) override {
+        registerRuleEngineFunctions(state);
+        clearAIObject(scriptRuleEngine());
+    }
+    void SetUp() override {
+        BareLuaTest::SetUp();
+        ASSERT_EQ(run("return landAICreateAIObject()"), "1");
+        ASSERT_EQ(createAIObjectLegacy(), 1);
+    }
+
+    struct Seats {
+        std::vector<uint8_t> mine, prev, next, last;
+        int mover, landlord;
+    };
+    static Seats seats(const Position& p) {
+        return {bytes(p.hands[p.asking]), bytes(p.hands[(p.asking + 2) % 3]), bytes(p.hands[(p.asking + 1) % 3]),
+                bytes(p.toBeat), relative(p.mover, p.asking), relative(p.landlord, p.asking)};
+    }
+
+    std::vector<uint8_t> scriptPlay(const Position& p) {
+        const Seats s = seats(p);
+        const std::string call = "return landAIOutCard(" + scriptCards(s.mine) + ", " + std::to_string(s.mine.size()) +
+                                 ", " + scriptCards(s.prev) + ", " + std::to_string(s.prev.size()) + ", " +
+                                 scriptCards(s.next) + ", " + std::to_string(s.next.size()) + ", " +
+                                 scriptCards(s.last) + ", " + std::to_string(s.last.size()) + ", " +
+                                 std::to_string(s.mover) + ", " + std::to_string(s.landlord) + ", 0, 111)";
+        const std::string shown = run(call);
+        EXPECT_EQ(shown.substr(0, 1), "{") << shown;
+        return sortedKeys(numbersOf(shown));
+    }
+
+    static std::vector<uint8_t> searchPlay(const Position& p) {
+        const Seats s = seats(p);
+        uint8_t out[20] = {};
+        uint8_t count = 0;
+        chooseOutCardsLegacy(s.mine.data(), static_cast<uint8_t>(s.mine.size()), s.prev.data(),
+                             static_cast<uint8_t>(s.prev.size()), s.next.data(), static_cast<uint8_t>(s.next.size()),
+                             s.last.data(), static_cast<uint8_t>(s.last.size()), static_cast<uint8_t>(s.mover),
+                             static_cast<uint8_t>(s.landlord), 0, kEngineBigJoker, out, &count);
+        return sortedKeys(std::vector<uint8_t>(out, out + count));
+    }
+};
+
+TEST_F(LineGroupDecisions, PositionsAnswerInBothRevisions) {
+    const Position cases[] = {
+        // The after-farmer facing the landlord's small joker, with one bomb
+        // and a landlord of one play: partner feeding through the
+        // before-farmer finds nothing, feeding through its own low lead does,
+        // so it bombs.
+        {"after-farmer bombs when only the second feeding lead finds a play",
+         {"391D3A2F0B6F240D290C0415051C3B1A", "3C251735192D3637273F2B3E07", "2C3D26092313181B1E282A162E38"}, 1, 0,
+         "5F", 0, "17273707"},
+        // The landlord's pair to lead is one the before-farmer can top with
+        // any of its pair lines, not only its lowest one.
+        {"a pair the before-farmer tops with its higher pair line",
+         {"261C24190529033A18372D0B393F38", "130E1F04141D0C6F3D2516153C2A07063E",
+          "5F1A0834092B0D2E1B350A0F2F1E2C3B2836"},
+         1, 2, "1727", 0, "0C3C"},
+        // Two 4-pair lines, 5-8 and T-K, against 55 66 77: the first line
+        // that beats is cut, from its top - 1 when that beats, else its top.
+        {"a pair line cut from the first line that beats",
+         {"0515061607170818" "0A1A0B1B0C1C0D1D", "2939" "0E1E2F", "2303132434" "2B3C5F6F"}, 0, 0,
+         "253526362737", 1, "061607170818"},
+        // The before-farmer holding only the top bomb, against its partner's
+        // line of seven pairs: its bomb decision bombs, and it goes out.
+        {"a bomb over the partner's seven-pair line from the last play",
+         {"23332425" "2A1B3C0D1D5F0E", "6F1E", "0F1F2F3F"}, 2, 0, "0313041405150616071708180919", 1,
+         "0F1F2F3F"},
+    };
+    for (const Position& p : cases) {
+        EXPECT_EQ(scriptPlay(p), sortedKeys(bytes(p.expected))) << p.name << " (first revision)";
+        EXPECT_EQ(searchPlay(p), sortedKeys(bytes(p.expected))) << p.name << " (second revision)";
+    }
+}
+
+// The after-farmer's small lead, forced, with singles only: it keeps to its
+// lowest single when the before-farmer's plan holds any combination topped at
+// least the landlord's last card.
+class PartnerReach : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(createAIObject(e), 1);
+        const auto mine = enginetest::cards("3 5 9"), next = enginetest::cards("4 J"),
+                   prev = enginetest::cards("6 7 Q");
+        OutCardsRequest q{};
+        q.myCards = mine.data();
+        q.myCount = static_cast<uint8_t>(mine.size());
+        q.nextSeatCards = next.data();
+        q.nextSeatCount = static_cast<uint8_t>(next.size());
+        q.prevSeatCards = prev.data();
+        q.prevSeatCount = static_cast<uint8_t>(prev.size());
+        q.landlordPassedSingle = 111;
+        uint8_t out[20];
+        uint8_t count = 0;
+        ASSERT_TRUE(chooseOutCards(e, q, out, &count));
+        clearPlayBuffer(e);
+    }
+    RuleEngineState e;
+};
+
+TEST_F(PartnerReach, AnyLineOfTheBeforeFarmerReachesTheKey) {
+    struct Case {
+        HandGroup group;
+        uint8_t low, high;
+    };
+    const Case cases[] = {
+        {hr::kPairLine3, 5, 12},   {hr::kPairLine4, 6, 12},   {hr::kPairLine5, 7, 13},
+        {hr::kTripleLine2, 4, 12}, {hr::kTripleLine3, 5, 13},
+    };
+    for (const Case& c : cases) {
+        HandRecord& a = *e.afterLandlordRec[1];
+        HandRecord& b = *e.beforeLandlordRec[1];
+        a.clear();
+        a.append(hr::kSingles, 4);
+        a.append(hr::kSingles, 11);
+        b.clear();
+        b.append(c.group, c.low);
+        b.append(c.group, c.high);
+        AIObject& ai = e.ai();
+        ai.landlordTopSingle = 10;
+        ai.afterFarmerSafeSingles[0] = ai.beforeFarmerSafeSingles[0] = 0;
+        ai.landlordSafePairs[0] = 0;
+        clearPlayBuffer(e);
+        EXPECT_TRUE(beforeFarmerHasAtLeastKey(e, 10)) << "lines topped " << int(c.low) << " and " << int(c.high);
+        EXPECT_FALSE(beforeFarmerHasAtLeastKey(e, c.high + 1)) << "no line reaches above " << int(c.high);
+        ASSERT_TRUE(afterFarmerLeadSmall(e, 1));
+        EXPECT_EQ(std::vector<uint8_t>(e.playBuffer, e.playBuffer + playKeyCount(e)), std::vector<uint8_t>{4})
+            << "lines topped " << int(c.low) << " and " << int(c.high);
+    }
+}
+
+}  // namespace

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "BareLuaTest.h"
+#include "BombDecisions.h"
 
 #include <algorithm>
 #include <array>
@@ -154,10 +155,8 @@ TEST_F(LineGroupDecisions, PositionsAnswerInBothRevisions) {
     }
 }
 
-// The after-farmer's small lead, forced, with singles only: it keeps to its
-// lowest single when the before-farmer's plan holds any combination topped at
-// least the landlord's last card.
-class PartnerReach : public testing::Test {
+// A position loaded by a real play choice, whose plans each case then sets.
+class LoadedWorkArea : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(createAIObject(e), 1);
@@ -179,7 +178,10 @@ protected:
     RuleEngineState e;
 };
 
-TEST_F(PartnerReach, AnyLineOfTheBeforeFarmerReachesTheKey) {
+// The after-farmer's small lead, forced, with singles only: it keeps to its
+// lowest single when the before-farmer's plan holds any combination topped at
+// least the landlord's last card.
+TEST_F(LoadedWorkArea, AnyLineOfTheBeforeFarmerReachesTheKey) {
     struct Case {
         HandGroup group;
         uint8_t low, high;
@@ -207,6 +209,32 @@ TEST_F(PartnerReach, AnyLineOfTheBeforeFarmerReachesTheKey) {
         ASSERT_TRUE(afterFarmerLeadSmall(e, 1));
         EXPECT_EQ(std::vector<uint8_t>(e.playBuffer, e.playBuffer + playKeyCount(e)), std::vector<uint8_t>{4})
             << "lines topped " << int(c.low) << " and " << int(c.high);
+    }
+}
+
+// The landlord's pair to lead: below J, one the before-farmer can top, here
+// with any one of its pair lines whose top is at least as high.
+TEST_F(LoadedWorkArea, LandlordPairToLeadAsksEveryPairLine) {
+    struct Case {
+        HandGroup group;
+        uint8_t low, high, expected;
+    };
+    const Case cases[] = {
+        {hr::kPairLine3, 5, 12, 9}, {hr::kPairLine4, 6, 9, 9},  {hr::kPairLine5, 7, 13, 9},
+        {hr::kPairLine6, 8, 14, 9}, {hr::kPairLine3, 5, 8, 0},
+    };
+    for (const Case& c : cases) {
+        HandRecord& l = *e.landlordRec[1];
+        HandRecord& b = *e.beforeLandlordRec[1];
+        l.clear();
+        l.append(hr::kPairs, 9);
+        b.clear();
+        b.append(c.group, c.low);
+        b.append(c.group, c.high);
+        AIObject& ai = e.ai();
+        ai.landlordLastPair = 0;
+        ai.landlordOutlook[1] = 0;
+        EXPECT_EQ(landlordPairToLead(e), c.expected) << "lines topped " << int(c.low) << " and " << int(c.high);
     }
 }
 

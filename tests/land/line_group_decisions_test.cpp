@@ -143,6 +143,23 @@ TEST_F(LineGroupDecisions, PositionsAnswerInBothRevisions) {
         {"a pair line cut from the first line that beats",
          {"0515061607170818" "0A1A0B1B0C1C0D1D", "2939" "0E1E2F", "2303132434" "2B3C5F6F"}, 0, 0,
          "253526362737", 1, "061607170818"},
+        // A 6-pair line answers three pairs with its top three pairs.
+        {"three pairs from the top of a six-pair line",
+         {"03051506160717081809190A1A", "0E1E2F", "0B1B2C3D5F"}, 0, 0, "233324342535", 1, "081809190A1A"},
+        // A farmer cuts a 5-pair line to three pairs from its top - 2, else
+        // its top - 1, else its top: the first that beats.
+        {"a farmer cuts a five-pair line from its top - 2",
+         {"2B3B2C3C0F5F", "232425" "2A3A6F", "06160717081809190A1A" "2D3E"}, 2, 0, "031304140515", 0,
+         "061607170818"},
+        {"a farmer cuts a five-pair line from its top - 1 when top - 2 does not beat",
+         {"2C3C0F5F", "232425" "2A3A6F", "071708180919" "0A1A0B1B" "2D3E"}, 2, 0, "273728382939", 0,
+         "081809190A1A"},
+        // A farmer of one play, a 4-pair line, answers three pairs with it
+        // cut from its top - 1, else from its top.
+        {"a farmer of one play cuts its four-pair line from its top - 1",
+         {"2B3B2C0F5F", "232425" "2A3A6F", "0616071708180919"}, 2, 0, "031304140515", 0, "061607170818"},
+        {"a farmer of one play cuts its four-pair line from its top when top - 1 does not beat",
+         {"2B3B2C0F5F", "232425" "2A3A6F", "0616071708180919"}, 2, 0, "263627372838", 0, "071708180919"},
         // The before-farmer holding only the top bomb, against its partner's
         // line of seven pairs: its bomb decision bombs, and it goes out.
         {"a bomb over the partner's seven-pair line from the last play",

@@ -255,4 +255,45 @@ TEST_F(LoadedWorkArea, LandlordPairToLeadAsksEveryPairLine) {
     }
 }
 
+// The after-farmer's bomb with one bomb between the farmers, a landlord of
+// two or more plays without bombs, and no earlier rule answering: the last
+// rule reads the outlooks before it asks the feeding leads.
+TEST_F(LoadedWorkArea, AfterFarmerBombWithOneBombBetweenTheFarmers) {
+    struct Case {
+        const char* name;
+        uint8_t landlordControl, afterControl, beforeControl, beforeByte0;
+        bool bombs;
+    };
+    const Case cases[] = {
+        {"landlord open and before-farmer short of control: no bomb", 0x00, 0x00, 0x40, 0, false},
+        {"after-farmer in control: bomb", 0x40, 0x80, 0x00, 0, true},
+        {"neither farmer in control and no first-byte mark: no bomb", 0x40, 0x40, 0x40, 0, false},
+    };
+    for (const Case& c : cases) {
+        HandRecord& a = *e.afterLandlordRec[1];
+        HandRecord& b = *e.beforeLandlordRec[1];
+        HandRecord& l = *e.landlordRec[1];
+        a.clear();
+        for (uint8_t v : {3, 5, 7}) a.append(hr::kSingles, v);
+        a.append(hr::kBombs, 9);
+        b.clear();
+        for (uint8_t v : {4, 6, 8, 10}) b.append(hr::kSingles, v);
+        l.clear();
+        for (uint8_t v : {11, 12}) l.append(hr::kSingles, v);
+        l.append(hr::kPairs, 13);
+        AIObject& ai = e.ai();
+        ai.lastMoverSeat = 2;
+        ai.landlordTopSingle = ai.landlordLastPair = 0;
+        ai.afterFarmerOutlook[2] = 0;
+        ai.landlordOutlook[1] = c.landlordControl;
+        ai.afterFarmerOutlook[1] = c.afterControl;
+        ai.beforeFarmerOutlook[1] = c.beforeControl;
+        ai.beforeFarmerOutlook[0] = c.beforeByte0;
+        clearPlayBuffer(e);
+        EXPECT_EQ(afterFarmerBombNow(e), c.bombs) << c.name;
+        const std::vector<uint8_t> bomb = {9, 9, 9, 9};
+        if (c.bombs) EXPECT_EQ(std::vector<uint8_t>(e.playBuffer, e.playBuffer + playKeyCount(e)), bomb) << c.name;
+    }
+}
+
 }  // namespace

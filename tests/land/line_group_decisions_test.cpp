@@ -17,6 +17,7 @@
 
 #include "BareLuaTest.h"
 #include "BombDecisions.h"
+#include "FollowRoutines.h"
 
 #include <algorithm>
 #include <array>
@@ -143,9 +144,6 @@ TEST_F(LineGroupDecisions, PositionsAnswerInBothRevisions) {
         {"a pair line cut from the first line that beats",
          {"0515061607170818" "0A1A0B1B0C1C0D1D", "2939" "0E1E2F", "2303132434" "2B3C5F6F"}, 0, 0,
          "253526362737", 1, "061607170818"},
-        // A 6-pair line answers three pairs with its top three pairs.
-        {"three pairs from the top of a six-pair line",
-         {"03051506160717081809190A1A", "0E1E2F", "0B1B2C3D5F"}, 0, 0, "233324342535", 1, "081809190A1A"},
         // A farmer cuts a 5-pair line to three pairs from its top - 2, else
         // its top - 1, else its top: the first that beats.
         {"a farmer cuts a five-pair line from its top - 2",
@@ -293,6 +291,41 @@ TEST_F(LoadedWorkArea, AfterFarmerBombWithOneBombBetweenTheFarmers) {
         EXPECT_EQ(afterFarmerBombNow(e), c.bombs) << c.name;
         const std::vector<uint8_t> bomb = {9, 9, 9, 9};
         if (c.bombs) EXPECT_EQ(std::vector<uint8_t>(e.playBuffer, e.playBuffer + playKeyCount(e)), bomb) << c.name;
+    }
+}
+
+// The landlord's answer to three pairs from its plan alone (both farmers'
+// control bytes 0, so it passes rather than reach into its inventory): a
+// 6-pair line gives its top three pairs, 4-pair lines are cut from the first
+// line that beats.
+TEST_F(LoadedWorkArea, LandlordAnswersThreePairsFromItsPlan) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<HandGroup, uint8_t>> lines;
+        uint8_t key;
+        std::vector<uint8_t> expected;
+    };
+    const Case cases[] = {
+        {"the top three pairs of a six-pair line", {{hr::kPairLine6, 10}}, 5, {10, 10, 9, 9, 8, 8}},
+        {"a six-pair line whose top does not beat", {{hr::kPairLine6, 8}}, 8, {}},
+        {"the first four-pair line that beats, from its top - 1", {{hr::kPairLine4, 9}, {hr::kPairLine4, 14}}, 7,
+         {8, 8, 7, 7, 6, 6}},
+        {"the first four-pair line that beats, from its top", {{hr::kPairLine4, 8}, {hr::kPairLine4, 13}}, 7,
+         {8, 8, 7, 7, 6, 6}},
+    };
+    for (const Case& c : cases) {
+        HandRecord& l = *e.landlordRec[1];
+        l.clear();
+        l.append(hr::kSingles, 3);
+        for (const auto& line : c.lines) l.append(line.first, line.second);
+        AIObject& ai = e.ai();
+        ai.lastPlayKey = c.key;
+        ai.lastPlayInfo[0] = 6;
+        ai.lastMoverSeat = 1;
+        ai.landlordOutlook[1] = ai.afterFarmerOutlook[1] = ai.beforeFarmerOutlook[1] = 0;
+        clearPlayBuffer(e);
+        landlordFollowPairLine(e);
+        EXPECT_EQ(std::vector<uint8_t>(e.playBuffer, e.playBuffer + playKeyCount(e)), c.expected) << c.name;
     }
 }
 

@@ -325,11 +325,12 @@ def main():
         print("clean run %.1fs, timeout %.0fs, %d mutants over %d files" % (seconds, timeout, len(muts), len(files)),
               flush=True)
 
-        # Each worker takes whole files, so one copy holds one changed file at a time.
+        # Workers take runs of up to 16 mutants of one file, so one copy holds
+        # one changed file at a time while every worker can share a long file.
         by_file = {}
         for m in muts:
             by_file.setdefault(m["file"], []).append(m)
-        queue = list(by_file.values())  # in the order the files were named
+        queue = [batch[i:i + 16] for batch in by_file.values() for i in range(0, len(batch), 16)]
 
         def work(worker):
             while not stop.is_set():

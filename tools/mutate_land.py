@@ -259,7 +259,8 @@ def main():
     ap.add_argument("--per-file", type=int, help="draw at most N mutants from each file")
     ap.add_argument("--rerun", help="run again the survivors listed in an earlier --report")
     ap.add_argument("--seed", type=int, default=1)
-    ap.add_argument("--timeout", type=float, default=0, help="seconds per test run (default: 20 x the clean run, at least 60)")
+    ap.add_argument("--timeout", type=float, default=0,
+                    help="seconds per test run (default: 20 x the clean run, at least 60)")
     ap.add_argument("--list", action="store_true")
     ap.add_argument("--report")
     args = ap.parse_args()
@@ -376,8 +377,8 @@ def main():
 
     count = lambda s: sum(1 for r in results if r["status"].startswith(s))
     survivors = sorted((r for r in results if r["status"] == "survived"), key=lambda r: (r["file"], r["line"]))
-    lines = ["%s:%d [%s]\n    was: %s\n    now: %s" % (r["file"], r["line"], r["op"], r["old"].strip(), r["new"].strip())
-             for r in survivors]
+    lines = ["%s:%d [%s]\n    was: %s\n    now: %s" % (r["file"], r["line"], r["op"], r["old"].strip(),
+                                                     r["new"].strip()) for r in survivors]
     summary = "%d mutants run: %d killed, %d survived, %d stillborn" % (len(results), count("killed"),
                                                                        len(survivors), count("stillborn"))
     print("\nsurvivors:\n" + "\n".join(lines) + "\n" + summary)

@@ -295,24 +295,30 @@ TEST_F(LoadedWorkArea, AfterFarmerBombWithOneBombBetweenTheFarmers) {
     }
 }
 
-// The landlord's answer to three pairs from its plan alone (both farmers'
-// control bytes 0, so it passes rather than reach into its inventory): a
-// 6-pair line gives its top three pairs, 4-pair lines are cut from the first
-// line that beats.
-TEST_F(LoadedWorkArea, LandlordAnswersThreePairsFromItsPlan) {
+// The landlord's answer to a pair line from its plan alone (both farmers'
+// control bytes 0, so it passes rather than reach into its inventory): a line
+// of as many pairs, for three pairs also a 6-pair line's top three pairs, else
+// the first longer line that beats, cut from its top - 1, else its top.
+TEST_F(LoadedWorkArea, LandlordAnswersPairLinesFromItsPlan) {
     struct Case {
         const char* name;
         std::vector<std::pair<HandGroup, uint8_t>> lines;
-        uint8_t key;
+        uint8_t pairs, key;
         std::vector<uint8_t> expected;
     };
     const Case cases[] = {
-        {"the top three pairs of a six-pair line", {{hr::kPairLine6, 10}}, 5, {10, 10, 9, 9, 8, 8}},
-        {"a six-pair line whose top does not beat", {{hr::kPairLine6, 8}}, 8, {}},
-        {"the first four-pair line that beats, from its top - 1", {{hr::kPairLine4, 9}, {hr::kPairLine4, 14}}, 7,
+        {"a three-pair line above the play", {{hr::kPairLine3, 9}}, 3, 5, {9, 9, 8, 8, 7, 7}},
+        {"a four-pair line above the play", {{hr::kPairLine4, 10}}, 4, 6, {10, 10, 9, 9, 8, 8, 7, 7}},
+        {"the top three pairs of a six-pair line", {{hr::kPairLine6, 10}}, 3, 5, {10, 10, 9, 9, 8, 8}},
+        {"a six-pair line whose top does not beat", {{hr::kPairLine6, 8}}, 3, 8, {}},
+        {"the first four-pair line that beats, from its top - 1", {{hr::kPairLine4, 9}, {hr::kPairLine4, 14}}, 3,
+         7, {8, 8, 7, 7, 6, 6}},
+        {"the first four-pair line that beats, from its top", {{hr::kPairLine4, 8}, {hr::kPairLine4, 13}}, 3, 7,
          {8, 8, 7, 7, 6, 6}},
-        {"the first four-pair line that beats, from its top", {{hr::kPairLine4, 8}, {hr::kPairLine4, 13}}, 7,
-         {8, 8, 7, 7, 6, 6}},
+        {"a five-pair line cut to four from its top - 1", {{hr::kPairLine5, 11}}, 4, 6,
+         {10, 10, 9, 9, 8, 8, 7, 7}},
+        {"a six-pair line cut to five from its top - 1", {{hr::kPairLine6, 12}}, 5, 6,
+         {11, 11, 10, 10, 9, 9, 8, 8, 7, 7}},
     };
     for (const Case& c : cases) {
         HandRecord& l = *e.landlordRec[1];
@@ -321,7 +327,7 @@ TEST_F(LoadedWorkArea, LandlordAnswersThreePairsFromItsPlan) {
         for (const auto& line : c.lines) l.append(line.first, line.second);
         AIObject& ai = e.ai();
         ai.lastPlayKey = c.key;
-        ai.lastPlayInfo[0] = 6;
+        ai.lastPlayInfo[0] = static_cast<uint8_t>(2 * c.pairs);
         ai.lastMoverSeat = 1;
         ai.landlordOutlook[1] = ai.afterFarmerOutlook[1] = ai.beforeFarmerOutlook[1] = 0;
         clearPlayBuffer(e);

@@ -94,6 +94,12 @@ TEST_F(BombDecisionTable, LandlordWithTwoBombs) {
              d[0] = 4, d[1] = 1, d[2] = 1;
          },
          false},
+        {"duel totals: top plays, not low marks, are taken from the exchanges",
+         [](RolePosition& p) {
+             uint8_t* d = p.e.ai().landlordDuelTable;
+             d[0] = 3, d[1] = 1, d[2] = 0;
+         },
+         true},
         {"duel totals: low marks at the bombs",
          [](RolePosition& p) {
              uint8_t* d = p.e.ai().landlordDuelTable;
@@ -144,6 +150,35 @@ TEST_F(BombDecisionTable, LandlordWithTwoBombs) {
              p.hand(kBeforeFarmer, 3, {10});
          },
          false},
+        {"before-farmer without plays", [](RolePosition& p) {
+             p.e.ai().landlordOutlook[2] = 0x40;
+             p.hand(kBeforeFarmer, 0);
+         }, false},
+        {"after-farmer without plays, the before-farmer's play", [](RolePosition& p) {
+             p.e.ai().lastMoverSeat = 2;
+             p.e.ai().landlordOutlook[2] = 0x40;
+             p.hand(kBeforeFarmer, 4, {10});
+             p.hand(kAfterFarmer, 0);
+         }, false},
+        // The after-farmer can feed its partner (its pair 6 below the partner's 9).
+        {"outlook byte 2: the after-farmer at its bombs + 1 and able to feed its partner",
+         [](RolePosition& p) {
+             p.e.ai().landlordOutlook[2] = 0x40;
+             p.hand(kAfterFarmer, 0, {9});
+             p.plan(kAfterFarmer).append(hr::kPairs, 6);
+             p.plan(kBeforeFarmer).append(hr::kPairs, 9);
+         },
+         false},
+        {"before-farmer's play at its bombs + 2: feeding is the after-farmer's test, the last test bombs",
+         [](RolePosition& p) {
+             p.e.ai().lastMoverSeat = 2;
+             p.e.ai().landlordOutlook[2] = 0x40;
+             p.hand(kBeforeFarmer, 2, {10});
+             p.plan(kBeforeFarmer).append(hr::kPairs, 9);
+             p.hand(kAfterFarmer, 0, {11});
+             p.plan(kAfterFarmer).append(hr::kPairs, 6);
+         },
+         true},
         {"before-farmer's play: the last test asks bombs + 1",
          [](RolePosition& p) {
              p.e.ai().lastMoverSeat = 2;
@@ -260,6 +295,12 @@ TEST_F(BombDecisionTable, AfterFarmerBombNowWithOnePlay) {
         {"no play left", [](RolePosition& p) { p.hand(kAfterFarmer, 0, {9}), p.hand(kLandlord, 3, {10}); }, true},
         {"the rocket is on top", [](RolePosition& p) { p.hand(kAfterFarmer, 1, {}, true), p.hand(kLandlord, 3, {10}); },
          true},
+        {"above the landlord's first inventory bomb, its partner's play", [](RolePosition& p) {
+             p.hand(kLandlord, 3, {10});
+             p.recs(kLandlord)[0]->clear();
+             p.recs(kLandlord)[0]->append(hr::kBombs, 7);
+             p.e.ai().lastMoverSeat = 1;
+         }, true},
         {"topped, its partner's play",
          [](RolePosition& p) { p.hand(kLandlord, 3, {10}), p.e.ai().lastMoverSeat = 1; }, false},
         {"topped by the landlord's rocket, its partner's play",

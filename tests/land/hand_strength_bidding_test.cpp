@@ -450,6 +450,8 @@ TEST(BidDecisions, BidThresholds) {
         {"22 from the 17 cards: 3 against any others", "sb 2 A KK 3456789TJQ 3", "3 4 5", strong27, 0, 3},
         {"21: level 3, weaker than the others, rule 0", "sb 2 A K 3456789TJQ 34", "3 4 5", strong27, 0, 2},
         {"18: level 3, stronger than both", "sb AA 3 5 7 9 J 3 5 7 9 J 4 6 8", "3 4 5", kWeak17, 0, 3},
+        {"18: level 3 from the 17 cards, however many plays the 20 need", "sb AA 33 4 55 77 8 99 JJ Q", "Q K 3",
+         kWeak17, 0, 3},
         {"17: the 20 cards decide, level 1", "sb A KK 3 5 7 9 J 3 5 7 9 J 4 6", "3 4 5", kWeak17, 0, 1},
         {"17: the same level under rule 1 is 2", "sb A KK 3 5 7 9 J 3 5 7 9 J 4 6", "3 4 5", kWeak17, 1, 2},
         {"17: a bottom that lifts the 20 cards to level 4", "sb A KK 3 5 7 9 J 3 5 7 9 J 4 6", "2 2 A", kWeak17, 0,

@@ -34,6 +34,14 @@ TEST_F(RuleEngineLua, ResultsOfEveryFunction) {
         std::string call;
         const char* expected;
     };
+    // Pairs 3 to 10, two 2s and both jokers: 7 + 15 + 2.
+    const std::string landlord24 =
+        "{0x0300,0x0301,0x0400,0x0401,0x0500,0x0501,0x0600,0x0601,0x0700,0x0701,0x0800,0x0801,0x0900,0x0901,"
+        "0x0A00,0x0A01,0x0F00,0x0F01,3845,3846}";
+    // Four Ks, four As and two 2s: 9 + 10 + 7.
+    const std::string farmer26 =
+        "{0x0D00,0x0D01,0x0D02,0x0D03,0x0E00,0x0E01,0x0E02,0x0E03,0x0F02,0x0F03,0x0B00,0x0B01,0x0B02,0x0C00,"
+        "0x0C01,0x0C02,0x0902}";
     const std::string hand20 = std::string("{0x0300,0x0301,0x0400,0x0500,0x0600,0x0700,0x0800,0x0900,0x0A00,") +
                                "0x0B00,0x0C00,0x0D00,0x0E00,0x0E01,0x0F00,0x0F01,0x0F02,0x0F03,3845,3846}";
     const Case cases[] = {
@@ -54,6 +62,11 @@ TEST_F(RuleEngineLua, ResultsOfEveryFunction) {
         {"return landAIJiaBang({}, " + hand20 + ", {})", "false"},
         // Missing entries are card 0, counted nowhere: equal empty hands, so the farmer doubles.
         {"return landAIGengBang({}, {}, {})", "true"},
+        // A landlord of strength 24 with three plays counter-doubles only when
+        // stronger than both farmers: the strong farmer, first or second, stops it.
+        {"return landAIFan(" + landlord24 + ", {}, " + farmer26 + ")", "false"},
+        {"return landAIFan(" + landlord24 + ", " + farmer26 + ", {})", "false"},
+        {"return landAIFan(" + landlord24 + ", {}, {})", "true"},
     };
     for (const Case& c : cases) EXPECT_EQ(run(c.call), c.expected) << c.call;
 }
@@ -64,6 +77,15 @@ TEST_F(RuleEngineLua, CardNumbersInAndOut) {
     const AIObject& ai = scriptRuleEngine().ai();
     const uint8_t expected[5] = {0x3E, 0x5F, 0x4E, 0x4F, 0x3E};
     EXPECT_TRUE(std::equal(expected, expected + 5, ai.exchangeMyCards));
+
+    // The lowest single (the 3) goes for the plan's triple rank, found first in
+    // the previous seat's table (the third argument, read with the fourth as its count).
+    run("landAIExchangeCard({0x0300, 0x0900, 0x0901, 0x0902}, 4, {0x0903, 0x0500}, 2, {0x0600}, 1)");
+    const uint8_t mine[4] = {0x39, 0x09, 0x19, 0x29};
+    const uint8_t prev[2] = {0x03, 0x05};
+    EXPECT_TRUE(std::equal(mine, mine + 4, ai.exchangeMyCards));
+    EXPECT_TRUE(std::equal(prev, prev + 2, ai.exchangePrevCards));
+    EXPECT_EQ(ai.exchangeNextCards[0], 0x06);
 
     // The deal: 54 DeckBytes, each once, pushed as the plain byte numbers.
     const std::string deal = run(R"(
@@ -161,6 +183,10 @@ TEST_F(RuleEngineLua, OutCardLeadsFollowsAndChecksItsSeats) {
          "error in function 'landAIOutCard'.\n     argument #9 is 'number'; 'seat number 0, 1 or 2' expected.\n"},
         {"landAIOutCard({}, 21, {}, 1, {}, 1, {}, 0, 0, 0, 0, 111)",
          "error in function 'landAIOutCard'.\n     argument #2 is 'number'; 'number of at most 20' expected.\n"},
+        {"landAIOutCard({}, 1, {}, 1, {}, 1, {}, 21, 0, 0, 0, 111)",
+         "error in function 'landAIOutCard'.\n     argument #8 is 'number'; 'number of at most 20' expected.\n"},
+        {"landAIOutCard('x', 1, {}, 1, {}, 1, {}, 0, 0, 0, 0, 111)",
+         "error in function 'landAIOutCard'.\n     argument #1 is 'string'; 'table' expected.\n"},
         {"landAIOutCard({}, 1, {}, 1, {}, 1, {}, 0, 0, 0, 0)",
          "error in function 'landAIOutCard'.\n     argument #12 is '[no object]'; 'number' expected.\n"},
     };

@@ -30,6 +30,7 @@ TEST(AuctionTracker, BidsPassesAndTheLandlord) {
         {{{0, 0}, {1, 0}, {2, 0}}, 0, 1},   // all passed: the seat after the third bidder, bid 1
         {{{2, 2}, {0, 2}, {1, 1}}, 1, 1},   // this seat's 2 does not outbid; the next seat's 1 is taken
         {{{1, 2}, {2, 1}, {0, 0}}, 1, 2},   // the previous seat's 1 is a pass
+        {{{2, 1}, {1, 0}, {0, 0}}, 2, 1},   // the next seat's pass is a pass, not a bid
     };
     for (const Case& c : cases) {
         RuleEngineState e;

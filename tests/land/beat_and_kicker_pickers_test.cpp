@@ -102,6 +102,10 @@ TEST_F(BeatPickers, EachScansItsGroupWithinItsBounds) {
              p.recs(kLandlord)[3]->append(kBombs, 13);
              return landlordPairFromBomb(p.e, 0);
          }, {13, 13}},
+        {"landlord's pair from a bomb of Q at the lower bound Q", 5, [](RolePosition& p) {
+             p.recs(kLandlord)[3]->append(kBombs, 12);
+             return landlordPairFromBomb(p.e, 12);
+         }, {}},
         {"landlord's pair from a bomb: the lower bound", 5, [](RolePosition& p) {
              p.recs(kLandlord)[3]->append(kBombs, 13);
              return landlordPairFromBomb(p.e, 14);

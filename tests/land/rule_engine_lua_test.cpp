@@ -42,6 +42,14 @@ TEST_F(RuleEngineLua, ResultsOfEveryFunction) {
     const std::string farmer26 =
         "{0x0D00,0x0D01,0x0D02,0x0D03,0x0E00,0x0E01,0x0E02,0x0E03,0x0F02,0x0F03,0x0B00,0x0B01,0x0B02,0x0C00,"
         "0x0C01,0x0C02,0x0902}";
+    // Both jokers and two As (18), the rest low cards without a bomb.
+    const std::string level3 =
+        "{3845,3846,0x0E00,0x0E01,0x0300,0x0400,0x0500,0x0600,0x0700,0x0800,0x0900,0x0A00,0x0B00,0x0301,0x0401,"
+        "0x0501,0x0601}";
+    // Bombs of 2s, Ks and Qs.
+    const std::string strong =
+        "{0x0F00,0x0F01,0x0F02,0x0F03,0x0D00,0x0D01,0x0D02,0x0D03,0x0C00,0x0C01,0x0C02,0x0C03,0x0702,0x0802,0x0902,"
+        "0x0A02,0x0B02}";
     const std::string hand20 = std::string("{0x0300,0x0301,0x0400,0x0500,0x0600,0x0700,0x0800,0x0900,0x0A00,") +
                                "0x0B00,0x0C00,0x0D00,0x0E00,0x0E01,0x0F00,0x0F01,0x0F02,0x0F03,3845,3846}";
     const Case cases[] = {
@@ -58,6 +66,9 @@ TEST_F(RuleEngineLua, ResultsOfEveryFunction) {
         {"return landAISuanPassTime({0x0300, 3845, 3846}, 3, {0x0E02}, 1)", "0"},
         {"return landAIExchangeCard({0x0300}, 1, {}, 0, {}, 0)", "nil"},
         {"return landAIJiaoPai(" + std::string(kHand17) + ", {0x0300,0x0400,0x0500}, {}, {}, 0)", "3"},
+        // A level-3 hand weaker than both others bids 3 only under the top-bid rule 2.
+        {"return landAIJiaoPai(" + level3 + ", {}, " + strong + ", " + strong + ", 2)", "3"},
+        {"return landAIJiaoPai(" + level3 + ", {}, " + strong + ", " + strong + ", 0)", "2"},
         {"return landAIFan(" + hand20 + ", {}, {})", "true"},
         {"return landAIJiaBang({}, " + hand20 + ", {})", "false"},
         // Missing entries are card 0, counted nowhere: equal empty hands, so the farmer doubles.

@@ -83,4 +83,35 @@ TEST_F(FollowSingleTable, AfterFarmerBreaksHighOnThePartnersCardByte) {
     }
 }
 
+// The landlord in control (outlook byte 1 at 0x80) with two plays, the single
+// 6 and a pair of As, holding the top single A; no farmer watch is set and the
+// after-farmer's 5 is on the table.
+void landlordInControlWithTopSingle(RolePosition& p) {
+    p.hand(kLandlord, 0);
+    p.plan(kLandlord).append(hr::kSingles, 6);
+    p.plan(kLandlord).append(hr::kPairs, 14);
+    p.hand(kAfterFarmer, 3);
+    p.hand(kBeforeFarmer, 3);
+    AIObject& ai = p.e.ai();
+    ai.landlordOutlook[1] = 0x80;
+    ai.landlordHoldsTopSingle = 14;
+    ai.lastMoverSeat = 1;
+    ai.lastPlayKey = 5;
+}
+
+TEST_F(FollowSingleTable, LandlordInControlKeepsItsTopSingle) {
+    const Row rows[] = {
+        {"no farmer holds a top single: the plan's single beats", [](RolePosition&) {}, {6}},
+        {"a farmer holds a top single: the landlord's top single",
+         [](RolePosition& p) { p.e.ai().beforeLandlordTopSingle = 13; }, {14}},
+    };
+    for (const Row& row : rows) {
+        reset();
+        landlordInControlWithTopSingle(*this);
+        row.setup(*this);
+        landlordFollowSingleInControl(e);
+        EXPECT_EQ(written(), row.keys) << row.rule;
+    }
+}
+
 }  // namespace

@@ -828,3 +828,394 @@ TEST_F(LeadComboPickers, LeadPairLine3Open) {
 }
 
 }  // namespace
+
+// --- triples with a kicker ---------------------------------------------------
+
+namespace triplesTable {
+
+void plan(RolePosition& p, int role, std::initializer_list<uint8_t> t, std::initializer_list<uint8_t> s,
+          std::initializer_list<uint8_t> pr) {
+    triples(p, role, t);
+    singles(p, role, s);
+    pairs(p, role, pr);
+}
+
+}  // namespace triplesTable
+
+TEST_F(LeadComboPickers, ChooseTripleKicker) {
+    using triplesTable::plan;
+    // Led through leadSmallestTriple: the lowest triple, then its kicker.
+    const PickRow rows[] = {
+        {"two triples, 2 plays, a single and a pair, no safe single: the single", kAfterFarmer, 0,
+         [](RolePosition& p) { plan(p, kAfterFarmer, {5, 12}, {3}, {6}); }, ks({5, 5, 5, 3})},
+        {"... a safe single, no top plays in triples: the pair", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kAfterFarmer, {5, 12}, {3}, {6});
+             p.e.ai().afterFarmerSafeSingles[0] = 1;
+         },
+         ks({5, 5, 5, 6, 6})},
+        {"... a safe single and a top play in triples: one card of the pair", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kAfterFarmer, {5, 12}, {3}, {6});
+             p.e.ai().afterFarmerSafeSingles[0] = 1;
+             topPlays(p, kAfterFarmer, kDuelTriples, 1);
+         },
+         ks({5, 5, 5, 6})},
+        {"two triples, 2 plays, one single and a safe single: no kicker", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kAfterFarmer, {5, 12}, {3}, {});
+             p.e.ai().afterFarmerSafeSingles[0] = 1;
+         },
+         ks({5, 5, 5})},
+        {"two triples, 2 plays, one single, no safe single: the single", kAfterFarmer, 0,
+         [](RolePosition& p) { plan(p, kAfterFarmer, {5, 12}, {3}, {}); }, ks({5, 5, 5, 3})},
+        {"two triples, 2 plays, only a pair: one card of it", kAfterFarmer, 0,
+         [](RolePosition& p) { plan(p, kAfterFarmer, {5, 12}, {}, {6}); }, ks({5, 5, 5, 6})},
+        {"a single kicker reserved: the lowest single", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kAfterFarmer, {9}, {4, 7}, {3});
+             p.e.ai().afterFarmerSingleKickers = 1;
+             p.e.ai().afterFarmerPairKickers = 1;
+         },
+         ks({9, 9, 9, 4})},
+        {"landlord: fewer single kickers than pair kickers: the pair", kLandlord, 0,
+         [](RolePosition& p) {
+             plan(p, kLandlord, {9}, {3, 4}, {6, 7});
+             p.e.ai().landlordSingleKickers = 1;
+             p.e.ai().landlordPairKickers = 2;
+         },
+         ks({9, 9, 9, 6, 6})},
+        {"landlord: as many single kickers as pair kickers: the single", kLandlord, 0,
+         [](RolePosition& p) {
+             plan(p, kLandlord, {9}, {3, 4}, {6, 7});
+             p.e.ai().landlordSingleKickers = 1;
+             p.e.ai().landlordPairKickers = 1;
+         },
+         ks({9, 9, 9, 3})},
+        {"a pair kicker reserved: the lowest pair", kBeforeFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kBeforeFarmer, {9}, {3}, {6, 7});
+             p.e.ai().beforeFarmerPairKickers = 1;
+         },
+         ks({9, 9, 9, 6, 6})},
+        {"none reserved, nothing beside: no kicker", kAfterFarmer, 0,
+         [](RolePosition& p) { plan(p, kAfterFarmer, {9}, {}, {}); }, ks({9, 9, 9})},
+        {"none reserved, only a pair: the pair", kAfterFarmer, 0,
+         [](RolePosition& p) { plan(p, kAfterFarmer, {9}, {}, {13}); }, ks({9, 9, 9, 13, 13})},
+        {"none reserved, only a single: the single", kAfterFarmer, 0,
+         [](RolePosition& p) { plan(p, kAfterFarmer, {9}, {13}, {}); }, ks({9, 9, 9, 13})},
+        {"none reserved, 2 singles: the lowest single", kAfterFarmer, 0,
+         [](RolePosition& p) { plan(p, kAfterFarmer, {9}, {5, 13}, {3}); }, ks({9, 9, 9, 5})},
+        {"none reserved, a single and a pair not above it: the pair", kAfterFarmer, 0,
+         [](RolePosition& p) { plan(p, kAfterFarmer, {9}, {5}, {5}); }, ks({9, 9, 9, 5, 5})},
+        {"none reserved, a single below the pair: the single", kAfterFarmer, 0,
+         [](RolePosition& p) { plan(p, kAfterFarmer, {9}, {5}, {6}); }, ks({9, 9, 9, 5})},
+        {"none reserved, pairs only: the lowest pair", kAfterFarmer, 0,
+         [](RolePosition& p) { plan(p, kAfterFarmer, {9}, {}, {6, 7}); }, ks({9, 9, 9, 6, 6})},
+    };
+    runPickRows(*this, rows, [](RuleEngineState& e, int role, int) { return leadSmallestTriple(e, role); });
+}
+
+TEST_F(LeadComboPickers, LeadTripleOpenLandlordAndAfterFarmer) {
+    using triplesTable::plan;
+    const PickRow rows[] = {
+        {"no triple", kLandlord, 1, [](RolePosition& p) { singles(p, kLandlord, {3}); }, {}},
+        {"landlord forced: the smallest triple", kLandlord, 1,
+         [](RolePosition& p) { plan(p, kLandlord, {14}, {}, {}); }, ks({14, 14, 14})},
+        {"landlord: the top triple, lowest below K", kLandlord, 0,
+         [](RolePosition& p) {
+             plan(p, kLandlord, {12}, {}, {});
+             p.e.ai().landlordHoldsTopTriple = 12;
+         },
+         ks({12, 12, 12})},
+        {"landlord: the top triple, lowest K: nothing", kLandlord, 0,
+         [](RolePosition& p) {
+             plan(p, kLandlord, {13}, {}, {});
+             p.e.ai().landlordHoldsTopTriple = 13;
+         },
+         {}},
+        {"landlord: a lowest triple of 4", kLandlord, 0, [](RolePosition& p) { plan(p, kLandlord, {4}, {}, {}); },
+         ks({4, 4, 4})},
+        {"landlord: a lowest triple of 5 without the top: nothing", kLandlord, 0,
+         [](RolePosition& p) { plan(p, kLandlord, {5}, {}, {}); }, {}},
+        {"after-farmer forced: the smallest triple", kAfterFarmer, 1,
+         [](RolePosition& p) { plan(p, kAfterFarmer, {13}, {}, {}); }, ks({13, 13, 13})},
+        {"after-farmer: the partner's higher top triple, the partner without singles", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kAfterFarmer, {9}, {3}, {});
+             p.e.ai().landlordTopSingle = 14;
+             p.e.ai().beforeFarmerOutlook[1] = 0x40;
+             p.e.ai().beforeLandlordTopTriple = 12;
+         },
+         ks({9, 9, 9})},
+        {"after-farmer: the partner's higher top triple, both with singles", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kAfterFarmer, {9}, {3}, {});
+             singles(p, kBeforeFarmer, {4});
+             p.e.ai().landlordTopSingle = 14;
+             p.e.ai().beforeFarmerOutlook[1] = 0x40;
+             p.e.ai().beforeLandlordTopTriple = 12;
+         },
+         ks({9, 9, 9, 3})},
+        {"after-farmer: the partner's top triple not above its own: on to the later rules", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kAfterFarmer, {9}, {3}, {});
+             p.e.ai().landlordTopSingle = 14;
+             p.e.ai().beforeFarmerOutlook[1] = 0x40;
+             p.e.ai().beforeLandlordTopTriple = 9;
+         },
+         {}},
+        {"after-farmer: the partner's outlook open: on to the later rules", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kAfterFarmer, {9}, {3}, {});
+             p.e.ai().landlordTopSingle = 14;
+             p.e.ai().beforeLandlordTopTriple = 12;
+         },
+         {}},
+        {"after-farmer: its top triple, lowest Q", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kAfterFarmer, {12}, {}, {});
+             p.e.ai().afterLandlordTopTriple = 12;
+         },
+         ks({12, 12, 12})},
+        {"after-farmer: its top triple, lowest K: nothing", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kAfterFarmer, {13}, {}, {});
+             p.e.ai().afterLandlordTopTriple = 13;
+         },
+         {}},
+        {"after-farmer: its top single, the landlord without the rocket: nothing", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kAfterFarmer, {4}, {}, {});
+             p.e.ai().afterLandlordTopSingle = 14;
+         },
+         {}},
+        {"after-farmer: the landlord's outlook set, no rocket: nothing", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kAfterFarmer, {4}, {}, {});
+             p.e.ai().landlordOutlook[1] = 0x40;
+         },
+         {}},
+        {"after-farmer: its top single, the landlord with the rocket: a low triple leads", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kAfterFarmer, {4}, {}, {});
+             p.e.ai().afterLandlordTopSingle = 14;
+             p.plan(kLandlord).append(hr::kRocket, kEngineSmallJoker);
+         },
+         ks({4, 4, 4})},
+        {"after-farmer: a lowest triple of 4", kAfterFarmer, 0,
+         [](RolePosition& p) { plan(p, kAfterFarmer, {4}, {}, {}); }, ks({4, 4, 4})},
+        {"after-farmer: a lowest triple of 5: nothing", kAfterFarmer, 0,
+         [](RolePosition& p) { plan(p, kAfterFarmer, {5}, {}, {}); }, {}},
+    };
+    runPickRows(*this, rows, leadTripleOpen);
+
+    // The partner holds a single and the after-farmer none: the triple stays
+    // written, but the picker reports nothing.
+    reset();
+    plan(*this, kAfterFarmer, {9}, {}, {6});
+    singles(*this, kBeforeFarmer, {4});
+    e.ai().landlordTopSingle = 14;
+    e.ai().beforeFarmerOutlook[1] = 0x40;
+    e.ai().beforeLandlordTopTriple = 12;
+    EXPECT_FALSE(leadTripleOpen(e, kAfterFarmer, 0));
+    EXPECT_EQ(written(), ks({9, 9, 9}));
+}
+
+TEST_F(LeadComboPickers, LeadTripleOpenBeforeFarmer) {
+    using triplesTable::plan;
+    const PickRow rows[] = {
+        {"forced, the landlord open: the lowest triple with its kicker", kBeforeFarmer, 1,
+         [](RolePosition& p) {
+             plan(p, kBeforeFarmer, {9}, {3}, {});
+             triples(p, kLandlord, {12});
+         },
+         ks({9, 9, 9, 3})},
+        {"forced, the landlord near control without triples: the smallest triple", kBeforeFarmer, 1,
+         [](RolePosition& p) {
+             plan(p, kBeforeFarmer, {9}, {3}, {});
+             p.e.ai().landlordOutlook[1] = 0x40;
+         },
+         ks({9, 9, 9, 3})},
+        {"forced, triples exchanges, the lowest triple reaches the landlord's top", kBeforeFarmer, 1,
+         [](RolePosition& p) {
+             plan(p, kBeforeFarmer, {10}, {3}, {});
+             triples(p, kLandlord, {10});
+             p.e.ai().landlordOutlook[1] = 0x40;
+             exchanges(p, kLandlord, kDuelTriples, 1);
+         },
+         ks({10, 10, 10, 3})},
+        {"forced, triples exchanges, the second triple reaches it", kBeforeFarmer, 1,
+         [](RolePosition& p) {
+             plan(p, kBeforeFarmer, {5, 12}, {3}, {});
+             triples(p, kLandlord, {10});
+             p.e.ai().landlordOutlook[1] = 0x40;
+             exchanges(p, kLandlord, kDuelTriples, 1);
+         },
+         ks({12, 12, 12, 3})},
+        {"forced, the landlord's 2-triple line top counts as its top triple", kBeforeFarmer, 1,
+         [](RolePosition& p) {
+             plan(p, kBeforeFarmer, {10}, {3}, {});
+             triples(p, kLandlord, {5});
+             p.plan(kLandlord).append(hr::kTripleLine2, 12);
+             p.e.ai().landlordOutlook[1] = 0x40;
+             exchanges(p, kLandlord, kDuelTriples, 1);
+         },
+         {}},
+        {"forced, the landlord reserves no single kicker, it does: triple and single", kBeforeFarmer, 1,
+         [](RolePosition& p) {
+             plan(p, kBeforeFarmer, {9}, {3}, {6});
+             triples(p, kLandlord, {12});
+             p.e.ai().landlordOutlook[1] = 0x40;
+             p.e.ai().beforeFarmerSingleKickers = 1;
+             p.e.ai().beforeFarmerPairKickers = 1;
+         },
+         ks({9, 9, 9, 3})},
+        {"forced, the landlord reserves no pair kicker, it does: triple and pair", kBeforeFarmer, 1,
+         [](RolePosition& p) {
+             plan(p, kBeforeFarmer, {9}, {3}, {6});
+             triples(p, kLandlord, {12});
+             p.e.ai().landlordOutlook[1] = 0x40;
+             p.e.ai().landlordSingleKickers = 1;
+             p.e.ai().beforeFarmerSingleKickers = 1;
+             p.e.ai().beforeFarmerPairKickers = 1;
+         },
+         ks({9, 9, 9, 6, 6})},
+        {"forced, a single held and no kicker rule: nothing", kBeforeFarmer, 1,
+         [](RolePosition& p) {
+             plan(p, kBeforeFarmer, {9}, {3}, {});
+             triples(p, kLandlord, {12});
+             p.e.ai().landlordOutlook[1] = 0x40;
+         },
+         {}},
+        {"forced, neither single nor pair: two cards of the triple", kBeforeFarmer, 1,
+         [](RolePosition& p) {
+             plan(p, kBeforeFarmer, {9}, {}, {});
+             triples(p, kLandlord, {12});
+             p.e.ai().landlordOutlook[1] = 0x40;
+         },
+         ks({9, 9})},
+        {"careful, the landlord's top single, the partner's top triple above: with a single each", kBeforeFarmer,
+         0,
+         [](RolePosition& p) {
+             plan(p, kBeforeFarmer, {9}, {3}, {});
+             singles(p, kAfterFarmer, {4});
+             p.e.ai().landlordTopSingle = 14;
+             p.e.ai().afterLandlordTopTriple = 12;
+         },
+         ks({9, 9, 9, 3})},
+        {"careful, the landlord's top single, the partner without a single: alone", kBeforeFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kBeforeFarmer, {9}, {3}, {});
+             p.e.ai().landlordTopSingle = 14;
+             p.e.ai().afterLandlordTopTriple = 12;
+         },
+         ks({9, 9, 9})},
+        {"careful, the landlord's top single, the partner's top triple not above: nothing", kBeforeFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kBeforeFarmer, {9}, {3}, {});
+             p.e.ai().landlordTopSingle = 14;
+             p.e.ai().afterLandlordTopTriple = 9;
+         },
+         {}},
+        {"careful, two triples, one of them 2s: nothing", kBeforeFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kBeforeFarmer, {9, 15}, {}, {});
+             triples(p, kLandlord, {12});
+         },
+         {}},
+        {"careful, two triples, the landlord open: the smallest", kBeforeFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kBeforeFarmer, {9, 13}, {}, {});
+             triples(p, kLandlord, {12});
+         },
+         ks({9, 9, 9})},
+        {"careful, two triples, the landlord near control with triples exchanges: the smallest", kBeforeFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kBeforeFarmer, {9, 13}, {}, {});
+             triples(p, kLandlord, {12});
+             p.e.ai().landlordOutlook[1] = 0x40;
+             exchanges(p, kLandlord, kDuelTriples, 1);
+         },
+         ks({9, 9, 9})},
+        {"careful, two triples, its pair kicker where the landlord has none", kBeforeFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kBeforeFarmer, {9, 13}, {3}, {6});
+             triples(p, kLandlord, {12});
+             p.e.ai().landlordOutlook[1] = 0x40;
+             p.e.ai().beforeFarmerPairKickers = 1;
+         },
+         ks({9, 9, 9, 6, 6})},
+        {"careful, two triples, a single held: nothing", kBeforeFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kBeforeFarmer, {9, 13}, {3}, {});
+             triples(p, kLandlord, {12});
+             p.e.ai().landlordOutlook[1] = 0x40;
+         },
+         {}},
+        {"careful, two triples, nothing beside: two cards", kBeforeFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kBeforeFarmer, {9, 13}, {}, {});
+             triples(p, kLandlord, {12});
+             p.e.ai().landlordOutlook[1] = 0x40;
+         },
+         ks({9, 9})},
+        {"careful, one triple of 2s: nothing", kBeforeFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kBeforeFarmer, {15}, {}, {});
+             triples(p, kLandlord, {12});
+         },
+         {}},
+        {"careful, one triple, 2 plays", kBeforeFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kBeforeFarmer, {14}, {3, 13}, {});
+             triples(p, kLandlord, {12});
+             p.e.ai().landlordOutlook[1] = 0x40;
+         },
+         ks({14, 14, 14, 3})},
+        {"careful, one triple below 11, 5 plays, the landlord open", kBeforeFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kBeforeFarmer, {10}, {3, 4, 5, 6, 7}, {});
+             triples(p, kLandlord, {12});
+         },
+         ks({10, 10, 10, 3})},
+        {"careful, one triple of J, 5 plays, the landlord open: nothing", kBeforeFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kBeforeFarmer, {11}, {3, 4, 5, 6, 7}, {});
+             triples(p, kLandlord, {12});
+         },
+         {}},
+        {"careful, one triple, 3 plays, the landlord's lowest triple 2s", kBeforeFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kBeforeFarmer, {11}, {3, 4, 5}, {});
+             triples(p, kLandlord, {15});
+             p.e.ai().landlordOutlook[1] = 0x40;
+         },
+         ks({11, 11, 11, 3})},
+        {"careful, one triple, 3 plays, the landlord's lowest triple A: nothing", kBeforeFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kBeforeFarmer, {11}, {3, 4, 5}, {});
+             triples(p, kLandlord, {14});
+             p.e.ai().landlordOutlook[1] = 0x40;
+         },
+         {}},
+        {"careful, the landlord without triples: a triple of 2s refused", kBeforeFarmer, 0,
+         [](RolePosition& p) { plan(p, kBeforeFarmer, {15}, {}, {}); }, {}},
+        {"careful, the landlord without triples: the smallest", kBeforeFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kBeforeFarmer, {13}, {3}, {});
+             p.e.ai().landlordOutlook[1] = 0x40;
+         },
+         ks({13, 13, 13, 3})},
+        {"careful, the landlord near control with a 2-triple line: the forced sequence, no single-kicker test",
+         kBeforeFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kBeforeFarmer, {9, 13, 14}, {3}, {});
+             p.plan(kLandlord).append(hr::kTripleLine2, 12);
+             p.e.ai().landlordOutlook[1] = 0x40;
+             p.e.ai().beforeFarmerSingleKickers = 1;
+         },
+         {}},
+    };
+    runPickRows(*this, rows, leadTripleOpen);
+}

@@ -1219,3 +1219,284 @@ TEST_F(LeadComboPickers, LeadTripleOpenBeforeFarmer) {
     };
     runPickRows(*this, rows, leadTripleOpen);
 }
+
+TEST_F(LeadComboPickers, LeadTripleNear) {
+    using triplesTable::plan;
+    const PickRow rows[] = {
+        {"no triple", kLandlord, 1, [](RolePosition& p) { singles(p, kLandlord, {3}); }, {}},
+        {"landlord careful, triples exchanges without top plays: nothing", kLandlord, 0,
+         [](RolePosition& p) {
+             plan(p, kLandlord, {9}, {3}, {});
+             exchanges(p, kLandlord, kDuelTriples, 1);
+         },
+         {}},
+        {"before-farmer careful, the same: nothing", kBeforeFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kBeforeFarmer, {9}, {3}, {});
+             exchanges(p, kBeforeFarmer, kDuelTriples, 1);
+         },
+         {}},
+        {"landlord forced, the same: leads", kLandlord, 1,
+         [](RolePosition& p) {
+             plan(p, kLandlord, {9}, {3}, {});
+             exchanges(p, kLandlord, kDuelTriples, 1);
+         },
+         ks({9, 9, 9, 3})},
+        {"landlord careful, exchanges and a top play: leads", kLandlord, 0,
+         [](RolePosition& p) {
+             plan(p, kLandlord, {9}, {3}, {});
+             exchanges(p, kLandlord, kDuelTriples, 1);
+             topPlays(p, kLandlord, kDuelTriples, 1);
+         },
+         ks({9, 9, 9, 3})},
+        {"after-farmer, the same: the triple with its pair kicker where the landlord has no pairs", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kAfterFarmer, {9}, {3}, {6});
+             exchanges(p, kAfterFarmer, kDuelTriples, 1);
+             p.e.ai().afterFarmerPairKickers = 1;
+             p.recs(kLandlord)[2]->append(hr::kPairs, 12);
+         },
+         ks({9, 9, 9, 6, 6})},
+        {"after-farmer, the landlord's plan holds a pair: nothing", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kAfterFarmer, {9}, {3}, {6});
+             exchanges(p, kAfterFarmer, kDuelTriples, 1);
+             p.e.ai().afterFarmerPairKickers = 1;
+             pairs(p, kLandlord, {12});
+         },
+         {}},
+        {"after-farmer, the landlord's rec2 holds 2 pairs: nothing", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kAfterFarmer, {9}, {3}, {6});
+             exchanges(p, kAfterFarmer, kDuelTriples, 1);
+             p.e.ai().afterFarmerPairKickers = 1;
+             p.recs(kLandlord)[2]->append(hr::kPairs, 12);
+             p.recs(kLandlord)[2]->append(hr::kPairs, 13);
+         },
+         {}},
+        {"after-farmer, no pair kicker reserved: nothing", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kAfterFarmer, {9}, {3}, {6});
+             exchanges(p, kAfterFarmer, kDuelTriples, 1);
+         },
+         {}},
+        {"landlord careful: 2s refused", kLandlord, 0, [](RolePosition& p) { plan(p, kLandlord, {15}, {3}, {}); },
+         {}},
+        {"landlord forced: 2s led", kLandlord, 1, [](RolePosition& p) { plan(p, kLandlord, {15}, {3}, {}); },
+         ks({15, 15, 15, 3})},
+        {"landlord careful: aces with 7 singles refused", kLandlord, 0,
+         [](RolePosition& p) { plan(p, kLandlord, {14}, {3, 4, 5, 6, 7, 8, 9}, {}); }, {}},
+        {"landlord careful: aces with 8 singles", kLandlord, 0,
+         [](RolePosition& p) { plan(p, kLandlord, {14}, {3, 4, 5, 6, 7, 8, 9, 10}, {}); }, ks({14, 14, 14, 3})},
+        {"farmer careful, 2s, the landlord's rocket near control: refused", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kAfterFarmer, {15}, {3, 4}, {});
+             p.plan(kAfterFarmer).append(hr::kBombs, 5);
+             p.plan(kLandlord).append(hr::kRocket, kEngineSmallJoker);
+             p.e.ai().landlordOutlook[1] = 0x40;
+         },
+         {}},
+        {"farmer careful, 2s, the landlord's rocket in control, the farmer armed too", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kAfterFarmer, {15}, {3, 4}, {});
+             p.plan(kAfterFarmer).append(hr::kBombs, 5);
+             p.plan(kLandlord).append(hr::kRocket, kEngineSmallJoker);
+             p.e.ai().landlordOutlook[1] = 0x80;
+         },
+         ks({15, 15, 15, 3})},
+        {"farmer careful, 2s, the landlord armed and the farmer not: refused", kBeforeFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kBeforeFarmer, {15}, {3, 4}, {});
+             p.plan(kLandlord).append(hr::kBombs, 5);
+         },
+         {}},
+        {"farmer careful, 2s, one play left", kBeforeFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kBeforeFarmer, {15}, {3}, {});
+             p.plan(kLandlord).append(hr::kBombs, 5);
+         },
+         ks({15, 15, 15, 3})},
+        {"farmer forced, 2s, the landlord armed", kBeforeFarmer, 1,
+         [](RolePosition& p) {
+             plan(p, kBeforeFarmer, {15}, {3, 4}, {});
+             p.plan(kLandlord).append(hr::kBombs, 5);
+         },
+         ks({15, 15, 15, 3})},
+        {"farmer forced, 2s, its twos flag 2: refused", kBeforeFarmer, 1,
+         [](RolePosition& p) {
+             plan(p, kBeforeFarmer, {15}, {3, 4}, {});
+             p.e.ai().beforeFarmerTwosAsSingles = 2;
+         },
+         {}},
+        {"two triples, 2 plays, a single and a pair, a safe single: the lower as one card", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kAfterFarmer, {5, 12}, {7}, {4});
+             p.e.ai().afterFarmerSafeSingles[0] = 1;
+         },
+         ks({5, 5, 5, 4})},
+        {"two triples, 2 plays, a single and a pair, no safe single: the kicker choice", kAfterFarmer, 0,
+         [](RolePosition& p) { plan(p, kAfterFarmer, {5, 12}, {7}, {4}); }, ks({5, 5, 5, 7})},
+        {"two triples, 2 plays, only a pair: one card", kAfterFarmer, 0,
+         [](RolePosition& p) { plan(p, kAfterFarmer, {5, 12}, {}, {4}); }, ks({5, 5, 5, 4})},
+        {"two triples, 3 plays, 2 pairs: the lowest pair, a single kicker reserved or not", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kAfterFarmer, {5, 12}, {3}, {4, 6});
+             p.e.ai().afterFarmerSingleKickers = 1;
+         },
+         ks({5, 5, 5, 4, 4})},
+        {"two triples, 3 plays, 2 singles: the lowest single, a pair kicker reserved or not", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kAfterFarmer, {5, 12}, {3, 8}, {6});
+             p.e.ai().afterFarmerPairKickers = 1;
+         },
+         ks({5, 5, 5, 3})},
+        {"otherwise the kicker choice", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kAfterFarmer, {5}, {3, 8}, {6});
+             p.e.ai().afterFarmerPairKickers = 1;
+         },
+         ks({5, 5, 5, 6, 6})},
+    };
+    runPickRows(*this, rows, leadTripleNear);
+}
+
+TEST_F(LeadComboPickers, LeadTripleInControl) {
+    using triplesTable::plan;
+    const PickRow rows[] = {
+        {"no triple", kLandlord, 1, [](RolePosition& p) { singles(p, kLandlord, {3}); }, {}},
+        {"one play: the triple with its kicker", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kAfterFarmer, {9}, {3}, {});
+             exchanges(p, kAfterFarmer, kDuelTriples, 1);
+         },
+         ks({9, 9, 9, 3})},
+        {"landlord, one play, its plan copy at 3 plays with a bomb and a second pair reaching the farmers' pair",
+         kLandlord, 0,
+         [](RolePosition& p) {
+             plan(p, kLandlord, {9}, {3}, {});
+             for (uint8_t v : {6, 10, 12}) p.recs(kLandlord)[4]->append(hr::kPairs, v);
+             p.recs(kLandlord)[4]->append(hr::kBombs, 4);
+             p.e.ai().farmerLastPair = 10;
+         },
+         ks({10, 10})},
+        {"landlord, one play, the second pair below the farmers' pair: the triple", kLandlord, 0,
+         [](RolePosition& p) {
+             plan(p, kLandlord, {9}, {3}, {});
+             for (uint8_t v : {6, 10, 12}) p.recs(kLandlord)[4]->append(hr::kPairs, v);
+             p.recs(kLandlord)[4]->append(hr::kBombs, 4);
+             p.e.ai().farmerLastPair = 11;
+         },
+         ks({9, 9, 9, 3})},
+        {"landlord, one play, the plan copy without a bomb: the triple", kLandlord, 0,
+         [](RolePosition& p) {
+             plan(p, kLandlord, {9}, {3}, {});
+             for (uint8_t v : {6, 10, 12}) p.recs(kLandlord)[4]->append(hr::kPairs, v);
+             p.e.ai().farmerLastPair = 10;
+         },
+         ks({9, 9, 9, 3})},
+        {"careful, exchanges without top plays: nothing", kLandlord, 0,
+         [](RolePosition& p) {
+             plan(p, kLandlord, {5, 9}, {3, 4, 6}, {});
+             exchanges(p, kLandlord, kDuelTriples, 1);
+         },
+         {}},
+        {"careful, exchanges, second triple 2s with twos flag 2: nothing", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kAfterFarmer, {5, 15}, {3, 4, 6}, {});
+             exchanges(p, kAfterFarmer, kDuelTriples, 1);
+             topPlays(p, kAfterFarmer, kDuelTriples, 1);
+             p.e.ai().afterFarmerTwosAsSingles = 2;
+         },
+         {}},
+        {"landlord careful, exchanges, farmers unarmed: the second triple", kLandlord, 0,
+         [](RolePosition& p) {
+             plan(p, kLandlord, {5, 9}, {3, 4, 6}, {});
+             exchanges(p, kLandlord, kDuelTriples, 1);
+             topPlays(p, kLandlord, kDuelTriples, 1);
+         },
+         ks({9, 9, 9, 3})},
+        {"landlord careful, exchanges, a farmer armed: the first triple", kLandlord, 0,
+         [](RolePosition& p) {
+             plan(p, kLandlord, {5, 9}, {3, 4, 6}, {});
+             exchanges(p, kLandlord, kDuelTriples, 1);
+             topPlays(p, kLandlord, kDuelTriples, 1);
+             p.plan(kBeforeFarmer).append(hr::kBombs, 7);
+         },
+         ks({5, 5, 5, 3})},
+        {"farmer careful, exchanges, the landlord armed, two triples: the first", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kAfterFarmer, {5, 9}, {3, 4, 6}, {});
+             exchanges(p, kAfterFarmer, kDuelTriples, 1);
+             topPlays(p, kAfterFarmer, kDuelTriples, 1);
+             p.plan(kLandlord).append(hr::kRocket, kEngineSmallJoker);
+         },
+         ks({5, 5, 5, 3})},
+        {"farmer careful, exchanges, the landlord unarmed: the second", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kAfterFarmer, {5, 9}, {3, 4, 6}, {});
+             exchanges(p, kAfterFarmer, kDuelTriples, 1);
+             topPlays(p, kAfterFarmer, kDuelTriples, 1);
+         },
+         ks({9, 9, 9, 3})},
+        {"farmer careful, exchanges, the landlord armed, three triples: the second", kBeforeFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kBeforeFarmer, {5, 9, 12}, {3, 4, 6, 7}, {});
+             exchanges(p, kBeforeFarmer, kDuelTriples, 1);
+             topPlays(p, kBeforeFarmer, kDuelTriples, 1);
+             p.plan(kLandlord).append(hr::kBombs, 8);
+         },
+         ks({9, 9, 9, 3})},
+        {"landlord careful, 2s, a farmer armed: refused", kLandlord, 0,
+         [](RolePosition& p) {
+             plan(p, kLandlord, {15}, {3, 4}, {});
+             p.plan(kAfterFarmer).append(hr::kBombs, 7);
+         },
+         {}},
+        {"landlord careful, 2s, 3 plays: refused", kLandlord, 0,
+         [](RolePosition& p) { plan(p, kLandlord, {15}, {3, 4, 5}, {}); }, {}},
+        {"landlord careful, 2s, a straight without exchanges: refused", kLandlord, 0,
+         [](RolePosition& p) {
+             plan(p, kLandlord, {15}, {}, {});
+             p.plan(kLandlord).appendStraight(5, 9);
+         },
+         {}},
+        {"landlord careful, 2s, 2 plays", kLandlord, 0, [](RolePosition& p) { plan(p, kLandlord, {15}, {3, 4}, {}); },
+         ks({15, 15, 15, 3})},
+        {"landlord forced, 2s, 3 plays", kLandlord, 1, [](RolePosition& p) { plan(p, kLandlord, {15}, {3, 4, 5}, {}); },
+         ks({15, 15, 15, 3})},
+        {"landlord careful, aces, a straight without exchanges: refused", kLandlord, 0,
+         [](RolePosition& p) {
+             plan(p, kLandlord, {14}, {3, 4, 5}, {});
+             p.plan(kLandlord).appendStraight(5, 9);
+         },
+         {}},
+        {"landlord careful, aces, the straight with exchanges", kLandlord, 0,
+         [](RolePosition& p) {
+             plan(p, kLandlord, {14}, {3, 4, 5}, {});
+             p.plan(kLandlord).appendStraight(5, 9);
+             exchanges(p, kLandlord, kDuelStraights, 1);
+         },
+         ks({14, 14, 14, 3})},
+        {"landlord careful, aces, no line at all", kLandlord, 0,
+         [](RolePosition& p) { plan(p, kLandlord, {14}, {3, 4, 5}, {}); }, ks({14, 14, 14, 3})},
+        {"farmer careful, 2s, the landlord armed and the farmer not: refused", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             plan(p, kAfterFarmer, {15}, {3, 4}, {});
+             p.plan(kLandlord).append(hr::kBombs, 7);
+         },
+         {}},
+        {"farmer forced, 2s, the landlord armed", kAfterFarmer, 1,
+         [](RolePosition& p) {
+             plan(p, kAfterFarmer, {15}, {3, 4}, {});
+             p.plan(kLandlord).append(hr::kBombs, 7);
+         },
+         ks({15, 15, 15, 3})},
+        {"forced, 2s with twos flag 2: refused", kLandlord, 1,
+         [](RolePosition& p) {
+             plan(p, kLandlord, {15}, {3, 4}, {});
+             p.e.ai().landlordTwosAsSingles = 2;
+         },
+         {}},
+    };
+    runPickRows(*this, rows, leadTripleInControl);
+}

@@ -1,0 +1,489 @@
+// The near-control and in-control lead pickers for singles and pairs, one row
+// per rule: the position that reaches it and the keys led (none when the
+// picker refuses).
+#include "LeadPickers.h"
+#include "RolePosition.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace gameai;
+using enginetest::RolePosition;
+
+namespace {
+
+using Keys = std::vector<uint8_t>;
+using SinglePairPickers = RolePosition;
+
+struct PickRow {
+    const char* rule;
+    int role;
+    int pass;
+    enginetest::Setup setup;
+    Keys leads;  // empty: the picker leads nothing
+};
+
+template <typename Pick, size_t N>
+void runPickRows(RolePosition& p, const PickRow (&rows)[N], Pick pick) {
+    for (const PickRow& row : rows) {
+        p.reset();
+        row.setup(p);
+        const bool led = pick(p.e, row.role, row.pass);
+        EXPECT_EQ(led, !row.leads.empty()) << row.rule;
+        EXPECT_EQ(p.written(), row.leads) << row.rule;
+    }
+}
+
+void singles(RolePosition& p, int role, std::initializer_list<uint8_t> v) {
+    for (uint8_t s : v) p.plan(role).append(hr::kSingles, s);
+}
+void pairs(RolePosition& p, int role, std::initializer_list<uint8_t> v) {
+    for (uint8_t s : v) p.plan(role).append(hr::kPairs, s);
+}
+uint8_t* duelOf(RolePosition& p, int role) {
+    AIObject& ai = p.e.ai();
+    return role == kLandlord ? ai.landlordDuelTable
+                             : role == kAfterFarmer ? ai.afterLandlordDuelTable : ai.beforeLandlordDuelTable;
+}
+void exchanges(RolePosition& p, int role, int group, uint8_t n) { duelOf(p, role)[3 + 3 * group] = n; }
+void topPlays(RolePosition& p, int role, int group, uint8_t n) { duelOf(p, role)[4 + 3 * group] = n; }
+
+TEST_F(SinglePairPickers, LeadSingleNear) {
+    const PickRow rows[] = {
+        {"no single", kLandlord, 1, [](RolePosition& p) { pairs(p, kLandlord, {3}); }, {}},
+        {"careful without the top single: nothing", kLandlord, 0,
+         [](RolePosition& p) { singles(p, kLandlord, {3, 14}); }, {}},
+        {"landlord careful, 2 exchanges, the first free single reaches the farmers' card", kLandlord, 0,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {3, 9, 14});
+             p.e.ai().landlordHoldsTopSingle = 14;
+             p.e.ai().landlordSingleKickers = 1;
+             p.e.ai().farmerTopSingle = 9;
+             exchanges(p, kLandlord, kDuelSingles, 2);
+         },
+         {9}},
+        {"landlord careful, 2 exchanges, the free single below it, no top plays: nothing", kLandlord, 0,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {3, 8, 14});
+             p.e.ai().landlordHoldsTopSingle = 14;
+             p.e.ai().landlordSingleKickers = 1;
+             p.e.ai().farmerTopSingle = 9;
+             exchanges(p, kLandlord, kDuelSingles, 2);
+         },
+         {}},
+        {"landlord careful, 1 exchange and a top play: on to the lead rules", kLandlord, 0,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {3, 9, 14});
+             p.e.ai().landlordHoldsTopSingle = 14;
+             exchanges(p, kLandlord, kDuelSingles, 1);
+             topPlays(p, kLandlord, kDuelSingles, 1);
+         },
+         {3}},
+        {"landlord careful, no exchanges, a kicker reserved: the first free single", kLandlord, 0,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {3, 10, 14});
+             p.e.ai().landlordHoldsTopSingle = 14;
+             p.e.ai().landlordSingleKickers = 1;
+             p.e.ai().farmerTopSingle = 9;
+         },
+         {10}},
+        {"... the first free single below the farmers' card: the next", kLandlord, 0,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {3, 5, 14});
+             p.e.ai().landlordHoldsTopSingle = 14;
+             p.e.ai().landlordSingleKickers = 1;
+             p.e.ai().farmerTopSingle = 9;
+         },
+         {14}},
+        {"... and no next: nothing", kLandlord, 0,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {3, 5});
+             p.e.ai().landlordHoldsTopSingle = 5;
+             p.e.ai().landlordSingleKickers = 1;
+             p.e.ai().farmerTopSingle = 9;
+         },
+         {}},
+        {"landlord careful, the lowest single the big joker: nothing", kLandlord, 0,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {kEngineBigJoker});
+             p.e.ai().landlordHoldsTopSingle = kEngineBigJoker;
+         },
+         {}},
+        {"landlord forced, the big joker", kLandlord, 1,
+         [](RolePosition& p) { singles(p, kLandlord, {kEngineBigJoker}); }, {kEngineBigJoker}},
+        {"landlord: below the farmers' card, the second reaches it", kLandlord, 1,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {3, 11, 14});
+             p.e.ai().landlordHoldsTopSingle = 14;
+             p.e.ai().farmerTopSingle = 10;
+         },
+         {11}},
+        {"landlord: the second is its top single: the lowest pair", kLandlord, 1,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {3, 14});
+             pairs(p, kLandlord, {5});
+             p.e.ai().landlordHoldsTopSingle = 14;
+             p.e.ai().farmerTopSingle = 10;
+         },
+         {5, 5}},
+        {"landlord: the second is its top single, no pair: the second", kLandlord, 1,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {3, 14});
+             p.e.ai().landlordHoldsTopSingle = 14;
+             p.e.ai().farmerTopSingle = 10;
+         },
+         {14}},
+        {"landlord: the second a 2: the lowest pair", kLandlord, 1,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {3, 15});
+             pairs(p, kLandlord, {5});
+             p.e.ai().farmerTopSingle = 10;
+         },
+         {5, 5}},
+        {"landlord: both below, the pair reaches the farmers' pair", kLandlord, 1,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {3, 4});
+             pairs(p, kLandlord, {8});
+             p.e.ai().farmerTopSingle = 10;
+             p.e.ai().farmerLastPair = 8;
+         },
+         {8, 8}},
+        {"landlord: both below, the pair below the farmers' pair: the second single", kLandlord, 1,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {3, 4});
+             pairs(p, kLandlord, {7});
+             p.e.ai().farmerTopSingle = 10;
+             p.e.ai().farmerLastPair = 8;
+         },
+         {4}},
+        {"landlord: a lone single below: that single", kLandlord, 1,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {3});
+             p.e.ai().farmerTopSingle = 10;
+         },
+         {3}},
+        {"landlord: the lowest reaches the farmers' card, below Q: the second", kLandlord, 1,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {10, 13, 14});
+             p.e.ai().farmerTopSingle = 10;
+         },
+         {13}},
+        {"landlord: ... exactly 2 singles with its top single: the lowest", kLandlord, 1,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {10, 14});
+             p.e.ai().landlordHoldsTopSingle = 14;
+             p.e.ai().farmerTopSingle = 10;
+         },
+         {10}},
+        {"landlord: the lowest a Q: the lowest", kLandlord, 1,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {12, 13});
+             p.e.ai().farmerTopSingle = 10;
+         },
+         {12}},
+        {"landlord: no farmer card: the lowest", kLandlord, 1, [](RolePosition& p) { singles(p, kLandlord, {4, 13}); },
+         {4}},
+        {"after-farmer careful, no exchanges, a kicker reserved: the next free single above the key", kAfterFarmer,
+         0,
+         [](RolePosition& p) {
+             singles(p, kAfterFarmer, {3, 5, 12});
+             p.e.ai().afterLandlordTopSingle = 12;
+             p.e.ai().afterFarmerSingleKickers = 1;
+             p.e.ai().landlordTopSingle = 10;
+         },
+         {12}},
+        {"after-farmer careful, exchanges without top plays: nothing", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             singles(p, kAfterFarmer, {3, 12});
+             p.e.ai().afterLandlordTopSingle = 12;
+             exchanges(p, kAfterFarmer, kDuelSingles, 1);
+         },
+         {}},
+        {"after-farmer: below the landlord's card, the second reaches it", kAfterFarmer, 1,
+         [](RolePosition& p) {
+             singles(p, kAfterFarmer, {3, 10});
+             pairs(p, kAfterFarmer, {5});
+             p.e.ai().landlordTopSingle = 10;
+         },
+         {10}},
+        {"after-farmer: both below: the lowest pair", kAfterFarmer, 1,
+         [](RolePosition& p) {
+             singles(p, kAfterFarmer, {3, 9});
+             pairs(p, kAfterFarmer, {5});
+             p.e.ai().landlordTopSingle = 10;
+         },
+         {5, 5}},
+        {"after-farmer: both below, no pair: the second", kAfterFarmer, 1,
+         [](RolePosition& p) {
+             singles(p, kAfterFarmer, {3, 9});
+             p.e.ai().landlordTopSingle = 10;
+         },
+         {9}},
+        {"after-farmer: the lowest reaches it", kAfterFarmer, 1,
+         [](RolePosition& p) {
+             singles(p, kAfterFarmer, {10, 13});
+             p.e.ai().landlordTopSingle = 10;
+         },
+         {10}},
+        {"before-farmer: no landlord card: the lowest", kBeforeFarmer, 1,
+         [](RolePosition& p) { singles(p, kBeforeFarmer, {3, 13}); }, {3}},
+        {"before-farmer: its highest reaches the landlord's card", kBeforeFarmer, 1,
+         [](RolePosition& p) {
+             singles(p, kBeforeFarmer, {3, 5, 10});
+             p.e.ai().landlordTopSingle = 10;
+         },
+         {10}},
+        {"before-farmer: below, the pair reaches the landlord's pair", kBeforeFarmer, 1,
+         [](RolePosition& p) {
+             singles(p, kBeforeFarmer, {3, 9});
+             pairs(p, kBeforeFarmer, {6});
+             p.e.ai().landlordTopSingle = 10;
+             p.e.ai().landlordLastPair = 6;
+         },
+         {6, 6}},
+        {"before-farmer: below, the pair under the landlord's pair: the second single", kBeforeFarmer, 1,
+         [](RolePosition& p) {
+             singles(p, kBeforeFarmer, {3, 9});
+             pairs(p, kBeforeFarmer, {5});
+             p.e.ai().landlordTopSingle = 10;
+             p.e.ai().landlordLastPair = 6;
+         },
+         {9}},
+    };
+    runPickRows(*this, rows, leadSingleNear);
+}
+
+TEST_F(SinglePairPickers, LeadPairNear) {
+    const PickRow rows[] = {
+        {"no pair", kLandlord, 1, [](RolePosition& p) { singles(p, kLandlord, {3}); }, {}},
+        {"careful, no exchanges, a kicker reserved: the first free pair", kLandlord, 0,
+         [](RolePosition& p) {
+             pairs(p, kLandlord, {3, 10, 12});
+             p.e.ai().landlordPairKickers = 1;
+             p.e.ai().farmerLastPair = 10;
+         },
+         {10, 10}},
+        {"... below the farmers' pair: the next", kLandlord, 0,
+         [](RolePosition& p) {
+             pairs(p, kLandlord, {3, 9, 12});
+             p.e.ai().landlordPairKickers = 1;
+             p.e.ai().farmerLastPair = 10;
+         },
+         {12, 12}},
+        {"... and no next: nothing", kLandlord, 0,
+         [](RolePosition& p) {
+             pairs(p, kLandlord, {3, 9});
+             p.e.ai().landlordPairKickers = 1;
+             p.e.ai().farmerLastPair = 10;
+         },
+         {}},
+        {"... a pair of 2s with twos flag 1: nothing", kLandlord, 0,
+         [](RolePosition& p) {
+             pairs(p, kLandlord, {3, 15});
+             p.e.ai().landlordPairKickers = 1;
+             p.e.ai().landlordTwosAsSingles = 1;
+         },
+         {}},
+        {"... a pair of 2s for the after-farmer with 2 exchanges in its totals: nothing", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             pairs(p, kAfterFarmer, {3, 15});
+             p.e.ai().afterFarmerPairKickers = 1;
+             p.e.ai().afterLandlordDuelTable[0] = 2;
+         },
+         {}},
+        {"... a pair of 2s for the after-farmer with 1 exchange", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             pairs(p, kAfterFarmer, {3, 15});
+             p.e.ai().afterFarmerPairKickers = 1;
+             p.e.ai().afterLandlordDuelTable[0] = 1;
+         },
+         {15, 15}},
+        {"careful, exchanges without top plays: nothing", kLandlord, 0,
+         [](RolePosition& p) {
+             pairs(p, kLandlord, {10});
+             exchanges(p, kLandlord, kDuelPairs, 1);
+         },
+         {}},
+        {"forced, exchanges without top plays", kLandlord, 1,
+         [](RolePosition& p) {
+             pairs(p, kLandlord, {10});
+             exchanges(p, kLandlord, kDuelPairs, 1);
+         },
+         {10, 10}},
+        {"after-farmer: landlord pair exchanges, a landlord bomb, 2 exchanges of its own: nothing", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             pairs(p, kAfterFarmer, {10});
+             exchanges(p, kLandlord, kDuelPairs, 1);
+             p.plan(kLandlord).append(hr::kBombs, 4);
+             p.e.ai().afterLandlordDuelTable[0] = 2;
+         },
+         {}},
+        {"after-farmer: the same with 1 exchange of its own", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             pairs(p, kAfterFarmer, {10});
+             exchanges(p, kLandlord, kDuelPairs, 1);
+             p.plan(kLandlord).append(hr::kBombs, 4);
+             p.e.ai().afterLandlordDuelTable[0] = 1;
+         },
+         {10, 10}},
+        {"after-farmer: a landlord bomb, 2s, singles beyond kickers plus 2: nothing", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             pairs(p, kAfterFarmer, {15});
+             singles(p, kAfterFarmer, {3, 4, 5});
+             p.plan(kLandlord).append(hr::kBombs, 4);
+         },
+         {}},
+        {"after-farmer: the same with 2 singles", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             pairs(p, kAfterFarmer, {15});
+             singles(p, kAfterFarmer, {3, 4});
+             p.plan(kLandlord).append(hr::kBombs, 4);
+         },
+         {15, 15}},
+        {"before-farmer: the farmers' card known, 2 single exchanges: nothing", kBeforeFarmer, 0,
+         [](RolePosition& p) {
+             pairs(p, kBeforeFarmer, {10});
+             p.e.ai().farmerTopSingle = 14;
+             exchanges(p, kBeforeFarmer, kDuelSingles, 2);
+         },
+         {}},
+        {"before-farmer: landlord pair exchanges, the partner's top single: nothing", kBeforeFarmer, 0,
+         [](RolePosition& p) {
+             pairs(p, kBeforeFarmer, {10});
+             exchanges(p, kLandlord, kDuelPairs, 1);
+             p.e.ai().afterLandlordTopSingle = 14;
+         },
+         {}},
+        {"before-farmer: 2 single exchanges, neither condition", kBeforeFarmer, 0,
+         [](RolePosition& p) {
+             pairs(p, kBeforeFarmer, {10});
+             exchanges(p, kBeforeFarmer, kDuelSingles, 2);
+             p.e.ai().afterLandlordTopSingle = 14;
+         },
+         {10, 10}},
+        {"forced, 2s with twos flag 1: nothing", kBeforeFarmer, 1,
+         [](RolePosition& p) {
+             pairs(p, kBeforeFarmer, {15});
+             p.e.ai().beforeFarmerTwosAsSingles = 1;
+         },
+         {}},
+        {"landlord: both pairs below the farmers' pair, a single reaching their card", kLandlord, 1,
+         [](RolePosition& p) {
+             pairs(p, kLandlord, {4, 5});
+             singles(p, kLandlord, {9});
+             p.e.ai().farmerLastPair = 10;
+             p.e.ai().farmerTopSingle = 9;
+         },
+         {9}},
+        {"landlord: ... the single below their card: the second pair", kLandlord, 1,
+         [](RolePosition& p) {
+             pairs(p, kLandlord, {4, 5});
+             singles(p, kLandlord, {3});
+             p.e.ai().farmerLastPair = 10;
+             p.e.ai().farmerTopSingle = 9;
+         },
+         {5, 5}},
+        {"landlord: ... no single, the lowest pair reaches their card: one card of it", kLandlord, 1,
+         [](RolePosition& p) {
+             pairs(p, kLandlord, {4, 5});
+             p.e.ai().farmerLastPair = 10;
+             p.e.ai().farmerTopSingle = 4;
+         },
+         {4}},
+        {"landlord: ... the second pair reaches it: one card of that", kLandlord, 1,
+         [](RolePosition& p) {
+             pairs(p, kLandlord, {4, 5});
+             p.e.ai().farmerLastPair = 10;
+             p.e.ai().farmerTopSingle = 5;
+         },
+         {5}},
+        {"landlord: ... neither reaches it: the second pair", kLandlord, 1,
+         [](RolePosition& p) {
+             pairs(p, kLandlord, {4, 5});
+             p.e.ai().farmerLastPair = 10;
+             p.e.ai().farmerTopSingle = 6;
+         },
+         {5, 5}},
+        {"landlord: ... a lone pair: that pair", kLandlord, 1,
+         [](RolePosition& p) {
+             pairs(p, kLandlord, {4});
+             p.e.ai().farmerLastPair = 10;
+             p.e.ai().farmerTopSingle = 6;
+         },
+         {4, 4}},
+        {"landlord: the second pair reaches theirs below Q, 2 singles, quiet singles: nothing", kLandlord, 1,
+         [](RolePosition& p) {
+             pairs(p, kLandlord, {4, 11});
+             singles(p, kLandlord, {3, 5});
+             p.e.ai().farmerLastPair = 10;
+             p.e.ai().farmerTopSingle = 9;
+         },
+         {}},
+        {"landlord: ... single exchanges with the farmers' card known: the second pair", kLandlord, 1,
+         [](RolePosition& p) {
+             pairs(p, kLandlord, {4, 11});
+             singles(p, kLandlord, {3, 5});
+             exchanges(p, kLandlord, kDuelSingles, 1);
+             p.e.ai().farmerLastPair = 10;
+             p.e.ai().farmerTopSingle = 9;
+         },
+         {11, 11}},
+        {"landlord: ... single exchanges, no farmers' card: nothing", kLandlord, 1,
+         [](RolePosition& p) {
+             pairs(p, kLandlord, {4, 11});
+             singles(p, kLandlord, {3, 5});
+             exchanges(p, kLandlord, kDuelSingles, 1);
+             p.e.ai().farmerLastPair = 10;
+         },
+         {}},
+        {"landlord: the second pair Q or higher: that pair", kLandlord, 1,
+         [](RolePosition& p) {
+             pairs(p, kLandlord, {4, 12});
+             singles(p, kLandlord, {3, 5});
+             p.e.ai().farmerLastPair = 10;
+             p.e.ai().farmerTopSingle = 9;
+         },
+         {12, 12}},
+        {"landlord: the lowest pair reaches theirs, a farmer at 2 cards, 2 quiet singles: nothing", kLandlord, 1,
+         [](RolePosition& p) {
+             pairs(p, kLandlord, {10});
+             singles(p, kLandlord, {3, 5});
+             p.e.ai().farmerLastPair = 10;
+             p.e.ai().afterLandlordCardCount = 2;
+         },
+         {}},
+        {"landlord: ... no farmer at 2 cards: the pair", kLandlord, 1,
+         [](RolePosition& p) {
+             pairs(p, kLandlord, {10});
+             singles(p, kLandlord, {3, 5});
+             p.e.ai().farmerLastPair = 10;
+             p.e.ai().afterLandlordCardCount = 3;
+         },
+         {10, 10}},
+        {"farmer: below the landlord's pair, a single not above it", kAfterFarmer, 1,
+         [](RolePosition& p) {
+             pairs(p, kAfterFarmer, {5});
+             singles(p, kAfterFarmer, {8});
+             p.e.ai().landlordLastPair = 8;
+         },
+         {8}},
+        {"farmer: below, the single above it: one card of the pair", kBeforeFarmer, 1,
+         [](RolePosition& p) {
+             pairs(p, kBeforeFarmer, {5});
+             singles(p, kBeforeFarmer, {9});
+             p.e.ai().landlordLastPair = 8;
+         },
+         {5}},
+        {"farmer: the pair reaches the landlord's: the pair", kAfterFarmer, 1,
+         [](RolePosition& p) {
+             pairs(p, kAfterFarmer, {8});
+             singles(p, kAfterFarmer, {3});
+             p.e.ai().landlordLastPair = 8;
+         },
+         {8, 8}},
+    };
+    runPickRows(*this, rows, leadPairNear);
+}
+
+}  // namespace

@@ -28,6 +28,7 @@ template <typename Pick, size_t N>
 void runPickRows(RolePosition& p, const PickRow (&rows)[N], Pick pick) {
     for (const PickRow& row : rows) {
         p.reset();
+        p.e.ai().landlordCautionFlag = 0;
         row.setup(p);
         const bool led = pick(p.e, row.role, row.pass);
         EXPECT_EQ(led, !row.leads.empty()) << row.rule;
@@ -484,6 +485,383 @@ TEST_F(SinglePairPickers, LeadPairNear) {
          {8, 8}},
     };
     runPickRows(*this, rows, leadPairNear);
+}
+
+TEST_F(SinglePairPickers, LeadSingleInControl) {
+    const PickRow rows[] = {
+        {"no single", kLandlord, 1, [](RolePosition& p) { pairs(p, kLandlord, {3}); }, {}},
+        {"careful without the top single: nothing", kAfterFarmer, 0,
+         [](RolePosition& p) { singles(p, kAfterFarmer, {3, 14}); }, {}},
+        {"careful, a kicker reserved, exchanges or not: the first free single", kLandlord, 0,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {3, 10, 14});
+             p.e.ai().landlordHoldsTopSingle = 14;
+             p.e.ai().landlordSingleKickers = 1;
+             p.e.ai().farmerTopSingle = 9;
+             exchanges(p, kLandlord, kDuelSingles, 1);
+         },
+         {10}},
+        {"... below the farmers' card: the next", kLandlord, 0,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {3, 5, 14});
+             p.e.ai().landlordHoldsTopSingle = 14;
+             p.e.ai().landlordSingleKickers = 1;
+             p.e.ai().farmerTopSingle = 9;
+         },
+         {14}},
+        {"before-farmer, a kicker reserved: the first free single reaching the landlord's card", kBeforeFarmer, 0,
+         [](RolePosition& p) {
+             singles(p, kBeforeFarmer, {3, 10, 14});
+             p.e.ai().beforeLandlordTopSingle = 14;
+             p.e.ai().beforeFarmerSingleKickers = 1;
+             p.e.ai().landlordTopSingle = 10;
+         },
+         {10}},
+        {"before-farmer, ... below it: the next", kBeforeFarmer, 0,
+         [](RolePosition& p) {
+             singles(p, kBeforeFarmer, {3, 9, 14});
+             p.e.ai().beforeLandlordTopSingle = 14;
+             p.e.ai().beforeFarmerSingleKickers = 1;
+             p.e.ai().landlordTopSingle = 10;
+         },
+         {14}},
+        {"before-farmer, ... and no next: nothing", kBeforeFarmer, 0,
+         [](RolePosition& p) {
+             singles(p, kBeforeFarmer, {3, 9});
+             p.e.ai().beforeLandlordTopSingle = 9;
+             p.e.ai().beforeFarmerSingleKickers = 1;
+             p.e.ai().landlordTopSingle = 10;
+         },
+         {}},
+        {"a farmer, 1 exchange and 1 top play, no landlord card: the lowest", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             singles(p, kAfterFarmer, {3, 5, 14});
+             p.e.ai().afterLandlordTopSingle = 14;
+             exchanges(p, kAfterFarmer, kDuelSingles, 1);
+             topPlays(p, kAfterFarmer, kDuelSingles, 1);
+         },
+         {3}},
+        {"a farmer, the same with the landlord's card known: the second", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             singles(p, kAfterFarmer, {3, 5, 14});
+             p.e.ai().afterLandlordTopSingle = 14;
+             p.e.ai().landlordTopSingle = 13;
+             exchanges(p, kAfterFarmer, kDuelSingles, 1);
+             topPlays(p, kAfterFarmer, kDuelSingles, 1);
+         },
+         {5}},
+        {"landlord, 1 exchange and 1 top play, caution flag 1: the lowest", kLandlord, 0,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {3, 5, 14});
+             p.e.ai().landlordHoldsTopSingle = 14;
+             p.e.ai().landlordCautionFlag = 1;
+             exchanges(p, kLandlord, kDuelSingles, 1);
+             topPlays(p, kLandlord, kDuelSingles, 1);
+         },
+         {3}},
+        {"landlord, the same with caution flag 0: the second", kLandlord, 0,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {3, 5, 14});
+             p.e.ai().landlordHoldsTopSingle = 14;
+             p.e.ai().landlordCautionFlag = 0;
+             exchanges(p, kLandlord, kDuelSingles, 1);
+             topPlays(p, kLandlord, kDuelSingles, 1);
+         },
+         {5}},
+        {"after-farmer at 2 cards, the landlord's rocket: the lowest", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             singles(p, kAfterFarmer, {3, 5, 14});
+             p.e.ai().afterLandlordTopSingle = 14;
+             p.e.ai().afterLandlordCardCount = 2;
+             p.plan(kLandlord).append(hr::kRocket, kEngineSmallJoker);
+             exchanges(p, kAfterFarmer, kDuelSingles, 2);
+         },
+         {3}},
+        {"exchanges and a single alone: nothing", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             singles(p, kAfterFarmer, {14});
+             pairs(p, kAfterFarmer, {4});
+             p.e.ai().afterLandlordTopSingle = 14;
+             exchanges(p, kAfterFarmer, kDuelSingles, 2);
+         },
+         {}},
+        {"exchanges: the second", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             singles(p, kAfterFarmer, {3, 5, 14});
+             p.e.ai().afterLandlordTopSingle = 14;
+             exchanges(p, kAfterFarmer, kDuelSingles, 2);
+         },
+         {5}},
+        {"before-farmer, exchanges, both one-card keys set: its highest", kBeforeFarmer, 0,
+         [](RolePosition& p) {
+             singles(p, kBeforeFarmer, {3, 5, 14});
+             p.e.ai().beforeLandlordTopSingle = 14;
+             p.e.ai().landlordTopSingle = 13;
+             p.e.ai().farmerTopSingle = 12;
+             exchanges(p, kBeforeFarmer, kDuelSingles, 2);
+         },
+         {14}},
+        {"before-farmer, exchanges, no farmers' key: the second", kBeforeFarmer, 0,
+         [](RolePosition& p) {
+             singles(p, kBeforeFarmer, {3, 5, 14});
+             p.e.ai().beforeLandlordTopSingle = 14;
+             p.e.ai().landlordTopSingle = 13;
+             exchanges(p, kBeforeFarmer, kDuelSingles, 2);
+         },
+         {5}},
+        {"one play: the lowest", kLandlord, 1,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {3});
+             p.e.ai().farmerTopSingle = 9;
+         },
+         {3}},
+        {"landlord: below the farmers' card, the second reaches it", kLandlord, 1,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {3, 9});
+             pairs(p, kLandlord, {5});
+             p.e.ai().farmerTopSingle = 9;
+         },
+         {9}},
+        {"after-farmer: both below: the lowest pair", kAfterFarmer, 1,
+         [](RolePosition& p) {
+             singles(p, kAfterFarmer, {3, 8});
+             pairs(p, kAfterFarmer, {5});
+             p.e.ai().landlordTopSingle = 9;
+         },
+         {5, 5}},
+        {"landlord: both below, no pair: the second", kLandlord, 1,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {3, 8});
+             p.e.ai().farmerTopSingle = 9;
+         },
+         {8}},
+        {"landlord: the lowest reaches the set key: the second", kLandlord, 1,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {9, 13});
+             p.e.ai().farmerTopSingle = 9;
+         },
+         {13}},
+        {"after-farmer: no key: the lowest", kAfterFarmer, 1, [](RolePosition& p) { singles(p, kAfterFarmer, {9, 13}); },
+         {9}},
+        {"before-farmer: no landlord card: the lowest", kBeforeFarmer, 1,
+         [](RolePosition& p) { singles(p, kBeforeFarmer, {4, 13}); }, {4}},
+        {"before-farmer: its highest reaches the landlord's card", kBeforeFarmer, 1,
+         [](RolePosition& p) {
+             singles(p, kBeforeFarmer, {4, 6, 13});
+             p.e.ai().landlordTopSingle = 13;
+         },
+         {13}},
+        {"before-farmer: below, a pair: the pair", kBeforeFarmer, 1,
+         [](RolePosition& p) {
+             singles(p, kBeforeFarmer, {4, 6});
+             pairs(p, kBeforeFarmer, {3});
+             p.e.ai().landlordTopSingle = 13;
+         },
+         {3, 3}},
+        {"before-farmer: below, no pair: the second", kBeforeFarmer, 1,
+         [](RolePosition& p) {
+             singles(p, kBeforeFarmer, {4, 6});
+             p.e.ai().landlordTopSingle = 13;
+         },
+         {6}},
+    };
+    runPickRows(*this, rows, leadSingleInControl);
+}
+
+TEST_F(SinglePairPickers, LeadPairInControl) {
+    const PickRow rows[] = {
+        {"no pair", kLandlord, 1, [](RolePosition& p) { singles(p, kLandlord, {3}); }, {}},
+        {"careful, exchanges, one pair beyond the kickers: nothing", kLandlord, 0,
+         [](RolePosition& p) {
+             pairs(p, kLandlord, {3, 9});
+             p.e.ai().landlordPairKickers = 1;
+             exchanges(p, kLandlord, kDuelPairs, 1);
+         },
+         {}},
+        {"careful, a kicker reserved: the first free pair reaching the farmers' pair, else the next", kLandlord, 0,
+         [](RolePosition& p) {
+             pairs(p, kLandlord, {3, 9, 12});
+             p.e.ai().landlordPairKickers = 1;
+             p.e.ai().farmerLastPair = 10;
+             exchanges(p, kLandlord, kDuelPairs, 1);
+         },
+         {12, 12}},
+        {"a farmer, 1 exchange and 1 top play, no landlord pair: the lowest", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             pairs(p, kAfterFarmer, {3, 9});
+             exchanges(p, kAfterFarmer, kDuelPairs, 1);
+             topPlays(p, kAfterFarmer, kDuelPairs, 1);
+         },
+         {3, 3}},
+        {"a farmer, the same with the landlord's pair known: the second", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             pairs(p, kAfterFarmer, {3, 9});
+             p.e.ai().landlordLastPair = 5;
+             exchanges(p, kAfterFarmer, kDuelPairs, 1);
+             topPlays(p, kAfterFarmer, kDuelPairs, 1);
+         },
+         {9, 9}},
+        {"landlord, 1 exchange and 1 top play, caution flag 1: the lowest", kLandlord, 0,
+         [](RolePosition& p) {
+             pairs(p, kLandlord, {3, 9});
+             p.e.ai().landlordCautionFlag = 1;
+             exchanges(p, kLandlord, kDuelPairs, 1);
+             topPlays(p, kLandlord, kDuelPairs, 1);
+         },
+         {3, 3}},
+        {"landlord, the same, caution flag 0: the second", kLandlord, 0,
+         [](RolePosition& p) {
+             pairs(p, kLandlord, {3, 9});
+             exchanges(p, kLandlord, kDuelPairs, 1);
+             topPlays(p, kLandlord, kDuelPairs, 1);
+         },
+         {9, 9}},
+        {"one play: the lowest pair", kLandlord, 1,
+         [](RolePosition& p) {
+             pairs(p, kLandlord, {3});
+             p.e.ai().farmerLastPair = 10;
+         },
+         {3, 3}},
+        {"landlord: the lowest below the farmers' pair, the second Q: the second", kLandlord, 1,
+         [](RolePosition& p) {
+             pairs(p, kLandlord, {4, 12});
+             singles(p, kLandlord, {3});
+             p.e.ai().farmerLastPair = 10;
+         },
+         {12, 12}},
+        {"landlord: ... the second J, a single held: nothing", kLandlord, 1,
+         [](RolePosition& p) {
+             pairs(p, kLandlord, {4, 11});
+             singles(p, kLandlord, {3});
+             p.e.ai().farmerLastPair = 10;
+         },
+         {}},
+        {"landlord: the lowest reaches theirs, no farmer at 2 cards: the lowest", kLandlord, 1,
+         [](RolePosition& p) {
+             pairs(p, kLandlord, {10, 13});
+             singles(p, kLandlord, {3});
+             p.e.ai().farmerLastPair = 10;
+         },
+         {10, 10}},
+        {"landlord: a farmer at 2 cards, below Q, a single, quiet singles: nothing", kLandlord, 1,
+         [](RolePosition& p) {
+             pairs(p, kLandlord, {10, 13});
+             singles(p, kLandlord, {3});
+             p.e.ai().farmerLastPair = 10;
+             p.e.ai().beforeLandlordCardCount = 2;
+         },
+         {}},
+        {"landlord: ... single exchanges with a top play: nothing", kLandlord, 1,
+         [](RolePosition& p) {
+             pairs(p, kLandlord, {10, 13});
+             singles(p, kLandlord, {3});
+             p.e.ai().farmerLastPair = 10;
+             p.e.ai().beforeLandlordCardCount = 2;
+             exchanges(p, kLandlord, kDuelSingles, 1);
+             topPlays(p, kLandlord, kDuelSingles, 1);
+         },
+         {}},
+        {"landlord: ... single exchanges without top plays: the second pair", kLandlord, 1,
+         [](RolePosition& p) {
+             pairs(p, kLandlord, {10, 13});
+             singles(p, kLandlord, {3});
+             p.e.ai().farmerLastPair = 10;
+             p.e.ai().beforeLandlordCardCount = 2;
+             exchanges(p, kLandlord, kDuelSingles, 1);
+         },
+         {13, 13}},
+        {"landlord: a farmer at 2 cards, the lowest Q: the lowest", kLandlord, 1,
+         [](RolePosition& p) {
+             pairs(p, kLandlord, {12, 13});
+             singles(p, kLandlord, {3});
+             p.e.ai().farmerLastPair = 10;
+             p.e.ai().beforeLandlordCardCount = 2;
+         },
+         {12, 12}},
+        {"after-farmer: below the landlord's pair, a single not above it", kAfterFarmer, 1,
+         [](RolePosition& p) {
+             pairs(p, kAfterFarmer, {5, 13});
+             singles(p, kAfterFarmer, {8});
+             p.e.ai().landlordLastPair = 8;
+         },
+         {8}},
+        {"after-farmer: reaching it: the pair", kAfterFarmer, 1,
+         [](RolePosition& p) {
+             pairs(p, kAfterFarmer, {8, 13});
+             singles(p, kAfterFarmer, {3});
+             p.e.ai().landlordLastPair = 8;
+         },
+         {8, 8}},
+        {"before-farmer: its top single's pair, both singles below the landlord's card: the pair", kBeforeFarmer,
+         1,
+         [](RolePosition& p) {
+             pairs(p, kBeforeFarmer, {9, 13});
+             singles(p, kBeforeFarmer, {3, 5});
+             p.e.ai().beforeLandlordTopSingle = 9;
+             p.e.ai().landlordTopSingle = 6;
+         },
+         {9, 9}},
+        {"before-farmer: ... the partner at 1 card with its top single: the single reaching the card",
+         kBeforeFarmer, 1,
+         [](RolePosition& p) {
+             pairs(p, kBeforeFarmer, {9, 13});
+             singles(p, kBeforeFarmer, {3, 7});
+             p.e.ai().beforeLandlordTopSingle = 9;
+             p.e.ai().landlordTopSingle = 6;
+             p.e.ai().afterLandlordCardCount = 1;
+             p.e.ai().afterLandlordTopSingle = 14;
+         },
+         {7}},
+        {"before-farmer: ... the lowest single reaching the card", kBeforeFarmer, 1,
+         [](RolePosition& p) {
+             pairs(p, kBeforeFarmer, {9, 13});
+             singles(p, kBeforeFarmer, {6, 7});
+             p.e.ai().beforeLandlordTopSingle = 9;
+             p.e.ai().landlordTopSingle = 6;
+             p.e.ai().afterLandlordCardCount = 1;
+             p.e.ai().afterLandlordTopSingle = 14;
+         },
+         {6}},
+        {"before-farmer: ... otherwise careful: nothing", kBeforeFarmer, 0,
+         [](RolePosition& p) {
+             pairs(p, kBeforeFarmer, {9, 13});
+             singles(p, kBeforeFarmer, {3, 7});
+             p.e.ai().beforeLandlordTopSingle = 9;
+             p.e.ai().landlordTopSingle = 6;
+         },
+         {}},
+        {"before-farmer: ... otherwise forced: the pair", kBeforeFarmer, 1,
+         [](RolePosition& p) {
+             pairs(p, kBeforeFarmer, {9, 13});
+             singles(p, kBeforeFarmer, {3, 7});
+             p.e.ai().beforeLandlordTopSingle = 9;
+             p.e.ai().landlordTopSingle = 6;
+         },
+         {9, 9}},
+        {"before-farmer: the pair not its top single's rank: the pair", kBeforeFarmer, 0,
+         [](RolePosition& p) {
+             pairs(p, kBeforeFarmer, {9, 13});
+             singles(p, kBeforeFarmer, {3, 7});
+             p.e.ai().beforeLandlordTopSingle = 10;
+             p.e.ai().landlordTopSingle = 6;
+         },
+         {9, 9}},
+        {"before-farmer: below the landlord's pair, a single not above it", kBeforeFarmer, 1,
+         [](RolePosition& p) {
+             pairs(p, kBeforeFarmer, {5, 13});
+             singles(p, kBeforeFarmer, {8});
+             p.e.ai().landlordLastPair = 8;
+         },
+         {8}},
+        {"before-farmer: below, the single above it: one card of the pair", kBeforeFarmer, 1,
+         [](RolePosition& p) {
+             pairs(p, kBeforeFarmer, {5, 13});
+             singles(p, kBeforeFarmer, {9});
+             p.e.ai().landlordLastPair = 8;
+         },
+         {5}},
+    };
+    runPickRows(*this, rows, leadPairInControl);
 }
 
 }  // namespace

@@ -864,4 +864,322 @@ TEST_F(SinglePairPickers, LeadPairInControl) {
     runPickRows(*this, rows, leadPairInControl);
 }
 
+// The landlord's small leads, reached through landlordLeadSmall. A lowest
+// single of 3 makes the lowest single the preferred kind, a lowest pair of 3
+// (with no single 3) the pair.
+TEST_F(SinglePairPickers, LandlordLeadSmall) {
+    const PickRow rows[] = {
+        {"no single and no pair", kLandlord, 1, [](RolePosition& p) { p.plan(kLandlord).append(hr::kTriples, 9); },
+         {}},
+        // Forced pass, singles first.
+        {"forced, singles only, no farmers' card: the lowest", kLandlord, 1,
+         [](RolePosition& p) { singles(p, kLandlord, {5, 9}); }, {5}},
+        {"forced, 2 singles below the farmers' card and a bomb: the bomb with both", kLandlord, 1,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {3, 4, 13});
+             p.plan(kLandlord).append(hr::kBombs, 7);
+             p.e.ai().farmerTopSingle = 10;
+         },
+         {7, 7, 7, 7, 3, 4}},
+        {"forced, the same with only the rocket: the rocket alone", kLandlord, 1,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {3, 4, 13});
+             p.plan(kLandlord).append(hr::kRocket, kEngineSmallJoker);
+             p.e.ai().farmerTopSingle = 10;
+         },
+         {kEngineSmallJoker, kEngineBigJoker}},
+        {"forced, 2 singles below, no bomb: the second", kLandlord, 1,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {3, 4, 13});
+             p.e.ai().farmerTopSingle = 10;
+         },
+         {4}},
+        {"forced, one pair, quiet pairs, the pair below the lowest single: the pair", kLandlord, 1,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {9, 13});
+             pairs(p, kLandlord, {5});
+             p.e.ai().farmerTopSingle = 10;
+         },
+         {5, 5}},
+        {"forced, one pair with exchanges, the after-farmer at 1 card: the pair", kLandlord, 1,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {9, 13});
+             pairs(p, kLandlord, {5});
+             exchanges(p, kLandlord, kDuelPairs, 1);
+             p.e.ai().farmerTopSingle = 10;
+             p.e.ai().afterLandlordCardCount = 1;
+         },
+         {5, 5}},
+        {"forced, one pair with exchanges, no farmer at 1 card: the second single", kLandlord, 1,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {9, 13});
+             pairs(p, kLandlord, {5});
+             exchanges(p, kLandlord, kDuelPairs, 1);
+             p.e.ai().farmerTopSingle = 10;
+         },
+         {13}},
+        {"forced, the lowest single an A reaching the farmers' card: the lowest", kLandlord, 1,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {14, 15});
+             p.e.ai().farmerTopSingle = 10;
+         },
+         {14}},
+        {"forced, the lowest single a K reaching it: the second", kLandlord, 1,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {13, 15});
+             p.e.ai().farmerTopSingle = 10;
+         },
+         {15}},
+        // Forced pass, pairs first.
+        {"forced, one single and 2 pairs, the lowest reaching the farmers' pair: the pair", kLandlord, 1,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {4});
+             pairs(p, kLandlord, {9, 13});
+             p.e.ai().farmerLastPair = 9;
+         },
+         {9, 9}},
+        {"forced, a farmer at 2 cards, the lowest pair Q: the pair", kLandlord, 1,
+         [](RolePosition& p) {
+             pairs(p, kLandlord, {12, 13});
+             p.e.ai().beforeLandlordCardCount = 2;
+             p.e.ai().farmerLastPair = 9;
+         },
+         {12, 12}},
+        {"forced, pairs only below the farmers' pair and their card: the second pair", kLandlord, 1,
+         [](RolePosition& p) {
+             pairs(p, kLandlord, {4, 6});
+             p.e.ai().farmerLastPair = 9;
+             p.e.ai().farmerTopSingle = 10;
+         },
+         {6, 6}},
+        // Forced pass, lowest by preference.
+        {"single preferred, no farmers' card: the lowest single", kLandlord, 1,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {3, 9});
+             pairs(p, kLandlord, {5, 6});
+         },
+         {3}},
+        {"single preferred, the second below the farmers' card: the lowest pair", kLandlord, 1,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {3, 9});
+             pairs(p, kLandlord, {5, 6});
+             p.e.ai().farmerTopSingle = 10;
+         },
+         {5, 5}},
+        {"single preferred, the second reaches it, the pair does not: the second", kLandlord, 1,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {3, 11});
+             pairs(p, kLandlord, {5, 6});
+             p.e.ai().farmerTopSingle = 10;
+         },
+         {11}},
+        {"single preferred, both reach it, the second not above the pair: one card of the pair", kLandlord, 1,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {3, 11});
+             pairs(p, kLandlord, {12, 13});
+             p.e.ai().farmerTopSingle = 10;
+         },
+         {12}},
+        {"single preferred, both reach it, the second the pair's rank: one card of the pair", kLandlord, 1,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {3, 12});
+             pairs(p, kLandlord, {12, 14});
+             p.e.ai().farmerTopSingle = 10;
+         },
+         {12}},
+        {"single preferred, both reach it, the second above the pair, quiet pairs: the pair", kLandlord, 1,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {3, 13});
+             pairs(p, kLandlord, {12, 14});
+             p.e.ai().farmerTopSingle = 10;
+         },
+         {12, 12}},
+        {"single preferred, ... pair exchanges: one card of the pair", kLandlord, 1,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {3, 13});
+             pairs(p, kLandlord, {12, 14});
+             exchanges(p, kLandlord, kDuelPairs, 1);
+             p.e.ai().farmerTopSingle = 10;
+         },
+         {12}},
+        {"pair preferred, reaching the farmers' pair, no farmer at 2 cards: the pair", kLandlord, 1,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {5, 9});
+             pairs(p, kLandlord, {3, 6});
+             p.e.ai().farmerLastPair = 3;
+             p.e.ai().farmerTopSingle = 4;
+         },
+         {3, 3}},
+        {"pair preferred, a farmer at 2 cards, the lowest single below the card: the pair", kLandlord, 1,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {5, 9});
+             pairs(p, kLandlord, {3, 6});
+             p.e.ai().farmerLastPair = 3;
+             p.e.ai().farmerTopSingle = 6;
+             p.e.ai().afterLandlordCardCount = 2;
+         },
+         {3, 3}},
+        {"pair preferred, the pair below the card, no second single: the pair", kLandlord, 1,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {5});
+             pairs(p, kLandlord, {3});
+             p.e.ai().farmerLastPair = 4;
+             p.e.ai().farmerTopSingle = 5;
+         },
+         {3, 3}},
+        {"pair preferred, the pair below the card, both singles reach it: the lowest single", kLandlord, 1,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {5, 9});
+             pairs(p, kLandlord, {3, 6});
+             p.e.ai().farmerLastPair = 4;
+             p.e.ai().farmerTopSingle = 5;
+         },
+         {5}},
+        {"pair preferred, the pair reaches the card, single exchanges: the lowest single", kLandlord, 1,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {5, 9});
+             pairs(p, kLandlord, {3, 6});
+             exchanges(p, kLandlord, kDuelSingles, 1);
+             p.e.ai().farmerLastPair = 4;
+             p.e.ai().farmerTopSingle = 3;
+         },
+         {5}},
+        {"pair preferred, the pair reaches the card, quiet singles: one card of the pair", kLandlord, 1,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {5, 9});
+             pairs(p, kLandlord, {3, 6});
+             p.e.ai().farmerLastPair = 4;
+             p.e.ai().farmerTopSingle = 3;
+         },
+         {3}},
+        {"pair preferred, ... single exchanges but the lowest single a 2: one card of the pair", kLandlord, 1,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {15, 16});
+             pairs(p, kLandlord, {3, 6});
+             exchanges(p, kLandlord, kDuelSingles, 1);
+             p.e.ai().farmerLastPair = 4;
+             p.e.ai().farmerTopSingle = 3;
+         },
+         {3}},
+        // Careful pass.
+        {"careful, one single only: nothing", kLandlord, 0, [](RolePosition& p) { singles(p, kLandlord, {5}); }, {}},
+        {"careful, 2 singles and a triple: nothing", kLandlord, 0,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {5, 9});
+             p.plan(kLandlord).append(hr::kTriples, 12);
+         },
+         {}},
+        {"careful, singles only, the farmers' card known: nothing", kLandlord, 0,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {5, 9});
+             p.e.ai().farmerTopSingle = 4;
+         },
+         {}},
+        {"careful, 2 singles only: the lowest", kLandlord, 0, [](RolePosition& p) { singles(p, kLandlord, {5, 9}); },
+         {5}},
+        {"careful, one pair, one single and a triple: nothing", kLandlord, 0,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {5});
+             pairs(p, kLandlord, {6});
+             p.plan(kLandlord).append(hr::kTriples, 12);
+         },
+         {}},
+        {"careful, one pair with a 3-pair line and pair exchanges, reaching the farmers' pair: the pair", kLandlord,
+         0,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {3, 9});
+             pairs(p, kLandlord, {8});
+             p.plan(kLandlord).append(hr::kPairLine3, 13);
+             exchanges(p, kLandlord, kDuelPairs, 1);
+             p.e.ai().farmerLastPair = 8;
+         },
+         {8, 8}},
+        {"careful, one pair, ... below the farmers' pair: lowest by preference", kLandlord, 0,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {3, 9});
+             pairs(p, kLandlord, {7});
+             p.plan(kLandlord).append(hr::kPairLine3, 13);
+             exchanges(p, kLandlord, kDuelPairs, 1);
+             p.e.ai().farmerLastPair = 8;
+         },
+         {3}},
+        {"careful, one single and 2 pairs, reaching the farmers' pair: the pair", kLandlord, 0,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {4});
+             pairs(p, kLandlord, {9, 13});
+             p.e.ai().farmerLastPair = 9;
+         },
+         {9, 9}},
+        {"careful, one single below the pair and reaching the card: the single", kLandlord, 0,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {6});
+             pairs(p, kLandlord, {9, 13});
+             p.e.ai().farmerLastPair = 10;
+             p.e.ai().farmerTopSingle = 6;
+         },
+         {6}},
+        {"careful, one single below the pair and the card: nothing", kLandlord, 0,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {5});
+             pairs(p, kLandlord, {9, 13});
+             p.e.ai().farmerLastPair = 10;
+             p.e.ai().farmerTopSingle = 6;
+         },
+         {}},
+        {"careful, one single above the pair, the pair reaching the card: one card of the pair", kLandlord, 0,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {11});
+             pairs(p, kLandlord, {9, 13});
+             p.e.ai().farmerLastPair = 10;
+             p.e.ai().farmerTopSingle = 9;
+         },
+         {9}},
+        {"careful, one single above the pair, the pair below the card: nothing", kLandlord, 0,
+         [](RolePosition& p) {
+             singles(p, kLandlord, {11});
+             pairs(p, kLandlord, {9, 13});
+             p.e.ai().farmerLastPair = 10;
+             p.e.ai().farmerTopSingle = 10;
+         },
+         {}},
+        {"careful, 2 pairs and a triple, no single: nothing", kLandlord, 0,
+         [](RolePosition& p) {
+             pairs(p, kLandlord, {9, 13});
+             p.plan(kLandlord).append(hr::kTriples, 12);
+         },
+         {}},
+        {"careful, pairs only, a farmer at 2 cards, reaching their pair: the pair", kLandlord, 0,
+         [](RolePosition& p) {
+             pairs(p, kLandlord, {9, 13});
+             p.e.ai().farmerLastPair = 9;
+             p.e.ai().afterLandlordCardCount = 2;
+         },
+         {9, 9}},
+        {"careful, pairs only below their pair, reaching their card: one card", kLandlord, 0,
+         [](RolePosition& p) {
+             pairs(p, kLandlord, {8, 13});
+             p.e.ai().farmerLastPair = 9;
+             p.e.ai().farmerTopSingle = 8;
+         },
+         {8}},
+        {"careful, pairs only below both: nothing", kLandlord, 0,
+         [](RolePosition& p) {
+             pairs(p, kLandlord, {7, 13});
+             p.e.ai().farmerLastPair = 9;
+             p.e.ai().farmerTopSingle = 8;
+         },
+         {}},
+    };
+    runPickRows(*this, rows, [](RuleEngineState& e, int, int pass) { return landlordLeadSmall(e, pass); });
+
+    // Pairs only, none reaching the farmers' pair and the lowest reaching
+    // their card: one card is written, and the picker reports nothing.
+    reset();
+    pairs(*this, kLandlord, {8, 13});
+    e.ai().farmerLastPair = 9;
+    e.ai().farmerTopSingle = 8;
+    EXPECT_FALSE(landlordLeadSmall(e, 1));
+    EXPECT_EQ(written(), Keys{8});
+}
+
 }  // namespace

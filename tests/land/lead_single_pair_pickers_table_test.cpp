@@ -1182,4 +1182,194 @@ TEST_F(SinglePairPickers, LandlordLeadSmall) {
     EXPECT_EQ(written(), Keys{8});
 }
 
+// The after-farmer's small leads, reached through afterFarmerLeadSmall; the
+// partner's plan is empty unless a row says otherwise. As for the landlord, a
+// lowest single of 3 makes the single the preferred kind, a pair of 3 the pair.
+TEST_F(SinglePairPickers, AfterFarmerLeadSmall) {
+    const PickRow rows[] = {
+        {"no single and no pair", kAfterFarmer, 1,
+         [](RolePosition& p) { p.plan(kAfterFarmer).append(hr::kTriples, 9); }, {}},
+        {"a safe single somewhere, no landlord card: the lowest of 2 singles", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             singles(p, kAfterFarmer, {5, 9});
+             p.e.ai().beforeFarmerSafeSingles[0] = 1;
+         },
+         {5}},
+        {"the same with the landlord's card known: the careful rules", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             singles(p, kAfterFarmer, {5, 9});
+             p.plan(kAfterFarmer).append(hr::kTriples, 12);
+             p.e.ai().beforeFarmerSafeSingles[0] = 1;
+             p.e.ai().landlordTopSingle = 14;
+         },
+         {}},
+        {"the same with the landlord holding the top single: the careful rules", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             singles(p, kAfterFarmer, {5, 9});
+             p.plan(kAfterFarmer).append(hr::kTriples, 12);
+             p.e.ai().afterFarmerSafeSingles[0] = 1;
+             p.e.ai().landlordHoldsTopSingle = 15;
+         },
+         {}},
+        {"the landlord near control with safe pairs, its own safe single, a pair: one card of it", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             singles(p, kAfterFarmer, {9});
+             pairs(p, kAfterFarmer, {6});
+             p.plan(kAfterFarmer).append(hr::kTriples, 12);
+             p.e.ai().landlordOutlook[1] = 0x40;
+             p.e.ai().landlordSafePairs[0] = 1;
+             p.e.ai().afterFarmerSafeSingles[0] = 1;
+             p.e.ai().landlordTopSingle = 14;
+         },
+         {6}},
+        {"... the landlord open: the careful rules", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             singles(p, kAfterFarmer, {9});
+             pairs(p, kAfterFarmer, {6});
+             p.plan(kAfterFarmer).append(hr::kTriples, 12);
+             p.e.ai().landlordSafePairs[0] = 1;
+             p.e.ai().afterFarmerSafeSingles[0] = 1;
+             p.e.ai().landlordTopSingle = 14;
+         },
+         {}},
+        {"careful, one pair, one single and a triple: nothing", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             singles(p, kAfterFarmer, {9});
+             pairs(p, kAfterFarmer, {6});
+             p.plan(kAfterFarmer).append(hr::kTriples, 12);
+         },
+         {}},
+        {"careful, one pair and one single without a triple: lowest by preference", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             singles(p, kAfterFarmer, {9});
+             pairs(p, kAfterFarmer, {3});
+         },
+         {3, 3}},
+        {"careful, one single only: nothing", kAfterFarmer, 0, [](RolePosition& p) { singles(p, kAfterFarmer, {9}); },
+         {}},
+        {"careful, 2 singles and a triple: nothing", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             singles(p, kAfterFarmer, {5, 9});
+             p.plan(kAfterFarmer).append(hr::kTriples, 12);
+         },
+         {}},
+        {"careful, 2 singles only: the lowest", kAfterFarmer, 0,
+         [](RolePosition& p) { singles(p, kAfterFarmer, {5, 9}); }, {5}},
+        {"careful, one pair only: nothing", kAfterFarmer, 0, [](RolePosition& p) { pairs(p, kAfterFarmer, {9}); },
+         {}},
+        {"careful, 2 pairs and a triple: nothing", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             pairs(p, kAfterFarmer, {5, 9});
+             p.plan(kAfterFarmer).append(hr::kTriples, 12);
+         },
+         {}},
+        {"careful, 2 pairs reaching the landlord's pair: the pair", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             pairs(p, kAfterFarmer, {8, 9});
+             p.e.ai().landlordLastPair = 8;
+         },
+         {8, 8}},
+        {"careful, 2 pairs below it: one card", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             pairs(p, kAfterFarmer, {7, 9});
+             p.e.ai().landlordLastPair = 8;
+         },
+         {7}},
+        {"forced, one pair only, below the landlord's pair: one card", kAfterFarmer, 1,
+         [](RolePosition& p) {
+             pairs(p, kAfterFarmer, {7});
+             p.e.ai().landlordLastPair = 8;
+         },
+         {7}},
+        {"forced, singles only, no landlord card: the lowest", kAfterFarmer, 1,
+         [](RolePosition& p) { singles(p, kAfterFarmer, {5, 9}); }, {5}},
+        {"forced, singles only, the lowest reaches the landlord's card", kAfterFarmer, 1,
+         [](RolePosition& p) {
+             singles(p, kAfterFarmer, {9, 12});
+             p.e.ai().landlordTopSingle = 9;
+         },
+         {9}},
+        {"forced, singles only, the second reaches it", kAfterFarmer, 1,
+         [](RolePosition& p) {
+             singles(p, kAfterFarmer, {5, 9});
+             p.e.ai().landlordTopSingle = 9;
+         },
+         {9}},
+        {"forced, singles only, none reaches it: the lowest", kAfterFarmer, 1,
+         [](RolePosition& p) {
+             singles(p, kAfterFarmer, {5, 8});
+             p.e.ai().landlordTopSingle = 9;
+         },
+         {5}},
+        // The lowest by preference (forced, singles and pairs).
+        {"single preferred, reaching the landlord's card: the single", kAfterFarmer, 1,
+         [](RolePosition& p) {
+             singles(p, kAfterFarmer, {3, 9});
+             pairs(p, kAfterFarmer, {5});
+         },
+         {3}},
+        {"single preferred, below the card, the second and the pair reach it, second not above: one card",
+         kAfterFarmer, 1,
+         [](RolePosition& p) {
+             singles(p, kAfterFarmer, {3, 9});
+             pairs(p, kAfterFarmer, {10});
+             p.e.ai().landlordTopSingle = 8;
+         },
+         {10}},
+        {"single preferred, ... the second above the pair, quiet pairs: the pair", kAfterFarmer, 1,
+         [](RolePosition& p) {
+             singles(p, kAfterFarmer, {3, 11});
+             pairs(p, kAfterFarmer, {10});
+             p.e.ai().landlordTopSingle = 8;
+         },
+         {10, 10}},
+        {"single preferred, ... the second above the pair, pair exchanges: one card", kAfterFarmer, 1,
+         [](RolePosition& p) {
+             singles(p, kAfterFarmer, {3, 11});
+             pairs(p, kAfterFarmer, {10});
+             exchanges(p, kAfterFarmer, kDuelPairs, 1);
+             p.e.ai().landlordTopSingle = 8;
+         },
+         {10}},
+        {"single preferred, below the card, the second below too: the pair", kAfterFarmer, 1,
+         [](RolePosition& p) {
+             singles(p, kAfterFarmer, {3, 7});
+             pairs(p, kAfterFarmer, {10});
+             p.e.ai().landlordTopSingle = 8;
+         },
+         {10, 10}},
+        {"pair preferred, reaching the landlord's pair: the pair", kAfterFarmer, 1,
+         [](RolePosition& p) {
+             singles(p, kAfterFarmer, {5});
+             pairs(p, kAfterFarmer, {3});
+             p.e.ai().landlordLastPair = 3;
+         },
+         {3, 3}},
+        {"pair preferred, below it, quiet singles: one card of the pair", kAfterFarmer, 1,
+         [](RolePosition& p) {
+             singles(p, kAfterFarmer, {5});
+             pairs(p, kAfterFarmer, {3});
+             p.e.ai().landlordLastPair = 4;
+         },
+         {3}},
+        {"pair preferred, below it, single exchanges: the single", kAfterFarmer, 1,
+         [](RolePosition& p) {
+             singles(p, kAfterFarmer, {5});
+             pairs(p, kAfterFarmer, {3});
+             exchanges(p, kAfterFarmer, kDuelSingles, 1);
+             p.e.ai().landlordLastPair = 4;
+         },
+         {5}},
+        {"pair preferred, below it, single exchanges, the single a 2: one card of the pair", kAfterFarmer, 1,
+         [](RolePosition& p) {
+             singles(p, kAfterFarmer, {15});
+             pairs(p, kAfterFarmer, {3});
+             exchanges(p, kAfterFarmer, kDuelSingles, 1);
+             p.e.ai().landlordLastPair = 4;
+         },
+         {3}},
+    };
+    runPickRows(*this, rows, [](RuleEngineState& e, int, int pass) { return afterFarmerLeadSmall(e, pass); });
+}
+
 }  // namespace

@@ -331,4 +331,238 @@ TEST_F(FarmerFollowStraightTable, AfterFarmer) {
     runFarmerRows(*this, kAfterFarmer, rows, afterFarmerFollowStraight);
 }
 
+// --- pair lines --------------------------------------------------------------
+
+Keys pairLine(int top, int m) {
+    Keys k;
+    for (int r = top; r > top - m; --r) k.insert(k.end(), {static_cast<uint8_t>(r), static_cast<uint8_t>(r)});
+    return k;
+}
+
+// A line of m pairs topped 7 (8 for some rows) to beat, played by the seat
+// `mover` (relative to the deciding seat); the deciding role's plan holds two
+// high singles beside what the row gives it; nobody holds a bomb; every
+// outlook open.
+void pairLineToBeat(RolePosition& p, int role, int m, uint8_t mover) {
+    p.hand(kLandlord, 3);
+    p.hand(kAfterFarmer, 3);
+    p.hand(kBeforeFarmer, 3);
+    p.plan(role).clear();
+    p.plan(role).append(hr::kSingles, 13);
+    p.plan(role).append(hr::kSingles, 14);
+    AIObject& ai = p.e.ai();
+    ai.lastMoverSeat = mover;
+    ai.lastPlayKey = 7;
+    ai.lastPlayInfo[0] = static_cast<uint8_t>(2 * m);
+}
+
+struct PairLineRow {
+    const char* rule;
+    int m;
+    uint8_t mover;
+    enginetest::Setup setup;
+    Keys answer;
+};
+
+template <size_t N>
+void runPairLineRows(RolePosition& p, int role, const PairLineRow (&rows)[N], void (*follow)(RuleEngineState&)) {
+    for (const PairLineRow& row : rows) {
+        p.reset();
+        pairLineToBeat(p, role, row.m, row.mover);
+        row.setup(p);
+        follow(p.e);
+        EXPECT_EQ(p.written(), row.answer) << row.rule;
+    }
+}
+
+using FollowPairLineTable = RolePosition;
+
+void line(RolePosition& p, int role, HandGroup g, uint8_t top, int rec = 1) { p.recs(role)[rec]->append(g, top); }
+
+TEST_F(FollowPairLineTable, Landlord) {
+    const PairLineRow rows[] = {
+        {"equal", 3, 1, [](RolePosition& p) { line(p, kLandlord, hr::kPairLine3, 9); }, pairLine(9, 3)},
+        {"equal not above the play: pass", 3, 1, [](RolePosition& p) { line(p, kLandlord, hr::kPairLine3, 7); }, {}},
+        {"3 pairs: the top three pairs of a 6-pair line", 3, 1,
+         [](RolePosition& p) { line(p, kLandlord, hr::kPairLine6, 12); }, pairLine(12, 3)},
+        {"cut a line one pair longer from its top - 1", 3, 1,
+         [](RolePosition& p) { line(p, kLandlord, hr::kPairLine4, 10); }, pairLine(9, 3)},
+        {"cut from its top when top - 1 does not beat", 3, 1,
+         [](RolePosition& p) { line(p, kLandlord, hr::kPairLine4, 8); }, pairLine(8, 3)},
+        {"the landlord does not cut a 5-pair line to three: pass", 3, 1,
+         [](RolePosition& p) { line(p, kLandlord, hr::kPairLine5, 12); }, {}},
+        {"6 pairs are never cut: pass", 6, 1,
+         [](RolePosition& p) {
+             line(p, kLandlord, hr::kPairLine6, 12);
+             p.plan(kLandlord).bytes[hr::kLongPairLineCount] = 1;
+             p.plan(kLandlord).bytes[hr::kLongPairLineLength] = 7;
+             p.plan(kLandlord).bytes[hr::kLongPairLineTop] = 14;
+             p.e.ai().lastPlayKey = 12;
+         },
+         {}},
+        {"both farmers open: pass, the inventory unused", 3, 1,
+         [](RolePosition& p) { line(p, kLandlord, hr::kPairLine3, 12, 3); }, {}},
+        {"a play of 7 pairs: nothing", 7, 1, [](RolePosition& p) { line(p, kLandlord, hr::kPairLine3, 12, 3); }, {}},
+        {"the after-farmer's play, near control: the inventory's line", 3, 1,
+         [](RolePosition& p) {
+             line(p, kLandlord, hr::kPairLine3, 12, 3);
+             p.e.ai().afterFarmerOutlook[1] = 0x40;
+         },
+         pairLine(12, 3)},
+        {"the after-farmer's play, open, the partner near control at one play it cannot feed: pass", 3, 1,
+         [](RolePosition& p) {
+             line(p, kLandlord, hr::kPairLine3, 12, 3);
+             p.e.ai().beforeFarmerOutlook[1] = 0x40;
+             p.hand(kBeforeFarmer, 0);
+             p.plan(kBeforeFarmer).append(hr::kSingles, 4);
+             p.recs(kAfterFarmer)[2]->append(hr::kSingles, 5);
+             p.e.ai().beforeLandlordCardCount = 1;
+         },
+         {}},
+        {"the after-farmer's play, open, the partner at one play it can feed: the inventory's line", 3, 1,
+         [](RolePosition& p) {
+             line(p, kLandlord, hr::kPairLine3, 12, 3);
+             p.e.ai().beforeFarmerOutlook[1] = 0x40;
+             p.hand(kBeforeFarmer, 0);
+             p.plan(kBeforeFarmer).append(hr::kSingles, 14);
+             p.recs(kAfterFarmer)[2]->append(hr::kSingles, 5);
+             p.e.ai().beforeLandlordCardCount = 1;
+         },
+         pairLine(12, 3)},
+        {"the before-farmer's play, near control: the inventory's line", 4, 2,
+         [](RolePosition& p) {
+             line(p, kLandlord, hr::kPairLine4, 12, 3);
+             p.e.ai().beforeFarmerOutlook[1] = 0x40;
+         },
+         pairLine(12, 4)},
+        {"the before-farmer's play, it open, the after-farmer in control: pass", 4, 2,
+         [](RolePosition& p) {
+             line(p, kLandlord, hr::kPairLine4, 12, 3);
+             p.e.ai().afterFarmerOutlook[1] = 0x80;
+         },
+         {}},
+    };
+    runPairLineRows(*this, kLandlord, rows, landlordFollowPairLine);
+}
+
+TEST_F(FollowPairLineTable, BeforeFarmer) {
+    const PairLineRow rows[] = {
+        {"one play left: a 4-pair line cut to three", 3, 1,
+         [](RolePosition& p) {
+             p.plan(kBeforeFarmer).clear();
+             line(p, kBeforeFarmer, hr::kPairLine4, 10);
+         },
+         pairLine(9, 3)},
+        {"one play left: a 6-pair line cut to five from top - 1", 5, 1,
+         [](RolePosition& p) {
+             p.plan(kBeforeFarmer).clear();
+             line(p, kBeforeFarmer, hr::kPairLine6, 12);
+         },
+         pairLine(11, 5)},
+        {"the partner's 6 pairs: pass", 6, 2,
+         [](RolePosition& p) {
+             line(p, kBeforeFarmer, hr::kPairLine6, 12);
+             p.e.ai().beforeFarmerOutlook[1] = 0x40;
+         },
+         {}},
+        {"the partner's 3 pairs, the partner near control: pass", 3, 2,
+         [](RolePosition& p) {
+             line(p, kBeforeFarmer, hr::kPairLine3, 9);
+             p.e.ai().beforeFarmerOutlook[1] = 0x40;
+             p.e.ai().afterFarmerOutlook[1] = 0x40;
+         },
+         {}},
+        {"the partner's 3 pairs, itself open: pass", 3, 2,
+         [](RolePosition& p) { line(p, kBeforeFarmer, hr::kPairLine3, 9); }, {}},
+        {"the partner's 3 pairs, itself near control, the partner open: equal", 3, 2,
+         [](RolePosition& p) {
+             line(p, kBeforeFarmer, hr::kPairLine3, 9);
+             p.e.ai().beforeFarmerOutlook[1] = 0x40;
+         },
+         pairLine(9, 3)},
+        {"the partner's 3 pairs, itself near control: the top of a 6-pair line", 3, 2,
+         [](RolePosition& p) {
+             line(p, kBeforeFarmer, hr::kPairLine6, 12);
+             p.e.ai().beforeFarmerOutlook[1] = 0x40;
+         },
+         pairLine(12, 3)},
+        {"the partner's 3 pairs, itself near control: never a cut", 3, 2,
+         [](RolePosition& p) {
+             line(p, kBeforeFarmer, hr::kPairLine4, 10);
+             p.e.ai().beforeFarmerOutlook[1] = 0x40;
+         },
+         {}},
+        {"the landlord's 3 pairs: equal", 3, 1, [](RolePosition& p) { line(p, kBeforeFarmer, hr::kPairLine3, 9); },
+         pairLine(9, 3)},
+        {"the landlord's 3 pairs: a 4-pair line cut", 3, 1,
+         [](RolePosition& p) { line(p, kBeforeFarmer, hr::kPairLine4, 10); }, pairLine(9, 3)},
+        {"the landlord's 3 pairs: a 5-pair line cut from top - 2", 3, 1,
+         [](RolePosition& p) { line(p, kBeforeFarmer, hr::kPairLine5, 12); }, pairLine(10, 3)},
+        {"the landlord's 3 pairs: a 5-pair line cut from top - 1 when top - 2 does not beat", 3, 1,
+         [](RolePosition& p) { line(p, kBeforeFarmer, hr::kPairLine5, 9); }, pairLine(8, 3)},
+        {"the landlord's 3 pairs, nothing in the plan: the inventory's line", 3, 1,
+         [](RolePosition& p) { line(p, kBeforeFarmer, hr::kPairLine3, 12, 3); }, pairLine(12, 3)},
+        {"the landlord's 6 pairs: equal", 6, 1, [](RolePosition& p) { line(p, kBeforeFarmer, hr::kPairLine6, 12); },
+         pairLine(12, 6)},
+        {"the landlord's 6 pairs, nothing in the plan: the inventory's line", 6, 1,
+         [](RolePosition& p) { line(p, kBeforeFarmer, hr::kPairLine6, 13, 3); }, pairLine(13, 6)},
+    };
+    runPairLineRows(*this, kBeforeFarmer, rows, beforeFarmerFollowPairLine);
+}
+
+TEST_F(FollowPairLineTable, AfterFarmer) {
+    const PairLineRow rows[] = {
+        {"the landlord's 3 pairs: equal", 3, 2, [](RolePosition& p) { line(p, kAfterFarmer, hr::kPairLine3, 9); },
+         pairLine(9, 3)},
+        {"the partner's inventory can take it: pass rather than cut", 3, 2,
+         [](RolePosition& p) {
+             line(p, kAfterFarmer, hr::kPairLine4, 10);
+             line(p, kBeforeFarmer, hr::kPairLine3, 9, 3);
+         },
+         {}},
+        {"the partner's inventory line not above the play: cut", 3, 2,
+         [](RolePosition& p) {
+             line(p, kAfterFarmer, hr::kPairLine4, 10);
+             line(p, kBeforeFarmer, hr::kPairLine3, 7, 3);
+         },
+         pairLine(9, 3)},
+        {"4 pairs, overlap pick: a 5-pair line at the same top, from top - 1", 4, 2,
+         [](RolePosition& p) {
+             line(p, kAfterFarmer, hr::kPairLine4, 10, 0);
+             line(p, kAfterFarmer, hr::kPairLine5, 10, 0);
+         },
+         pairLine(9, 4)},
+        {"4 pairs, overlap pick: a 4-pair line alone, from its top", 4, 2,
+         [](RolePosition& p) { line(p, kAfterFarmer, hr::kPairLine4, 10, 0); }, pairLine(10, 4)},
+        {"4 pairs, overlap pick on the working inventory", 4, 2,
+         [](RolePosition& p) { line(p, kAfterFarmer, hr::kPairLine4, 10, 3); }, pairLine(10, 4)},
+        {"3 pairs, overlap pick: 4- and 5-pair lines at the same top, from top - 2", 3, 2,
+         [](RolePosition& p) {
+             line(p, kAfterFarmer, hr::kPairLine3, 10, 0);
+             line(p, kAfterFarmer, hr::kPairLine4, 10, 0);
+             line(p, kAfterFarmer, hr::kPairLine5, 10, 0);
+         },
+         pairLine(8, 3)},
+        {"3 pairs, overlap pick: a 4-pair line at the same top, from top - 1", 3, 2,
+         [](RolePosition& p) {
+             line(p, kAfterFarmer, hr::kPairLine3, 10, 0);
+             line(p, kAfterFarmer, hr::kPairLine4, 10, 0);
+         },
+         pairLine(9, 3)},
+        {"3 pairs, overlap pick: top - 2 does not beat, the working inventory steps up", 3, 2,
+         [](RolePosition& p) {
+             p.e.ai().lastPlayKey = 8;
+             for (int rec : {0, 3}) {
+                 line(p, kAfterFarmer, hr::kPairLine3, 10, rec);
+                 line(p, kAfterFarmer, hr::kPairLine4, 10, rec);
+                 line(p, kAfterFarmer, hr::kPairLine5, 10, rec);
+             }
+         },
+         pairLine(9, 3)},
+        {"5 pairs, nothing in the plan: the inventory's line", 5, 2,
+         [](RolePosition& p) { line(p, kAfterFarmer, hr::kPairLine5, 12, 3); }, pairLine(12, 5)},
+    };
+    runPairLineRows(*this, kAfterFarmer, rows, afterFarmerFollowPairLine);
+}
+
 }  // namespace

@@ -400,8 +400,15 @@ TEST_F(FollowPairLineTable, Landlord) {
              p.e.ai().lastPlayKey = 12;
          },
          {}},
-        {"both farmers open: pass, the inventory unused", 3, 1,
-         [](RolePosition& p) { line(p, kLandlord, hr::kPairLine3, 12, 3); }, {}},
+        {"both farmers open: pass, though the partner is at one play the after-farmer can feed", 3, 1,
+         [](RolePosition& p) {
+             line(p, kLandlord, hr::kPairLine3, 12, 3);
+             p.hand(kBeforeFarmer, 0);
+             p.plan(kBeforeFarmer).append(hr::kSingles, 14);
+             p.recs(kAfterFarmer)[2]->append(hr::kSingles, 5);
+             p.e.ai().beforeLandlordCardCount = 1;
+         },
+         {}},
         {"a play of 7 pairs: nothing", 7, 1, [](RolePosition& p) { line(p, kLandlord, hr::kPairLine3, 12, 3); }, {}},
         {"the after-farmer's play, near control: the inventory's line", 3, 1,
          [](RolePosition& p) {

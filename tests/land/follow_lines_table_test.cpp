@@ -572,4 +572,177 @@ TEST_F(FollowPairLineTable, AfterFarmer) {
     runPairLineRows(*this, kAfterFarmer, rows, afterFarmerFollowPairLine);
 }
 
+// --- bombs -------------------------------------------------------------------
+
+// The after-farmer's bomb of 5s to beat; the landlord's plan holds the 9s
+// and two high singles (2 plays, one bomb); each farmer three low singles
+// and no bomb; every outlook open.
+void bombToBeat(RolePosition& p) {
+    p.plan(kLandlord).append(hr::kBombs, 9);
+    p.plan(kLandlord).append(hr::kSingles, 13);
+    p.plan(kLandlord).append(hr::kSingles, 14);
+    p.hand(kAfterFarmer, 3);
+    p.hand(kBeforeFarmer, 3);
+    AIObject& ai = p.e.ai();
+    ai.lastMoverSeat = 1;
+    ai.lastPlayKey = 5;
+    ai.lastPlayInfo[0] = 4;
+}
+// The after-farmer in control and down to `plan` (one play): the landlord
+// answers by its bomb-back decision.
+void afterFarmerLast(RolePosition& p, std::initializer_list<uint8_t> singles, std::initializer_list<uint8_t> pairs,
+                     std::initializer_list<uint8_t> triples) {
+    HandRecord& a = p.plan(kAfterFarmer);
+    a.clear();
+    for (uint8_t v : singles) a.append(hr::kSingles, v);
+    for (uint8_t v : pairs) a.append(hr::kPairs, v);
+    for (uint8_t v : triples) a.append(hr::kTriples, v);
+    p.e.ai().afterFarmerOutlook[1] = 0x80;
+}
+void beforeFarmerLast(RolePosition& p, std::initializer_list<uint8_t> singles, std::initializer_list<uint8_t> pairs,
+                      std::initializer_list<uint8_t> triples) {
+    HandRecord& b = p.plan(kBeforeFarmer);
+    b.clear();
+    for (uint8_t v : singles) b.append(hr::kSingles, v);
+    for (uint8_t v : pairs) b.append(hr::kPairs, v);
+    for (uint8_t v : triples) b.append(hr::kTriples, v);
+    p.e.ai().lastMoverSeat = 2;
+}
+
+// The landlord's singles become 3, 4 and A: two below a farmers' card of 10.
+void lowSingles(RolePosition& p) {
+    HandRecord& l = p.plan(kLandlord);
+    l.bytes[hr::kSingles.offset] = 0;
+    for (uint8_t v : {3, 4, 14}) l.append(hr::kSingles, v);
+}
+
+using LandlordFollowBombTable = RolePosition;
+
+TEST_F(LandlordFollowBombTable, Rules) {
+    const Keys nines{9, 9, 9, 9};
+    struct Row {
+        const char* rule;
+        enginetest::Setup setup;
+        Keys answer;
+    };
+    const Row rows[] = {
+        {"one play left: its bomb above the play", [](RolePosition& p) {
+             p.plan(kLandlord).bytes[hr::kSingles.offset] = 1;
+         },
+         nines},
+        {"one play left, its only bomb below the play: the rocket", [](RolePosition& p) {
+             p.plan(kLandlord).bytes[hr::kSingles.offset] = 1;
+             p.plan(kLandlord).bytes[hr::kBombs.offset + 2] = 4;
+             p.plan(kLandlord).append(hr::kRocket, kEngineSmallJoker);
+         },
+         Keys{kEngineSmallJoker, kEngineBigJoker}},
+        {"the before-farmer's bomb, it at one play, its lowest single a 3", [](RolePosition& p) {
+             beforeFarmerLast(p, {3}, {}, {});
+         },
+         nines},
+        {"the before-farmer's bomb, at more plays than the landlord's bombs: pass", [](RolePosition& p) {
+             beforeFarmerLast(p, {3, 12}, {}, {});
+         },
+         {}},
+        {"the before-farmer's bomb, 4 plays against 4 bombs (counted as 3): pass", [](RolePosition& p) {
+             for (uint8_t b : {10, 11, 12}) p.plan(kLandlord).append(hr::kBombs, b);
+             beforeFarmerLast(p, {3, 4, 6, 12}, {}, {});
+         },
+         {}},
+        {"the before-farmer's bomb, 3 plays against 4 bombs: bomb back", [](RolePosition& p) {
+             for (uint8_t b : {10, 11, 12}) p.plan(kLandlord).append(hr::kBombs, b);
+             beforeFarmerLast(p, {3, 4, 12}, {}, {});
+         },
+         nines},
+        {"the before-farmer at one play: its lowest triple 3s with its top pair, no top single", [](RolePosition& p) {
+             beforeFarmerLast(p, {9}, {}, {3});
+             p.e.ai().beforeLandlordTopPair = 14;
+         },
+         nines},
+        {"... without its top pair: a triple held, pass", [](RolePosition& p) { beforeFarmerLast(p, {9}, {}, {3}); },
+         {}},
+        {"... its last pair 3s", [](RolePosition& p) { beforeFarmerLast(p, {}, {3}, {}); }, nines},
+        {"... its last single a 4: pass", [](RolePosition& p) { beforeFarmerLast(p, {4}, {}, {}); }, {}},
+        {"a farmer holds a bomb: pass", [](RolePosition& p) {
+             beforeFarmerLast(p, {3}, {}, {});
+             p.plan(kAfterFarmer).append(hr::kBombs, 12);
+         },
+         {}},
+        {"a farmer holds a bomb, the landlord three: bomb back", [](RolePosition& p) {
+             for (uint8_t b : {10, 11}) p.plan(kLandlord).append(hr::kBombs, b);
+             beforeFarmerLast(p, {3}, {}, {});
+             p.plan(kAfterFarmer).append(hr::kBombs, 12);
+         },
+         nines},
+        {"the farmers' last card known: pass", [](RolePosition& p) {
+             beforeFarmerLast(p, {3}, {}, {});
+             p.e.ai().farmerTopSingle = 14;
+         },
+         {}},
+        {"the farmers' last card known, byte 2 of its outlook set: bomb back", [](RolePosition& p) {
+             beforeFarmerLast(p, {3}, {}, {});
+             p.e.ai().farmerTopSingle = 14;
+             p.e.ai().landlordOutlook[2] = 1;
+         },
+         nines},
+        {"the after-farmer in control at one play, its last single below 6", [](RolePosition& p) {
+             afterFarmerLast(p, {5}, {}, {});
+         },
+         nines},
+        {"... its last single a 6: pass", [](RolePosition& p) { afterFarmerLast(p, {6}, {}, {}); }, {}},
+        {"... its last pair 4s", [](RolePosition& p) { afterFarmerLast(p, {}, {4}, {}); }, nines},
+        {"... its last pair 5s: pass", [](RolePosition& p) { afterFarmerLast(p, {}, {5}, {}); }, {}},
+        {"... its triple 3s with its top pair, no top single", [](RolePosition& p) {
+             afterFarmerLast(p, {9}, {}, {3});
+             p.e.ai().afterLandlordTopPair = 14;
+         },
+         nines},
+        {"... its triple 3s with its top single: a triple held, pass", [](RolePosition& p) {
+             afterFarmerLast(p, {9}, {}, {3});
+             p.e.ai().afterLandlordTopPair = 14;
+             p.e.ai().afterLandlordTopSingle = 9;
+         },
+         {}},
+        {"the after-farmer near control at one play: pass", [](RolePosition& p) {
+             afterFarmerLast(p, {5}, {}, {});
+             p.e.ai().afterFarmerOutlook[1] = 0x40;
+         },
+         {}},
+        {"in control at one card, 2 plays: few singles below the farmers' card: bomb back", [](RolePosition& p) {
+             afterFarmerLast(p, {5, 6}, {}, {});
+             p.e.ai().afterLandlordCardCount = 1;
+             p.e.ai().landlordHoldsTopSingle = 14;
+             p.e.ai().farmerTopSingle = 10;
+             p.e.ai().landlordOutlook[2] = 1;
+         },
+         nines},
+        {"... 2 singles below the card and no kicker slot: pass", [](RolePosition& p) {
+             afterFarmerLast(p, {5, 6}, {}, {});
+             lowSingles(p);
+             p.e.ai().afterLandlordCardCount = 1;
+             p.e.ai().landlordHoldsTopSingle = 14;
+             p.e.ai().farmerTopSingle = 10;
+             p.e.ai().landlordOutlook[2] = 1;
+         },
+         {}},
+        {"... 2 singles below the card and a triple to carry one: bomb back", [](RolePosition& p) {
+             afterFarmerLast(p, {5, 6}, {}, {});
+             lowSingles(p);
+             p.plan(kLandlord).append(hr::kTriples, 8);
+             p.e.ai().afterLandlordCardCount = 1;
+             p.e.ai().landlordHoldsTopSingle = 14;
+             p.e.ai().farmerTopSingle = 10;
+             p.e.ai().landlordOutlook[2] = 1;
+         },
+         nines},
+    };
+    for (const Row& row : rows) {
+        reset();
+        bombToBeat(*this);
+        row.setup(*this);
+        landlordFollowBomb(e);
+        EXPECT_EQ(written(), row.answer) << row.rule;
+    }
+}
+
 }  // namespace

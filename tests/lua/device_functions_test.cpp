@@ -54,8 +54,12 @@ class DeviceFunctionsTest : public ScriptStateFixture {
     void SetUp() override {
         ScriptStateFixture::SetUp();
         savedPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+        // The attributes cache lives as long as the process; every test
+        // starts from the empty cache a fresh program has.
+        deviceAttributesCache() = DeviceAttributesCache();
     }
     void TearDown() override {
+        deviceAttributesCache() = DeviceAttributesCache();
         setenv("PATH", savedPath.c_str(), 1);
         ScriptStateFixture::TearDown();
     }

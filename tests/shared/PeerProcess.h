@@ -17,8 +17,12 @@ public:
     bool started() const { return m_port > 0; }
     unsigned short port() const { return static_cast<unsigned short>(m_port); }
     // Waits for the peer to end; its exit status, or -1 after a timeout
-    // (the peer is then killed).
-    int waitForExit(int timeoutMs);
+    // (the peer is then killed). Without a timeout it waits as long as a
+    // hang guard does: a peer ends when its client is done with it, however
+    // slowly a loaded machine gets there.
+    int waitForExit(int timeoutMs = kHangGuardMs);
+
+    static constexpr int kHangGuardMs = 120000;
 
 private:
     pid_t m_pid = -1;
@@ -26,5 +30,19 @@ private:
     int m_stdout = -1;
 };
 
-// A loopback port on which nothing listens.
-unsigned short unusedLoopbackPort();
+// A loopback port that refuses connections for as long as this object
+// lives: a socket is bound to it but never listens, so no other program can
+// take the port meanwhile and a connect to it is refused.
+class RefusingLoopbackPort {
+public:
+    RefusingLoopbackPort();
+    ~RefusingLoopbackPort();
+    RefusingLoopbackPort(const RefusingLoopbackPort&) = delete;
+    RefusingLoopbackPort& operator=(const RefusingLoopbackPort&) = delete;
+
+    unsigned short port() const { return m_port; }
+
+private:
+    int m_socket = -1;
+    unsigned short m_port = 0;
+};

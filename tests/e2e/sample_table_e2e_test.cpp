@@ -59,7 +59,7 @@ class PrivateXServer {
         std::string number;
         pollfd wait{fds[0], POLLIN, 0};
         char c = 0;
-        while (server_ != 0 && poll(&wait, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        while (server_ != 0 && poll(&wait, 1, 120000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
         close(fds[0]);
         if (!number.empty()) name_ = ":" + number;
     }

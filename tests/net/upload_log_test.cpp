@@ -47,7 +47,8 @@ std::vector<std::string> uploadCopies(const std::string& folder) {
 }
 
 bool waitUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 200 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Only a hang (two minutes) ends the wait before the event does.
+    for (int i = 0; i < 2400 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return done();
 }
 

@@ -75,6 +75,10 @@ PeerProcess::PeerProcess(const std::vector<std::string>& arguments) {
     }
 }
 
+std::string PeerProcess::nextLine(int timeoutMs) {
+    return m_stdout >= 0 ? readLine(m_stdout, timeoutMs) : std::string();
+}
+
 PeerProcess::~PeerProcess() {
     if (m_pid > 0) {
         waitForExit(0);

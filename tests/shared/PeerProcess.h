@@ -22,6 +22,10 @@ public:
     // slowly a loaded machine gets there.
     int waitForExit(int timeoutMs = kHangGuardMs);
 
+    // The next line the peer prints, or what it printed of it when it ended
+    // or the time limit passed.
+    std::string nextLine(int timeoutMs = kHangGuardMs);
+
     static constexpr int kHangGuardMs = 120000;
 
 private:

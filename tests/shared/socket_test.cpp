@@ -127,19 +127,24 @@ bool aThreadWaitsToReceiveOn(int fd) {
     return waits;
 }
 
-// Waits until the client has taken the peer's early bytes off the connection
-// and its receive thread is back waiting for more: then they have been dealt
-// with as bytes before our first packet, and the test may send that packet.
+// Whether the client's connection to the peer has received `count` bytes,
+// its receive thread has taken them all off the connection and dealt with
+// them (dropped or queued), and it waits in a receive for more.
+bool bytesTaken(unsigned short peerPort, size_t count) {
+    const int fd = connectionTo(peerPort);
+    tcp_info info{};
+    socklen_t length = sizeof(info);
+    int unread = -1;
+    return fd >= 0 && getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length) == 0 &&
+           info.tcpi_bytes_received >= count && ioctl(fd, FIONREAD, &unread) == 0 && unread == 0 &&
+           aThreadWaitsToReceiveOn(fd);
+}
+
+// Waits until the client has taken the peer's early bytes off the connection:
+// then they have been dealt with as bytes before our first packet, and the
+// test may send that packet.
 bool earlyBytesTaken(CClientSocket& socket, unsigned short peerPort) {
-    return pumpUntil(socket, [&] {
-        const int fd = connectionTo(peerPort);
-        tcp_info info{};
-        socklen_t length = sizeof(info);
-        int unread = -1;
-        return fd >= 0 && getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length) == 0 &&
-               info.tcpi_bytes_received >= kEarlyBytes && ioctl(fd, FIONREAD, &unread) == 0 && unread == 0 &&
-               aThreadWaitsToReceiveOn(fd);
-    });
+    return pumpUntil(socket, [&] { return bytesTaken(peerPort, kEarlyBytes); });
 }
 
 std::string bytes(size_t count, int seed) {
@@ -443,7 +448,16 @@ TEST(ClientSocket, DiscardDropsQueuedPacketsButReportsTheEnd) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_TRUE(socket.sendData(1, 1, "hello", 5));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // three packets queued by now
+    // The peer answers with three packets; once the client has taken all
+    // their bytes off the connection they are queued (nothing dispatches here).
+    const std::string sent = peer.nextLine();
+    ASSERT_EQ(sent.rfind("SENT ", 0), 0u) << sent;
+    const size_t sentBytes = std::stoul(sent.substr(5));
+    const auto guard = Clock::now() + std::chrono::minutes(1);
+    while (!bytesTaken(peer.port(), sentBytes) && Clock::now() < guard) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(bytesTaken(peer.port(), sentBytes)) << "three packets queued";
     socket.discardAllPacketsAndDisconnect();
     EXPECT_TRUE(pumpUntil(socket, [&] { return handler.count("closed") > 0; }));
     pumpFor(socket, 30);

@@ -18,6 +18,7 @@
 #include "ParentFolders.h"
 #include "QVZipContainer.h"
 #include "UploadLogThread.h"
+#include "RefusingPort.h"
 
 namespace {
 
@@ -114,6 +115,7 @@ TEST(UploadLogTest, NothingHappensWithoutAnEndpointOrALog) {
     EXPECT_FALSE(off.uploadCurrentLog());
     EXPECT_TRUE(fileExists(scratch / "log/kestrelSLG.log"));
     LevelLog::getInstance()->removeFile();
-    UploadLogThread on("http://127.0.0.1:1/none");
+    const RefusingLoopbackPort refusing;
+    UploadLogThread on(refusing.url("/none"));
     EXPECT_FALSE(on.uploadCurrentLog());
 }

@@ -6,6 +6,8 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "RefusingPort.h"
+
 class PeerProcess {
 public:
     explicit PeerProcess(const std::vector<std::string>& arguments);
@@ -32,21 +34,4 @@ private:
     pid_t m_pid = -1;
     int m_port = 0;
     int m_stdout = -1;
-};
-
-// A loopback port that refuses connections for as long as this object
-// lives: a socket is bound to it but never listens, so no other program can
-// take the port meanwhile and a connect to it is refused.
-class RefusingLoopbackPort {
-public:
-    RefusingLoopbackPort();
-    ~RefusingLoopbackPort();
-    RefusingLoopbackPort(const RefusingLoopbackPort&) = delete;
-    RefusingLoopbackPort& operator=(const RefusingLoopbackPort&) = delete;
-
-    unsigned short port() const { return m_port; }
-
-private:
-    int m_socket = -1;
-    unsigned short m_port = 0;
 };

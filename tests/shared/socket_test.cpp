@@ -22,6 +22,7 @@
 #include <dirent.h>
 #include <linux/tcp.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -293,7 +294,10 @@ public:
             ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof(address));
             m_fillers.push_back(filler);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // The queue is full once a filler's connect has completed; the
+        // other one's stays unanswered. Only a hang ends the wait sooner.
+        pollfd entries[2] = {{m_fillers[0], POLLOUT, 0}, {m_fillers[1], POLLOUT, 0}};
+        poll(entries, 2, 60000);
     }
     ~UnansweringListener() {
         for (int filler : m_fillers) {

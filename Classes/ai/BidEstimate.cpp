@@ -39,7 +39,10 @@ void bidThree(AIGameState& game, int seat) {
 
 template <typename PlayGame>
 float estimate(const AIGameState& state, int32_t simCount, bool known, PlayGame playGame) {
-    if (simCount <= 0 || !canTakeTopBid(state)) return 0.0f;
+    // No game played: the rate is 0 / simCount as it stands, not a number
+    // for 0 and a negative zero for a negative count.
+    if (simCount < 1) return static_cast<float>(0.0 / simCount);
+    if (!canTakeTopBid(state)) return 0.0f;
     const int seat = state.currentSeat();
     int wins = 0;
     for (int32_t i = 0; i < simCount && !aiSearchStopped(); ++i) {
@@ -49,13 +52,6 @@ float estimate(const AIGameState& state, int32_t simCount, bool known, PlayGame 
         if (playGame(game, seat)) ++wins;
     }
     return static_cast<float>(static_cast<double>(wins) / simCount);
-}
-
-int32_t bidForRate(float rate, int32_t curScore) {
-    if (rate > 0.7f && curScore < 3) return 3;
-    if (rate > 0.6f && curScore < 2) return 2;
-    if (rate > 0.5f && curScore < 1) return 1;
-    return 0;
 }
 
 constexpr int32_t kDeciderGames = 1000;
@@ -76,10 +72,17 @@ float estimateCallWinRateWithEngine(AIGameState state, int32_t simCount, bool kn
     });
 }
 
+int32_t bidForWinRate(float rate, int32_t curScore) {
+    if (rate > 0.7f && curScore < 3) return 3;
+    if (rate > 0.6f && curScore < 2) return 2;
+    if (rate > 0.5f && curScore < 1) return 1;
+    return 0;
+}
+
 int32_t chooseCallScore(const AIGameState& state) {
-    return bidForRate(estimateCallWinRate(state, kDeciderGames, false), state.curScore);
+    return bidForWinRate(estimateCallWinRate(state, kDeciderGames, false), state.curScore);
 }
 
 int32_t chooseCallScoreWithEngine(const AIGameState& state) {
-    return bidForRate(estimateCallWinRateWithEngine(state, kDeciderGames, false), state.curScore);
+    return bidForWinRate(estimateCallWinRateWithEngine(state, kDeciderGames, false), state.curScore);
 }

@@ -39,12 +39,12 @@ std::vector<float> readNumberList(lua_State* L, int list) {
   return numbers;
 }
 
-// Whether the list holds its head and every node it announces.
-bool isCompleteList(const std::vector<float>& list) {
-  if (list.size() < static_cast<size_t>(kHeadNumbers)) return false;
-  const double count = std::trunc(static_cast<double>(list[2]));
-  if (!(count >= 0)) return false;
-  return static_cast<double>(list.size()) >= kHeadNumbers + kNumbersPerNode * count;
+// The node count of a list: its third number, truncated toward zero. A count
+// of 0 or less announces no nodes, so such a list is complete with its head.
+int32_t nodeCountOf(const std::vector<float>& list) { return truncateToInt32(static_cast<double>(list[2])); }
+
+size_t numbersAskedFor(int32_t nodeCount) {
+  return kHeadNumbers + (nodeCount > 0 ? kNumbersPerNode * static_cast<size_t>(nodeCount) : 0);
 }
 
 }  // namespace
@@ -90,15 +90,22 @@ void CPathConf::readPathsTable(lua_State* L) {
 void CPathConf::convert(const std::map<int, std::vector<float>>& lists) {
   for (const auto& entry : lists) {
     const std::vector<float>& list = entry.second;
-    if (!isCompleteList(list)) {
-      CCLog("path conf: the list of path %d is shorter than its node count asks; skipped", entry.first);
+    if (list.size() < static_cast<size_t>(kHeadNumbers)) {
+      CCLog("path conf: the list of path %d holds %d numbers, fewer than a start and a node count; skipped",
+            entry.first, static_cast<int>(list.size()));
+      continue;
+    }
+    const int32_t nodeCount = nodeCountOf(list);
+    if (list.size() < numbersAskedFor(nodeCount)) {
+      CCLog("path conf: the list of path %d holds %d numbers, fewer than its %d nodes ask; skipped", entry.first,
+            static_cast<int>(list.size()), static_cast<int>(nodeCount));
       continue;
     }
     PathConfRecord record;
     record.id = entry.first;
     record.startX = sceneX(list[0]);
     record.startY = sceneY(list[1]);
-    record.nodeCount = static_cast<int>(list[2]);
+    record.nodeCount = nodeCount;
     for (int k = 0; k < record.nodeCount; ++k) {
       const size_t b = kHeadNumbers + kNumbersPerNode * static_cast<size_t>(k);
       PathConfNode node;

@@ -21,6 +21,14 @@ void releaseScriptHandler(int handler) {
 }  // namespace
 
 CScheduleNode* CScheduleNode::getInstance() {
+  if (s_instance != nullptr && s_instance->hasLostItsScene()) {
+    // Its scene is gone, though something still holds the node (an
+    // autorelease of this very pass, a script): the instance went with the
+    // scene, its timers unfired, and the running scene gets a fresh one.
+    CScheduleNode* orphan = s_instance;
+    s_instance = nullptr;
+    orphan->clearSchedule();
+  }
   if (s_instance == nullptr) {
     s_instance = new CScheduleNode();
     s_instance->autorelease();
@@ -33,6 +41,8 @@ CScheduleNode* CScheduleNode::getInstance() {
 }
 
 CScheduleNode* CScheduleNode::existingInstance() { return s_instance; }
+
+bool CScheduleNode::hasLostItsScene() const { return !heldWithoutScene && m_pParent == nullptr; }
 
 void CScheduleNode::adoptIntoRunningScene() {
   CCScene* scene = CCDirector::sharedDirector()->getRunningScene();
@@ -52,6 +62,8 @@ void CScheduleNode::freeInstance() {
   s_instance = nullptr;
   if (node->heldWithoutScene) {
     node->release();
+  } else if (node->hasLostItsScene()) {
+    node->clearSchedule();  // whoever still holds it ends it
   } else {
     node->removeFromParentAndCleanup(true);
   }

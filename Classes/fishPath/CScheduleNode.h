@@ -23,7 +23,8 @@ struct ScheduleEntry {
 class CScheduleNode : public cocos2d::CCNode {
  public:
   // The timer node, made on first use and added to the running scene,
-  // which owns it.
+  // which owns it. It lives as long as that scene: once the scene is
+  // destroyed, the next call makes a fresh one in the scene running then.
   static CScheduleNode* getInstance();
   static CScheduleNode* existingInstance();
   static void freeInstance();
@@ -41,6 +42,9 @@ class CScheduleNode : public cocos2d::CCNode {
  private:
   CScheduleNode() = default;
   void adoptIntoRunningScene();
+  // Taken by a scene once, and out of it now: the scene was destroyed (or the
+  // node removed from it), so the node never runs again.
+  bool hasLostItsScene() const;
   void removeEntry(uint64_t serial);
 
   std::vector<ScheduleEntry> entries;

@@ -247,6 +247,8 @@ void finishTransfer(HttpDownloadTask& task, WriteState& state) {
                               static_cast<int>(task.expectedSize), task.url.c_str()));
         return;
     }
+    // An empty body is checked as well: passing it unchecked would report
+    // any empty answer as the file that was asked for.
     if (!task.md5.empty()) {
         const std::string actual = memoryMode ? md5HexOfBytes(state.memory.data(), state.memory.size())
                                               : md5HexOfFile(task.savePath);

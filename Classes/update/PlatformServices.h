@@ -8,9 +8,11 @@
 // "win32": the scripts and the servers see the Windows client's name.
 const char* getPlatformName();
 
-// An application package here is a program. Only a regular file lying in
-// the update folder is taken: it is made executable and started with its
-// own path as the only argument. Answers whether it was started; when it
+// The updater's start of the full application package it downloaded and
+// checked (the scripts' cooperationInstallApp installs nothing). A package
+// here is a program. Only a regular file lying in the update folder is
+// taken: it is made executable and started with its own path as the only
+// argument. Answers whether it was started; when it
 // was not, `failure` (when given) receives why, in the words of the log line.
 bool installApp(const std::string& packagePath, std::string* failure = nullptr);
 

@@ -91,10 +91,9 @@ void CCMenu::addChild(CCNode* child, int zOrder, int tag) {
 }
 
 void CCMenu::removeChild(CCNode* child, bool cleanup) {
-    if (child && child == m_pSelectedItem) {
-        m_pSelectedItem = nullptr;
-        m_eState = kCCMenuStateWaiting;
-    }
+    // The touch stays tracked: dragging onto another item and releasing
+    // there still selects and activates that one.
+    if (child && child == m_pSelectedItem) m_pSelectedItem = nullptr;
     if (child && child == CCMenuItem::getHoveredItem()) CCMenuItem::setHoveredItem(nullptr);
     CCLayerRGBA::removeChild(child, cleanup);
 }

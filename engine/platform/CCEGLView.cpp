@@ -1,6 +1,10 @@
 // The SDL window, its GL context and the event pump. Mouse input follows the
-// engine's rules: a left press inside the view-port captures the mouse and
-// begins touch 0, motion while captured moves it, the release ends it.
+// Windows window procedure: each mouse event is given the word parameter a
+// Windows mouse message would carry (buttons held, Shift, Ctrl), and a press
+// or move acts only when that word is exactly one button (or none, for a
+// hover). A left press inside the view-port captures the mouse and begins
+// touch 0, motion while captured moves it, the release ends it. Each finger
+// of a touch screen is a touch of its own.
 #include "CCEGLView.h"
 
 #include <map>
@@ -71,6 +75,7 @@ CCEGLView::CCEGLView()
       m_bCaptured(false),
       m_bShown(false),
       m_uButtons(0),
+      m_uKeyModifiers(0),
       m_pKeyboardFocus(nullptr) {}
 
 CCEGLView::~CCEGLView() {
@@ -218,23 +223,24 @@ void CCEGLView::takeFocusAwayFor(float x, float y) {
     if (focus && !focus->containsWindowPoint(x, y)) focus->onFocusLost();
 }
 
+unsigned int CCEGLView::mouseWord() const { return mouseWordParameter(m_uButtons, m_uKeyModifiers); }
+
 void CCEGLView::onMouseButton(const SDL_Event& event, bool down) {
     if (event.button.which == SDL_TOUCH_MOUSEID) return;
     Uint32 button = SDL_BUTTON(event.button.button);
-    Uint32 heldBefore = m_uButtons;
     m_uButtons = down ? (m_uButtons | button) : (m_uButtons & ~button);
     int id = 0;
     float x = static_cast<float>(event.button.x);
     float y = static_cast<float>(event.button.y);
     if (down) takeFocusAwayFor(x, y);
     if (event.button.button == SDL_BUTTON_RIGHT) {
-        onRightButton(x, y, down, heldBefore);
+        onRightButton(x, y, down);
         return;
     }
     if (event.button.button != SDL_BUTTON_LEFT) return;
     if (down) {
-        // Only a press of the left button alone starts a touch.
-        if (!m_pDelegate || heldBefore != 0 || !isInViewPort(x, y)) return;
+        // Only the left button alone, with neither Shift nor Ctrl, starts a touch.
+        if (!m_pDelegate || mouseWord() != kMouseWordLeftButton || !isInViewPort(x, y)) return;
         SDL_CaptureMouse(SDL_TRUE);
         m_bCaptured = true;
         handleTouchesBegin(1, &id, &x, &y);
@@ -245,12 +251,12 @@ void CCEGLView::onMouseButton(const SDL_Event& event, bool down) {
     }
 }
 
-void CCEGLView::onRightButton(float x, float y, bool down, unsigned int heldBefore) {
+void CCEGLView::onRightButton(float x, float y, bool down) {
     int id = 0;
     if (down) {
-        // Only a press of the right button alone starts a right touch; the
-        // capture is shared with the left button.
-        if (!m_pDelegate || heldBefore != 0 || !isInViewPort(x, y)) return;
+        // Only the right button alone, with neither Shift nor Ctrl, starts a
+        // right touch; the capture is shared with the left button.
+        if (!m_pDelegate || mouseWord() != kMouseWordRightButton || !isInViewPort(x, y)) return;
         SDL_CaptureMouse(SDL_TRUE);
         m_bCaptured = true;
         handleRightTouchesBegin(1, &id, &x, &y);
@@ -266,18 +272,46 @@ void CCEGLView::onMouseMotion(const SDL_Event& event) {
     int id = 0;
     float x = static_cast<float>(event.motion.x);
     float y = static_cast<float>(event.motion.y);
-    if (m_bCaptured && m_uButtons == SDL_BUTTON(SDL_BUTTON_LEFT)) {
+    const unsigned int word = mouseWord();
+    if (m_bCaptured && word == kMouseWordLeftButton) {
         handleTouchesMove(1, &id, &x, &y);
-    } else if (m_bCaptured && m_uButtons == SDL_BUTTON(SDL_BUTTON_RIGHT)) {
+    } else if (m_bCaptured && word == kMouseWordRightButton) {
         handleRightTouchesMove(1, &id, &x, &y);
-    } else if (!m_bCaptured && m_uButtons == 0) {
+    } else if (!m_bCaptured && word == 0) {
         handleMouseHover(1, &id, &x, &y);
+    }
+}
+
+void CCEGLView::onFinger(const SDL_Event& event) {
+    const SDL_TouchFingerEvent& finger = event.tfinger;
+    // The mouse's own copy of its clicks: the mouse events stand for them.
+    if (finger.touchId == SDL_MOUSE_TOUCHID) return;
+    if (!m_pWindow || (finger.windowID != 0 && finger.windowID != SDL_GetWindowID(m_pWindow))) return;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(m_pWindow, &width, &height);
+    // SDL gives the point as a fraction of the window; the handlers take window pixels.
+    float x = finger.x * static_cast<float>(width);
+    float y = finger.y * static_cast<float>(height);
+    int id = static_cast<int>(finger.fingerId);
+    switch (event.type) {
+        case SDL_FINGERDOWN:
+            takeFocusAwayFor(x, y);
+            // A finger put down outside the view-port begins nothing; one
+            // that began inside keeps its moves and its end wherever it goes.
+            if (!m_pDelegate || !isInViewPort(x, y)) return;
+            handleTouchesBegin(1, &id, &x, &y);
+            break;
+        case SDL_FINGERMOTION: handleTouchesMove(1, &id, &x, &y); break;
+        case SDL_FINGERUP: handleTouchesEnd(1, &id, &x, &y); break;
+        default: break;
     }
 }
 
 void CCEGLView::onKey(const SDL_Event& event, bool down) {
     const SDL_Keycode key = event.key.keysym.sym;
     const Uint16 mod = event.key.keysym.mod;
+    // The modifier state after this key, in event order, for the mouse's word.
+    m_uKeyModifiers = mod;
     if (isSystemKey(key, mod)) return;
     const int virtualKey = virtualKeyFromSDL(key, mod);
     if (m_pKeyboardFocus) {
@@ -352,6 +386,9 @@ bool CCEGLView::handleEvent(const SDL_Event& event) {
         case SDL_MOUSEBUTTONDOWN: onMouseButton(event, true); break;
         case SDL_MOUSEBUTTONUP: onMouseButton(event, false); break;
         case SDL_MOUSEMOTION: onMouseMotion(event); break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: onFinger(event); break;
         case SDL_KEYDOWN: onKey(event, true); break;
         case SDL_KEYUP: onKey(event, false); break;
         case SDL_TEXTINPUT:

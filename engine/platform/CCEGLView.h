@@ -2,8 +2,8 @@
 // first call of sharedOpenGLView(). The window is created hidden and shown
 // when its frame size is first set, so it never flashes at a provisional
 // size; it works the same under Xvfb. pollEvents() is the run loop's message
-// pump: the left button to touches, the right button and a button-less move
-// to the mouse's own kinds, keys (as Windows virtual-key codes) to the key
+// pump: the left button and the fingers of a touch screen to touches, the
+// right button and a button-less move to the mouse's own kinds, keys (as Windows virtual-key codes) to the key
 // stroke hook and the keypad dispatcher, typing to the keyboard focus, window
 // close to the close handler, exposure to a redraw.
 #pragma once
@@ -106,7 +106,10 @@ protected:
     void onMouseButton(const SDL_Event& event, bool down);
     void onMouseMotion(const SDL_Event& event);
     void onKey(const SDL_Event& event, bool down);
-    void onRightButton(float x, float y, bool down, unsigned int heldBefore);
+    void onRightButton(float x, float y, bool down);
+    void onFinger(const SDL_Event& event);
+    // The Windows word parameter (MK_* flags) of a mouse event now.
+    unsigned int mouseWord() const;
     // A press outside the focused field ends its editing first.
     void takeFocusAwayFor(float x, float y);
     bool isInViewPort(float x, float y) const;
@@ -117,6 +120,7 @@ protected:
     bool m_bCaptured;
     bool m_bShown;
     unsigned int m_uButtons;  // mouse buttons held, as SDL_BUTTON masks
+    unsigned int m_uKeyModifiers;  // KMOD_* flags the last key event reported
     EventFilter m_eventFilter;
     std::function<void()> m_closeHandler;
     KeyStrokeHook m_keyStrokeHook;

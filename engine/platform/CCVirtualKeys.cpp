@@ -1,6 +1,8 @@
 // SDL key codes to Windows virtual-key codes.
 #include "CCVirtualKeys.h"
 
+#include <SDL_mouse.h>
+
 namespace cocos2d {
 
 namespace {
@@ -69,6 +71,18 @@ int virtualKeyFromSDL(SDL_Keycode sym, Uint16 mod) {
 
 bool isSystemKey(SDL_Keycode sym, Uint16 mod) {
     return sym == SDLK_LALT || sym == SDLK_RALT || sym == SDLK_F10 || (mod & KMOD_ALT) != 0;
+}
+
+unsigned int mouseWordParameter(Uint32 sdlButtons, Uint16 mod) {
+    unsigned int word = 0;
+    if (sdlButtons & SDL_BUTTON(SDL_BUTTON_LEFT)) word |= kMouseWordLeftButton;
+    if (sdlButtons & SDL_BUTTON(SDL_BUTTON_RIGHT)) word |= kMouseWordRightButton;
+    if (sdlButtons & SDL_BUTTON(SDL_BUTTON_MIDDLE)) word |= kMouseWordMiddleButton;
+    if (sdlButtons & SDL_BUTTON(SDL_BUTTON_X1)) word |= kMouseWordX1Button;
+    if (sdlButtons & SDL_BUTTON(SDL_BUTTON_X2)) word |= kMouseWordX2Button;
+    if (mod & KMOD_SHIFT) word |= kMouseWordShift;
+    if (mod & KMOD_CTRL) word |= kMouseWordControl;
+    return word;
 }
 
 }  // namespace cocos2d

@@ -15,4 +15,18 @@ int virtualKeyFromSDL(SDL_Keycode sym, Uint16 mod);
 // held): they never reach the window's ordinary key handling.
 bool isSystemKey(SDL_Keycode sym, Uint16 mod);
 
+// The word parameter of a Windows mouse message, which the window's mouse
+// handling tests: the MK_* flags of the mouse buttons held and of the Shift
+// and Ctrl keys.
+const unsigned int kMouseWordLeftButton = 0x0001;    // MK_LBUTTON
+const unsigned int kMouseWordRightButton = 0x0002;   // MK_RBUTTON
+const unsigned int kMouseWordShift = 0x0004;         // MK_SHIFT
+const unsigned int kMouseWordControl = 0x0008;       // MK_CONTROL
+const unsigned int kMouseWordMiddleButton = 0x0010;  // MK_MBUTTON
+const unsigned int kMouseWordX1Button = 0x0020;      // MK_XBUTTON1
+const unsigned int kMouseWordX2Button = 0x0040;      // MK_XBUTTON2
+
+// The word for the buttons held (SDL_BUTTON masks) and the key modifiers (KMOD_*).
+unsigned int mouseWordParameter(Uint32 sdlButtons, Uint16 mod);
+
 }  // namespace cocos2d

@@ -2,6 +2,8 @@
 // estimates and "finish now" positions at every level.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -263,10 +265,13 @@ TEST_F(WithScriptedEngine, BidEstimatesCountTheirOwnWinners) {
     EXPECT_FLOAT_EQ(1.0f, estimateWinRateAtLevel(landlord, 0, 20, false));
 }
 
-TEST(BidEstimate, StatesThatCannotFinishAnswerZeroAndSaySoOnce) {
+TEST(BidEstimate, NoGamesGiveZeroOverTheCountAndStatesThatCannotFinishAnswerZero) {
     AIGameState s = bidding("3", "K4", "A", "", 0, 0);
-    EXPECT_FLOAT_EQ(0.0f, estimateCallWinRate(s, 0, true));
-    EXPECT_FLOAT_EQ(0.0f, estimateCallWinRate(s, -4, true));
+    // No game played: 0 divided by the count.
+    EXPECT_TRUE(std::isnan(estimateCallWinRate(s, 0, true)));
+    const float negative = estimateCallWinRate(s, -4, true);
+    EXPECT_EQ(0.0f, negative);
+    EXPECT_TRUE(std::signbit(negative));
     s.curScore = 3;
     testing::internal::CaptureStdout();
     EXPECT_FLOAT_EQ(0.0f, estimateCallWinRate(s, 100, false));
@@ -279,6 +284,27 @@ TEST(BidEstimate, StatesThatCannotFinishAnswerZeroAndSaySoOnce) {
     testing::internal::CaptureStdout();
     EXPECT_FLOAT_EQ(0.0f, estimateCallWinRate(s, 100, false));
     testing::internal::GetCapturedStdout();
+}
+
+TEST(BidEstimate, BidsFollowStrictThresholdsAboveTheCurrentScore) {
+    struct Row {
+        float rate;
+        int32_t curScore;
+        int32_t bid;
+    } rows[] = {
+        {700 / 1000.0f, 0, 2},   // 700 wins of 1000 equal the threshold of 3
+        {701 / 1000.0f, 0, 3},
+        {0.6f, 0, 1},            // equal to the threshold of 2
+        {0.5f, 0, 0},            // equal to the threshold of 1
+        {0.9f, 2, 3},
+        {0.9f, 3, 0},            // nothing above 3; the lower bids are not above it either
+        {0.65f, 1, 2},
+        {0.65f, 2, 0},           // 2 is not above the current 2, and 1 is below it
+        {0.55f, 1, 0},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(row.bid, bidForWinRate(row.rate, row.curScore)) << row.rate << " over " << row.curScore;
+    }
 }
 
 TEST(BidEstimate, RandomEstimateRepeatsUnderTheSameSeeds) {

@@ -66,6 +66,7 @@ TEST_F(DirectorPassTest, PausedDirectorDecidesAndCountsWithoutUpdatingTheSchedul
 }
 
 TEST_F(DirectorPassTest, PassServesThePostedSwitchFirstAndStopsWhenAnimationIsStopped) {
+    g_switchCalls = 0;  // counted per run of the test, which may repeat
     director->setSwitchGameCallback(countSwitch);
     director->stopAnimation();
     director->postSwitchGame("m1");

@@ -11,7 +11,8 @@
 # sends a byte every half second). A run whose scripts end the program
 # (also after a switch, or after an update check that finds nothing to
 # update) ends with status 0 and no such line. Every run must also go through
-# the whole shutdown. Sound goes to SDL's dummy driver; the program, its game
+# the whole shutdown. Script timers registered after a scene change fire in
+# the new scene. Sound goes to SDL's dummy driver; the program, its game
 # log, its data folder and the modules live in a temporary folder removed at
 # the end, and the logon peer of a case is stopped after it (the file server
 # at the end).
@@ -157,6 +158,30 @@ item:registerScriptTapHandler(function() error("boom on tap") end)
 item:activate()
 log("fixture: went on after the tap")'
 
+# The script timers of the start scene go with it: a timer registered in the
+# "enter" of the module's own scene fires there, also when the start scene's
+# timer node outlives its scene (here a script holds it).
+timer_after_scene_change='local director = CCDirector:sharedDirector()
+local first = CScheduleNode:getInstance()
+if HOLD_FIRST then first:retain() end
+local scene = CCScene:create()
+scene:registerScriptHandler(function(event)
+  if event ~= "enter" then return end
+  local timers = CScheduleNode:getInstance()
+  if timers == first then error("the timers of the start scene outlived it") end
+  timers:addSchedule(function()
+    if HOLD_FIRST then first:release() end
+    log("fixture: timer fired in the new scene")
+    director:endToLua()
+  end, 0, 1)
+  local passes = 0
+  director:getScheduler():scheduleScriptFunc(function()
+    passes = passes + 1
+    if passes == 30 then error("the timer never fired") end
+  end, 0, false)
+end)
+director:replaceScene(scene)'
+
 check_run syntax-error '' 'local = 1' 1 \
   "start script plaza/main.lua failed: error loading module 'plaza/main' from file 'plaza/main.lua': plaza/main.lua:1:" ""
 check_run missing '' '' 1 "start script plaza/main.lua failed: module 'plaza/main' not found" ""
@@ -166,6 +191,10 @@ check_run ends-itself '' "$ends" 0 "" "fixture: ending"
 check_run scheduled-function-raises '' "$scheduled_error" 1 "script error: plaza/main.lua:2: boom a frame later" "fixture: running"
 check_run node-event-raises '' "$node_event_error" 1 "script error: plaza/main.lua:3: boom on enter" "fixture: running"
 check_run tap-handler-raises '' "$tap_error" 1 "script error: plaza/main.lua:2: boom on tap" "fixture: went on after the tap"
+
+check_run timer-after-scene-change '' "$timer_after_scene_change" 0 "" "fixture: timer fired in the new scene"
+check_run timer-after-scene-change-held '' "HOLD_FIRST = true
+$timer_after_scene_change" 0 "" "fixture: timer fired in the new scene"
 
 check_run switched-module-raises '' "$(switching_to 'log("fixture: second runs") error("second boom")')" 1 \
   "start script plaza/main.lua of module second failed: plaza/main.lua:1: second boom" "fixture: second runs"

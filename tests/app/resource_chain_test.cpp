@@ -162,9 +162,9 @@ TEST(ResourceChain, FixturesFromIndependentTools) {
       {"plain length 0", encryptedFile({}), Expect::Plain, {}},
       {"body longer than needed", encrypted + bytesOf("tail"), Expect::Plain, text},
       {"encrypted compressed container", encryptedFile(compressed), Expect::Plain, textOf(5000)},
-      {"sign and length only", truncated(encrypted, 18), Expect::NoData, {}},
-      {"sign and part of the length", truncated(encrypted, 16), Expect::NoData, {}},
-      {"plain length beyond the file", truncated(encrypted, 18 + 36), Expect::NoData, {}},
+      {"sign and length only", truncated(encrypted, 18), Expect::Unchanged, {}},
+      {"sign and part of the length", truncated(encrypted, 16), Expect::Unchanged, {}},
+      {"plain length beyond the file", truncated(encrypted, 18 + 36), Expect::Unchanged, {}},
       {"body shorter than its padded blocks", truncated(encrypted, encrypted.size() - 1), Expect::NoData, {}},
       {"options 0", encryptedFile(text, {0, 1}), Expect::NoData, {}},
       {"options ECB and CBC", encryptedFile(text, {3, 1}), Expect::NoData, {}},
@@ -222,7 +222,8 @@ TEST(ResourceChain, InstalledOnTheFileUtilities) {
   TempDir dir;
   const Bytes text = textOf(3000);
   writeFile(dir.file("both.json"), encryptedFile(compressedFile(text)));
-  writeFile(dir.file("refused.json"), truncated(encryptedFile(text), 40));
+  const Bytes encrypted = encryptedFile(text);
+  writeFile(dir.file("refused.json"), truncated(encrypted, encrypted.size() - 1));
   setGameLogPath(dir.file("game.log"));
   installResourceDecryption();
   cocos2d::CCFileUtils* files = cocos2d::CCFileUtils::sharedFileUtils();

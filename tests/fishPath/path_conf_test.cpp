@@ -72,20 +72,57 @@ TEST(PathConf, ConvertsToSceneSpace) {
   EXPECT_EQ(conf.lookup(13), nullptr);
 }
 
-TEST(PathConf, MalformedEntriesAreSkippedWithALogLine) {
+TEST(PathConf, ListsTooShortForTheirNodesAreSkippedWithALogLine) {
+  // A list holds a start, a node count n and 7 numbers per node: one with
+  // fewer than 3 + 7n numbers is skipped; a count of 0 or less asks for no
+  // node, so its list stores a record without nodes.
+  struct Case {
+    const char* list;
+    bool stored;
+    int nodeCount;
+    const char* logLine;  // "" for none
+  } cases[] = {
+      {"{0, 0, 1, 1, 2, 3, 4, 5, 6, 7}", true, 1, ""},
+      {"{0, 0, 2, 1, 2, 3, 4, 5, 6, 7}", false, 0,
+       "path conf: the list of path 1 holds 10 numbers, fewer than its 2 nodes ask; skipped"},
+      {"{0, 0, 1, 1, 2, 3, 4, 5, 6}", false, 0,
+       "path conf: the list of path 1 holds 9 numbers, fewer than its 1 nodes ask; skipped"},
+      {"{0, 0}", false, 0, "path conf: the list of path 1 holds 2 numbers, fewer than a start and a node count; skipped"},
+      {"{}", false, 0, "path conf: the list of path 1 holds 0 numbers, fewer than a start and a node count; skipped"},
+      {"{0, 0, -1}", true, -1, ""},
+      {"{0, 0, -2.5, 9}", true, -2, ""},
+      {"{0, 0, 0.9}", true, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    PathTable table((std::string("g_paths = { [1] = ") + c.list + " }").c_str());
+    SceneRuntime::takeLog();
+    CPathConf conf(table.L);
+    const std::vector<std::string> log = SceneRuntime::takeLog();
+    const PathConfRecord* record = conf.lookup(1);
+    ASSERT_EQ(record != nullptr, c.stored);
+    if (record != nullptr) {
+      EXPECT_EQ(record->nodeCount, c.nodeCount);
+      EXPECT_EQ(record->nodes.size(), static_cast<size_t>(c.nodeCount > 0 ? c.nodeCount : 0));
+    }
+    if (*c.logLine != '\0') {
+      EXPECT_TRUE(hasLine(log, c.logLine)) << (log.empty() ? "" : log.front());
+    }
+    EXPECT_EQ(log.size(), *c.logLine != '\0' ? 2u : 1u) << "the closing line, after a skipped list's line";
+  }
+}
+
+TEST(PathConf, EntriesThatAreNoListsAreSkippedWithALogLine) {
   PathTable table(
       "g_paths = { [1] = {0, 0, 1, 1, 2, 3, 4, 5, 6, 7},"
-      "            [20] = 'not a list',"
-      "            [21] = {0, 0, 2, 1, 2, 3, 4, 5, 6, 7},"
-      "            [22] = {0, 0},"
-      "            [23] = {0, 0, -1} }");
+      "            [20] = 'not a list' }");
   SceneRuntime::takeLog();
   CPathConf conf(table.L);
   const std::vector<std::string> log = SceneRuntime::takeLog();
   EXPECT_EQ(conf.size(), 1u);
   EXPECT_NE(conf.lookup(1), nullptr);
-  for (int id : {20, 21, 22, 23}) EXPECT_EQ(conf.lookup(id), nullptr) << id;
-  EXPECT_EQ(log.size(), 5u);  // four skipped entries and the closing line
+  EXPECT_EQ(conf.lookup(20), nullptr);
+  EXPECT_EQ(log.size(), 2u);  // the skipped entry and the closing line
 
   PathTable missing("x = 1");
   CPathConf none(missing.L);

@@ -5,8 +5,14 @@
 // not kept.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <string>
+
 #include "CooperationCallbacks.h"
 #include "ScriptStateFixture.h"
+#include "TestFiles.h"
+#include "UpdateFolders.h"
 
 namespace {
 
@@ -111,6 +117,22 @@ TEST_F(CooperationTest, HandlersThatAreNeverCalledAreNotKept) {
 }  // namespace
 
 namespace {
+
+TEST_F(CooperationTest, InstallAppLeavesAPackageOfTheUpdateFolderAlone) {
+  // Installing is a partner platform's service: even a package lying where
+  // the updater keeps its own is neither made executable nor started.
+  ScratchFolder scratch;
+  setUpdateFolder(scratch.path());
+  const std::string package = scratch / "game.apk";
+  writeWholeFile(package, "#!/bin/sh\nexit 0\n");
+  ASSERT_EQ(chmod(package.c_str(), 0600), 0);
+  EXPECT_EQ(run("return cooperationInstallApp('" + package + "')"), "ok: ");
+  struct stat info;
+  ASSERT_EQ(stat(package.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  EXPECT_TRUE(CooperationCallbacks::instance().installApp(package));
+  setUpdateFolder("");
+}
 
 TEST_F(CooperationTest, AppDownloadHandlerHearsTheOutcomeOnce) {
   // A package by plain http has no record to check it against: refused at once.

@@ -11,11 +11,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <regex>
+#include <vector>
 #include <memory>
 
 #include "HangGuard.h"
 #include "IPCLua.h"
 #include "PlatformScriptApi.h"
+#include "PlatformWindowFunctions.h"
 #include "ScriptStateFixture.h"
 #include "TestFiles.h"
 #include "ScopedEnvironment.h"
@@ -82,6 +84,31 @@ TEST_F(PlatformApiTest, SleepWaitsOnlyForPositiveTimes) {
   const auto start = std::chrono::steady_clock::now();
   run("sleep(60)");
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(60));
+}
+
+std::vector<unsigned int> g_sleepWaits;
+
+void recordSleepWait(unsigned int milliseconds) { g_sleepWaits.push_back(milliseconds); }
+
+TEST_F(PlatformApiTest, SleepBlocksForTheWholeTimeGiven) {
+  struct Case {
+    const char* chunk;
+    std::vector<unsigned int> waits;
+  } cases[] = {
+      {"sleep(12000)", {12000}},  // longer than any cap would allow
+      {"sleep(2147483647)", {2147483647u}},
+      {"sleep(1)", {1}},
+      {"sleep(0)", {}},
+      {"sleep(-5)", {}},
+  };
+  setSleepWaitForTesting(recordSleepWait);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chunk);
+    g_sleepWaits.clear();
+    EXPECT_EQ(run(c.chunk), "ok: ");
+    EXPECT_EQ(g_sleepWaits, c.waits);
+  }
+  setSleepWaitForTesting(nullptr);
 }
 
 TEST_F(PlatformApiTest, RegistryValueReadsBackWhole) {

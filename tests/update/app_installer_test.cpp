@@ -200,6 +200,19 @@ TEST_F(AppInstallerTest, PackageByPlainHttpUrlWithoutARecordIsRefused) {
     EXPECT_FALSE(quitAsked());
 }
 
+TEST_F(AppInstallerTest, PackageNameThatLeavesTheUpdateFolderIsRefused) {
+    for (const char* name : {"../outside", "sub/inner", ".."}) {
+        SCOPED_TRACE(name);
+        reports().clear();
+        AppUpdater::downloadApp("https://127.0.0.1:9/app.bin", 0, name, "");
+        ASSERT_EQ(reports().size(), 1u);
+        EXPECT_EQ(reports()[0].text,
+                  "无法保存更新文件到 " + getUpdateFolder() + "/" + name + ".apk。请重新下载游戏安装包。");
+    }
+    EXPECT_FALSE(fileExists(scratch / "outside.apk"));
+    EXPECT_FALSE(quitAsked());
+}
+
 TEST_F(AppInstallerTest, InstallTakesOnlyFilesOfTheUpdateFolder) {
     writeWholeFile(scratch / "elsewhere.apk", package);
     EXPECT_FALSE(installApp(scratch / "elsewhere.apk"));

@@ -107,13 +107,16 @@ DecryptionResult decryptFileData(ResourceData& data, std::string_view sign, cons
     data = ResourceData{};
     return DecryptionResult{DecryptionStep::Refused, why};
   };
-  if (data.size <= signSize + 4) return refuse("encrypted resource has no body");
+  // A file too short to hold the length field and a body, or one that holds
+  // fewer bytes than its plain length, is not taken as encrypted: it passes
+  // on as it is, sign included.
+  if (data.size <= signSize + 4) return {DecryptionStep::NotEncrypted, nullptr};
   const unsigned char* lengthField = data.bytes.get() + signSize;
   const uint32_t plainLength = static_cast<uint32_t>(lengthField[0]) | (static_cast<uint32_t>(lengthField[1]) << 8) |
                                (static_cast<uint32_t>(lengthField[2]) << 16) |
                                (static_cast<uint32_t>(lengthField[3]) << 24);
   const size_t bodySize = data.size - signSize - 4;
-  if (plainLength > bodySize) return refuse("encrypted resource is shorter than its plain length");
+  if (plainLength > bodySize) return {DecryptionStep::NotEncrypted, nullptr};
   if (plainLength > 0 && bodySize < roundUpToBlock(plainLength) + kOpenAesOverhead)
     return refuse("encrypted resource body is truncated");
 

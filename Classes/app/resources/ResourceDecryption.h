@@ -6,9 +6,12 @@
 // plain bytes padded to whole blocks. We parse that buffer ourselves and let
 // Crypto++ do the block cipher, so no second AES implementation lives here.
 //
-// A file that carries the sign but cannot be decrypted (lengths that do not
-// fit, a header we refuse) yields no data at all rather than a buffer of
-// garbage: a caller then reports a missing file instead of misparsing noise.
+// A file that carries the sign but is too short for the length field and a
+// body, or holds fewer bytes than its plain length, is not taken as
+// encrypted and passes on unchanged. One that has its plain length but
+// cannot be decrypted (a body shorter than its padded blocks, a header we
+// refuse) yields no data at all rather than a buffer of garbage: a caller
+// then reports a missing file instead of misparsing noise.
 #pragma once
 
 #include <array>
@@ -43,7 +46,7 @@ bool decryptResourceData(const unsigned char* body, size_t bodySize, uint32_t pl
                          unsigned char* out, const ResourceKey& key = resourceKey());
 
 enum class DecryptionStep {
-  NotEncrypted,  // no sign: the data passes on unchanged
+  NotEncrypted,  // no sign, or too short for its length: the data passes on unchanged
   Decrypted,     // the data now holds the N plain bytes
   Refused,       // marked as encrypted but unusable: the data is now empty
 };

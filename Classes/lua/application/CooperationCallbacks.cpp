@@ -85,3 +85,5 @@ std::string CooperationCallbacks::getExternalStoragePath() {
   cocos2d::CCLog("getExternalStoragePath");
   return std::string();
 }
+
+bool CooperationCallbacks::installApp(const std::string&) { return true; }

@@ -46,6 +46,10 @@ class CooperationCallbacks {
   void shareResult(const std::string& s1, const std::string& s2);
   // No external storage here: logs the query and answers "".
   std::string getExternalStoragePath();
+  // Installing a package is a partner platform's service: nothing is done
+  // here, and the answer is true. The updater's own full package starts
+  // through its own path, after its digest is checked.
+  bool installApp(const std::string& packagePath);
 
  private:
   CooperationCallbacks() = default;

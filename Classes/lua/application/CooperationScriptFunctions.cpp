@@ -5,7 +5,6 @@
 #include "CCCommon.h"
 #include "CooperationCallbacks.h"
 #include "ScriptHandlerCall.h"
-#include "PlatformServices.h"
 
 namespace {
 
@@ -75,10 +74,7 @@ void cooperationSetSignalStatusChangedCallbackLua(LUA_FUNCTION handler) {
   service().signalStatusHandler.set(handler);
 }
 
-void cooperationInstallAppLua(const char* path) {
-  service();
-  installApp(path != nullptr ? path : "");
-}
+void cooperationInstallAppLua(const char* path) { service().installApp(path != nullptr ? path : ""); }
 
 bool cooperationCheckAppInstalledLua(const char*) { return false; }
 const char* cooperationGetExtraParamsLua() { return kNothing; }

@@ -36,7 +36,7 @@ void cooperationSetBatteryChangedCallbackLua(LUA_FUNCTION handler);
 // Calls the new handler at once with the last signal report (0, true).
 void cooperationSetSignalLevelChangedCallbackLua(LUA_FUNCTION handler);
 void cooperationSetSignalStatusChangedCallbackLua(LUA_FUNCTION handler);
-// Runs installApp; the scripts get no result.
+// The service's installApp, which does nothing; the scripts get no result.
 void cooperationInstallAppLua(const char* path);
 bool cooperationCheckAppInstalledLua(const char* package);
 const char* cooperationGetExtraParamsLua();

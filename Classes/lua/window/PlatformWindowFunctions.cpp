@@ -169,7 +169,21 @@ bool hasFontLua(const char* family) {
 
 bool isGdiImplLua() { return false; }
 
+namespace {
+
+SleepWait s_sleepWait = nullptr;
+
+}  // namespace
+
+void setSleepWaitForTesting(SleepWait wait) { s_sleepWait = wait; }
+
 void sleepLua(int milliseconds) {
+  // A time of 0 or less waits for nothing: as an unsigned wait it would be weeks.
   if (milliseconds <= 0) return;
-  SDL_Delay(static_cast<Uint32>(milliseconds > kSleepCapMs ? kSleepCapMs : milliseconds));
+  const Uint32 wait = static_cast<Uint32>(milliseconds);
+  if (s_sleepWait != nullptr) {
+    s_sleepWait(wait);
+  } else {
+    SDL_Delay(wait);
+  }
 }

@@ -34,6 +34,8 @@ void redrawNowLua();
 void showWindowLua(int command);
 bool hasFontLua(const char* family);
 bool isGdiImplLua();
-// Waits on the main thread; nothing for 0 or less, at most kSleepCapMs.
+// Blocks the main thread for the whole time given; nothing for 0 or less.
 void sleepLua(int milliseconds);
-const int kSleepCapMs = 10000;
+// The wait sleepLua blocks with (SDL_Delay unless replaced; null restores it).
+typedef void (*SleepWait)(unsigned int milliseconds);
+void setSleepWaitForTesting(SleepWait wait);

@@ -15,6 +15,7 @@
 #include "TransferLimits.h"
 #include "CCHTTPRequest.h"
 #include "Md5Digest.h"
+#include "ModuleName.h"
 
 namespace {
 
@@ -155,6 +156,14 @@ void AppUpdater::downloadApp(const std::string& url, int32_t expectedSize, const
     appLog("downloading " + outsideTextForLog(url));
     const std::string path = getUpdateFolder() + "/" + name + ".apk";
     appLog("Saving app to " + path + " ...");
+    // The name comes from the scripts: one that is no plain file name would
+    // put the package outside the update folder.
+    if (!isPlainFolderName(name)) {
+        appLog("Unable to save app.");
+        const std::string text = "无法保存更新文件到 " + path + "。请重新下载游戏安装包。";
+        getInstance().report(kModuleUpdateFailed, const_cast<char*>(text.c_str()));
+        return;
+    }
     if (!md5.empty()) {
         const std::string stored = md5HexOfFile(path);
         if (!stored.empty() && fileSizeAbove0(path) && lowerCase(stored) == lowerCase(md5)) {

@@ -194,6 +194,23 @@ TEST_F(EditBoxTest, AClickElsewhereFinishesOnceAndOnlyOneBoxOpens) {
     second->removeFromParentAndCleanup(true);
 }
 
+TEST_F(EditBoxTest, AnotherBoxLeavingTheSceneFinishesTheOpenEdit) {
+    CCEditBox* edited = makeBox("edited", 100, 40);
+    CCEditBox* leaving = makeBox("leaving", 100, 40);
+    leaving->setPosition(CCPoint(160, 40));
+    edited->touchDownAction();
+    typeText("ok");
+    CCEGLView::sharedOpenGLView()->pollEvents();
+    EXPECT_EQ(events(), "began");
+    leaving->removeFromParentAndCleanup(true);
+    EXPECT_EQ(events(), "changed,ended,return");
+    EXPECT_STREQ(edited->getText(), "ok");
+    EXPECT_FALSE(CustomWin32InputBox::shared().isOpen());
+    EXPECT_EQ(CustomWin32InputBox::shared().getActive(), nullptr);
+    edited->removeFromParentAndCleanup(true);
+    events();
+}
+
 TEST_F(EditBoxTest, ABoxThatDiesWhileEditedLeavesNoActiveBox) {
     CCEditBox* box = makeBox("doomed", 100, 40);
     box->touchDownAction();

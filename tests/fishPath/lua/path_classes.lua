@@ -94,6 +94,17 @@ builder:delete()
 t.equal(CPathBuilder:getInstance() ~= nil, true, "a new builder after delete")
 CPathBuilder:freeInstance()
 
+-- A negative node count asks for no node: the path is stored without nodes
+-- and builds into a path that stays at its start.
+g_paths = {[6] = {0, 0, -1}, [7] = {0, 0, 2, 1, 100, 0, 50, 0, 100, 0}}
+local noNodes = CPathBuilder:getInstance():buildPath(6, 0, 0, 0, 1)
+t.equal(noNodes ~= nil, true, "a path without nodes is built")
+t.near(noNodes:getLength(), 0, 0, "without nodes: no length")
+t.near(noNodes:solve(0.5).y, 768, 0, "without nodes: the start")
+t.equal(CPathBuilder:getInstance():buildPath(7, 0, 0, 0, 2), nil, "a list short of its nodes is not stored")
+noNodes:delete()
+CPathBuilder:freeInstance()
+
 -- Bezier configurations and direction-keeping actions.
 local config = ccBezierConfig()
 config.controlPoint_1 = CCPoint(100 / 3, 0)

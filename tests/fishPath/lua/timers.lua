@@ -76,6 +76,24 @@ second:delete()
 t.equal(CScheduleNode:getInstance() == second, false, "delete frees the instance")
 CScheduleNode:freeInstance()
 
+-- The node outlives its scene, held by the autorelease pool of the pass that
+-- made it or by a script: the instance still went with the scene, and the
+-- next getInstance makes a fresh one that runs in the new scene.
+for _, hold in ipairs({false, true}) do
+  order = {}
+  local made = CScheduleNode:getInstance()
+  if hold then made:retain() end
+  made:addSchedule(function() order[#order + 1] = "old scene" end, 0, 1)
+  newScene()
+  local fresh = CScheduleNode:getInstance()
+  t.equal(fresh == made, false, "fresh after the scene went, held: " .. tostring(hold))
+  fresh:addSchedule(function() order[#order + 1] = "new scene" end, 0, 1)
+  frame(0.01)
+  t.equal(table.concat(order, ","), "new scene", "only the new scene's timer, held: " .. tostring(hold))
+  if hold then made:release() end
+  CScheduleNode:freeInstance()
+end
+
 local message = t.errorOf(function() CScheduleNode:getInstance():addSchedule(nil, 1) end)
 assert(message:find("error in function 'addSchedule'", 1, true), message)
 CScheduleNode:freeInstance()

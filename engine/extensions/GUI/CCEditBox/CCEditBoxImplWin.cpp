@@ -201,10 +201,11 @@ void CCEditBoxImplWin::openInputBox() {
     request.multiLine = isMultiLine();
     request.numbersOnly = m_eEditBoxInputMode == kEditBoxInputModeNumeric;
     request.masked = m_eEditBoxInputFlag == kEditBoxInputFlagPassword;
-    if (CustomWin32InputBox::shared().show(request)) {
-        m_pLabelPlaceHolder->setVisible(false);
-        m_pLabel->setVisible(false);
-    }
+    // The labels are hidden even when no box could be opened; the next edit
+    // that opens one shows the text again when it ends.
+    CustomWin32InputBox::shared().show(request);
+    m_pLabelPlaceHolder->setVisible(false);
+    m_pLabel->setVisible(false);
     m_pEditBox->release();
 }
 
@@ -229,9 +230,10 @@ void CCEditBoxImplWin::onEditingEnded(bool changed, const std::string& text) {
     editBox->release();
 }
 
+// Ends whichever edit is open, also when it belongs to another edit box: an
+// edit box that leaves the scene takes the open input box with it.
 void CCEditBoxImplWin::closeKeyboard() {
     CustomWin32InputBox& box = CustomWin32InputBox::shared();
-    if (box.getActive() != this) return;
     box.finish();
     box.setActive(nullptr);
     box.close();

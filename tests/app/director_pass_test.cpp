@@ -34,8 +34,6 @@ void countSwitch() {
 class DirectorPassTest : public ::testing::Test {
  protected:
     void SetUp() override {
-        g_switchCalls = 0;
-        g_sawPendingFlagDuringSwitch = true;
         director = CCDirector::sharedDirector();
         director->setFrameClock(&clock);
         director->getScheduler()->scheduleUpdateForTarget(&counter, 0, false);

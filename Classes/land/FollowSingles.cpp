@@ -153,7 +153,7 @@ void landlordFollowSingleInControl(RuleEngineState& e) {
         return;
     }
     if (hl == 1) {
-        if ((hb == 0 || (ha == 0 && hb == 0)) && landlordBombDecision(e)) return;
+        if ((ha == 0 || hb == 0) && landlordBombDecision(e)) return;
         if (single(e, safeEntry(ai.landlordSafeSingles, 1))) return;
         if (top && (ai.beforeLandlordTopSingle || ai.afterLandlordTopSingle) && single(e, top)) return;
         if (beatWithSingleInRange(e, l, 112, k) || landlordBombDecision(e)) return;
@@ -575,8 +575,10 @@ void afterFarmerFollowSingle(RuleEngineState& e) {
         return;
     }
     if (ai.landlordHoldsTopSingle == 0 && ai.beforeLandlordCardCount >= 2 && !b.rocketCount()) {
+        // The partner's card byte (suit nibble included), not its key, is
+        // compared with the key of the play.
         const uint8_t nearEnd = static_cast<uint8_t>(e.beforeLandlordCards[ai.beforeLandlordCardCount - 2] & 0x7F);
-        if (engineCardKey(nearEnd) < key0 && afterFarmerBreakHigh(e)) return;
+        if (nearEnd < key0 && afterFarmerBreakHigh(e)) return;
     }
     if (hands(e, kAfterFarmer) == 2 && a.singleCount() == 0) {
         if (planOf(e, kLandlord).singleCount() >= 3 && beatWithSingleFromPair(e, a, 16, 3)) return;

@@ -24,17 +24,19 @@ bool tripleFromLines(RuleEngineState& e, const HandRecord& r, std::initializer_l
     return false;
 }
 
-// A farmer at one play whose last combination the partner's spare one tops.
-bool partnerTopsLastPlay(RuleEngineState& e) {
+// The before-farmer is down to one play and the after-farmer's spare
+// combination of its size cannot go under it, so the after-farmer cannot hand
+// it the lead: the landlord need not answer the after-farmer's triple.
+bool partnerCannotBeFed(RuleEngineState& e) {
     const AIObject& ai = e.ai();
     const HandRecord& a2 = *e.afterLandlordRec[2];
     const HandRecord& b = planOf(e, kBeforeFarmer);
     switch (ai.beforeLandlordCardCount) {
-        case 1: return a2.first(hr::kSingles) < b.first(hr::kSingles);
-        case 2: return a2.first(hr::kPairs) != 0 && a2.first(hr::kPairs) < b.first(hr::kPairs);
+        case 1: return a2.first(hr::kSingles) >= b.first(hr::kSingles);
+        case 2: return a2.first(hr::kPairs) == 0 || a2.first(hr::kPairs) >= b.first(hr::kPairs);
         case 3:
-        case 4: return a2.first(hr::kTriples) != 0 && a2.first(hr::kTriples) < b.first(hr::kTriples);
-        default: return false;
+        case 4: return a2.first(hr::kTriples) == 0 || a2.first(hr::kTriples) >= b.first(hr::kTriples);
+        default: return true;
     }
 }
 
@@ -94,7 +96,7 @@ bool landlordFollowTripleInControl(RuleEngineState& e) {
         return true;
     if (ai.lastMoverSeat == 1) {
         if (ai.afterFarmerOutlook[1] < 0x40) {
-            if (hb != 1 || partnerTopsLastPlay(e)) return false;
+            if (hb != 1 || partnerCannotBeFed(e)) return false;
         } else if (armed(l) && ha != 1) {
             return false;
         }

@@ -108,7 +108,9 @@ void runStraightDuel(RuleEngineState& e) {
         e.duelListB[2 * k + 1] = b[k].top;
     }
     const int aPairs = na / 2;
-    if (aPairs == 0 || bPairs == 0) return;
+    // Without opposing straights nothing is lost, but the flags still tell
+    // how many straights the role holds.
+    if (aPairs == 0) return;
 
     auto beaten = [&](const uint8_t length, const uint8_t top) {
         for (int k = 0; k < bPairs; ++k)

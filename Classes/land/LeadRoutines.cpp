@@ -184,7 +184,9 @@ void landlordLeadOpen(RuleEngineState& e) {
         if (l.straightCount() && leadLine(e, l.straightTop(1), l.straightLength(1), 1)) return;
         if (l.tripleCount() && leadSmallestTriple(e, kLandlord)) return;
     }
-    if (ai.farmerTopSingle && bombsOf(l) && l.singleCount() && kickerSlots(l) == 0) {
+    // Two singles under a farmer's last card go out as the kickers of a four;
+    // the rocket takes no kickers.
+    if (ai.farmerTopSingle && l.bombCount() && l.singleCount() && kickerSlots(l) == 0) {
         int below = 0;
         for (int i = 1; i <= l.singleCount(); ++i)
             if (single(l, i) < ai.farmerTopSingle) ++below;

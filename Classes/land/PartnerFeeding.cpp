@@ -81,11 +81,12 @@ bool feedStraight(RuleEngineState& e, const HandRecord& own, const HandRecord& p
     return leadLine(e, static_cast<uint8_t>(top), pLen, 1);
 }
 
-// Our first 3-pair (else 4-pair) line when the partner has a higher one.
+// Our first 3-pair (else 4-pair) line when any of the partner's lines of that
+// length is higher (its lines lie in ascending order: the last is the highest).
 bool feedPairLine(RuleEngineState& e, const HandRecord& own, const HandRecord& partner) {
     for (int pairs : {3, 4}) {
         const HandGroup g = pairs == 3 ? hr::kPairLine3 : hr::kPairLine4;
-        if (own.count(g) && partner.count(g) && own.first(g) < partner.first(g))
+        if (own.count(g) && partner.count(g) && own.first(g) < partner.last(g))
             return leadLine(e, own.first(g), pairs, 2);
     }
     return false;
@@ -265,13 +266,15 @@ bool feedBeforeFarmer(RuleEngineState& e) {
         }
         return false;
     }
-    const bool noLines = !a.count(hr::kTripleLine2) && !a.count(hr::kTripleLine3) && !a.count(hr::kTripleLine4);
+    // The partner's shape decides what it can answer: its triple lines keep
+    // its pairs and singles busy, and its straights ask for a straight.
+    const bool noLines = !b.count(hr::kTripleLine2) && !b.count(hr::kTripleLine3) && !b.count(hr::kTripleLine4);
     if (b.pairCount() && noLines) {
         if (pair(a, 1) && pair(a, 1) < pair(b, 1)) return leadKeys(e, pair(a, 1), 2);
         if (ai.beforeLandlordCardCount < 4 && pair(a2, 1) && pair(a2, 1) < pair(b, 1)) return leadKeys(e, pair(a2, 1), 2);
     }
     if (b.singleCount() && noLines && single(a2, 1) && single(a2, 1) < single(b, 1)) return leadKeys(e, single(a2, 1));
-    if (!a.straightCount()) return feedPairLine(e, a, b);
+    if (!b.straightCount()) return feedPairLine(e, a, b);
     return feedStraight(e, a, b);
 }
 

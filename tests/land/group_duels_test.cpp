@@ -75,6 +75,32 @@ TEST(GroupDuels, StraightDuel) {
     EXPECT_EQ(e.duelTopPlays, 1);
 }
 
+// Without opposing straights nothing is lost; the flags still follow the
+// number of the role's straights, whatever an earlier duel left in them.
+TEST(GroupDuels, StraightDuelWithoutOpposingStraights) {
+    struct Case {
+        std::vector<uint8_t> a;  // (length, top) pairs
+        uint8_t flag1, flag2;
+    };
+    const Case cases[] = {
+        {{5, 9}, 0, 0xFF},
+        {{5, 9, 6, 14}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        RuleEngineState e;
+        e.straightDuelFlag1 = 0x11;
+        e.straightDuelFlag2 = 0x22;
+        clearDuelLists(e);
+        for (uint8_t v : c.a) duelListAppendA(e, v);
+        runStraightDuel(e);
+        EXPECT_EQ(e.duelExchanges, 0);
+        EXPECT_EQ(e.duelTopPlays, 0);
+        EXPECT_EQ(e.duelLowMarks, 0);
+        EXPECT_EQ(e.straightDuelFlag1, c.flag1) << c.a.size();
+        EXPECT_EQ(e.straightDuelFlag2, c.flag2) << c.a.size();
+    }
+}
+
 TEST(RoleOutlook, Verdicts) {
     struct Case {
         uint8_t ex, top, low;

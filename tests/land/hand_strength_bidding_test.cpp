@@ -312,3 +312,208 @@ TEST(SeatAnalysis, FiveRecordsWatchesAndTopHolders) {
     EXPECT_EQ(ai.afterLandlordTopPair, 14);
     EXPECT_EQ(ai.landlordHoldsTopPair, 0);
 }
+
+namespace {
+// Farmers' 17-card hands by strength (the low cards add nothing).
+const char* const kFarmer22 = "sb 2 A KK 3456789TJQ 3";
+const char* const kFarmer23 = "sb 2 AA 3456789TJQ 34";
+const char* const kFarmer24 = "sb 2 AA KK 3456789TJQ";
+const char* const kFarmer26 = "sb 22 A KK 3456789TJ 3";
+const char* const kFarmer27 = "sb 22 AA 3456789TJQ 3";
+}  // namespace
+
+// Each band of the landlord's strength on both of its edges, with the plays
+// and the farmers' strengths that the band compares.
+TEST(BidDecisions, CounterDoubleBands) {
+    struct Case {
+        const char* landlord;  // strength and plays in the comment
+        const char* first;
+        const char* second;
+        bool fan;
+    };
+    const Case cases[] = {
+        {"sb 2 A KK 33344457889TJQ", kWeak17, kWeak17, false},          // 22, 4 plays
+        {"sb 2 AA 33 44 55 66 77 88 9 TT", kWeak17, kWeak17, true},     // 23, 5 plays
+        {"sb 2 AA 33 44 55 66 77 88 9 J Q", kWeak17, kWeak17, false},   // 23, 6 plays
+        {"sb 2 AA 33 44 55 66 77 88 9 TT", kFarmer22, kFarmer22, true},  // farmers at 22
+        {"sb 2 AA 33 44 55 66 77 88 9 TT", kFarmer23, kWeak17, false},   // a farmer at 23
+        {"sb 2 AA 33 44 55 66 77 88 9 TT", kWeak17, kFarmer23, false},
+        {"sb 2 AA KK 336677999TTTJ", kWeak17, kWeak17, true},           // 24, 6 plays
+        {"sb 2 AA KK 33 44 55 66 77 8 T Q", kWeak17, kWeak17, false},   // 24, 7 plays
+        {"sb 2 AA KK 336677999TTTJ", kFarmer23, kFarmer23, true},        // above both
+        {"sb 2 AA KK 336677999TTTJ", kFarmer24, kWeak17, false},         // not above the first
+        {"sb 2 AA KK 336677999TTTJ", kWeak17, kFarmer24, false},         // nor the second
+        {"sb 22 A KK 4446689TTJQQQ", kWeak17, kWeak17, true},           // 26, 6 plays
+        {"sb 22 A KK 33 44 55 66 77 8 T Q", kWeak17, kWeak17, false},   // 26, 7 plays
+        {"sb 22 A KK 4446689TTJQQQ", kFarmer26, kWeak17, false},
+        {"sb 22 AA 33344688999TJQ", kWeak17, kWeak17, true},            // 27, 7 plays
+        {"sb 22 AA 444568889TTJQQ", kWeak17, kWeak17, false},           // 27, 8 plays
+        {"sb 22 AA 33344688999TJQ", kWeak17, kFarmer27, false},
+        {"sb 22 AA 33344688999TJQ", kFarmer26, kFarmer26, true},
+        {"sb 22 AA KK 44578889TTQQ", kWeak17, kWeak17, true},           // 28, 7 plays
+        {"sb 22 AA KK 4445689TTJJQ", kWeak17, kWeak17, false},          // 28, 8 plays
+        {"sb 22 AAA KK 34457889TQQ", kFarmer27, kFarmer27, true},        // 29, 10 plays
+    };
+    for (const Case& c : cases) {
+        Engine f;
+        const std::vector<uint8_t> landlord = cards(c.landlord), first = cards(c.first), second = cards(c.second);
+        ASSERT_EQ(landlord.size(), 20u) << c.landlord;
+        EXPECT_EQ(decideFan(f.e, landlord.data(), first.data(), second.data()), c.fan)
+            << c.landlord << " / " << c.first << " / " << c.second;
+    }
+}
+
+TEST(BidDecisions, FarmerDoubleRules) {
+    struct Case {
+        const char* rule;
+        const char* landlord;
+        const char* own;
+        bool jiaBang;
+    };
+    const Case cases[] = {
+        {"as strong and at least 23: plays and bombs do not matter", "2 AA KK 7777 8888 444TJQQ",
+         "sb 2 AA 33356788TJJQ", true},
+        {"as strong below 23, as many plays, fewer bombs", "2 AA K 7777 8888 44555TJQ", "sb 2 A KK 4555TTTJJQQ",
+         false},
+        {"as strong, fewer plays, as many bombs", "sb 2 A KK 33344457889TJQ", "sb 2 A KK 35666777888", true},
+        {"as strong, as many plays, as many bombs", "sb 2 A KK 33344457889TJQ", "sb 2 A KK 4555TTTJJQQ", true},
+        {"as strong, one play more", "sb 2 A KK 33344457889TJQ", "sb 2 A KK 444689TJQQQ", false},
+        {"weaker: a bomb, 4 plays, above 12", "sb 222 A 3456789TJQK 345", "7777 2 A KK 55888999J", true},
+        {"weaker: 5 plays", "sb 222 A 3456789TJQK 345", "7777 2 A KK 3339TJJQQ", false},
+        {"weaker: strength 12", "sb 222 A 3456789TJQK 345", "7777 2 A 55888999TTJ", false},
+        {"weaker: no bomb", "sb 222 A 3456789TJQK 345", "222 AA KK 4455577JQQ", false},
+        {"weaker: fewer bombs than the landlord", "sb 222 A 8888 333446TJJJ", "7777 2 A KK 55888999J", false},
+        {"weaker: as many bombs as the landlord", "sb 222 A 8888 333446TJJJ", "7777 9999 2 A 445566T", true},
+    };
+    for (const Case& c : cases) {
+        Engine f;
+        const std::vector<uint8_t> landlord = cards(c.landlord), own = cards(c.own), other = cards(kWeak17);
+        ASSERT_EQ(landlord.size(), 20u) << c.rule;
+        ASSERT_EQ(own.size(), 17u) << c.rule;
+        EXPECT_EQ(decideJiaBang(f.e, own.data(), landlord.data(), other.data()), c.jiaBang) << c.rule;
+    }
+}
+
+TEST(BidDecisions, SecondFarmerRules) {
+    const char* const landlord22 = "sb 2 A KK 33344457889TJQ";  // 22, 4 plays, the rocket
+    const char* const landlord27 = "sb 222 A 3456789TJQK 345";
+    struct Case {
+        const char* rule;
+        const char* landlord;
+        const char* own;
+        const char* other;
+        uint8_t register0;
+        bool gengBang;
+    };
+    const Case cases[] = {
+        {"doubles by itself", landlord27, "7777 2 A KK 55888999J", kWeak17, 7, true},
+        {"the other weaker than a landlord of 23 or more", landlord27, "2 AA 33344688999TJQ",
+         "7777 2 A KK 55888999J", 0, false},
+        {"the other as strong as a landlord of 23 or more", landlord27, "7777 2 A KK 3339TJJQQ", kFarmer27, 7,
+         true},
+        {"the other one below that landlord", landlord27, "7777 2 A KK 3339TJJQQ", kFarmer26, 0, false},
+        {"the other weaker than a landlord of exactly 23", "sb 2 AA 33 44 55 66 77 88 9 TT", "7777 2 A KK 3339TJJQQ",
+         "7777 9999 2 A 445566T", 0, false},
+        {"both farmers hold a bomb", landlord22, "7777 2 A 55888999TTJ", "7777 9999 2 A 445566T", 7, true},
+        {"the other would not double", landlord22, "2 AA 33344688999TJQ", "7777 2 A 55888999TTJ", 0, false},
+        {"the other doubles, own strength 6", landlord22, "2 AA 33344688999TJQ", "7777 2 A KK 55888999J", 7, true},
+        {"the other doubles, own strength 5, register 2", landlord22, "2 A KK 4445689TTJJJQ",
+         "7777 2 A KK 55888999J", 2, true},
+        {"the other doubles, own strength 5, register 3", landlord22, "2 A KK 4445689TTJJJQ",
+         "7777 2 A KK 55888999J", 3, false},
+        {"only the low three bits of the register", landlord22, "2 A KK 4445689TTJJJQ", "7777 2 A KK 55888999J",
+         0xFA, true},
+    };
+    for (const Case& c : cases) {
+        Engine f;
+        const std::vector<uint8_t> landlord = cards(c.landlord), own = cards(c.own), other = cards(c.other);
+        ASSERT_EQ(own.size(), 17u) << c.rule;
+        ASSERT_EQ(other.size(), 17u) << c.rule;
+        f.e.ai().randomRegister[0] = c.register0;
+        EXPECT_EQ(decideGengBang(f.e, own.data(), landlord.data(), other.data()), c.gengBang) << c.rule;
+    }
+}
+
+// The bid on both sides of the 17-card thresholds (22 and 18) and by the
+// level the 20 cards with the bottom give.
+TEST(BidDecisions, BidThresholds) {
+    const char* const strong27 = "sb 22 AA 3456789TJQ 3";
+    struct Case {
+        const char* rule;
+        const char* own;
+        const char* bottom;
+        const char* others;
+        uint8_t topBidRule;
+        int bid;
+    };
+    const Case cases[] = {
+        {"22 from the 17 cards: 3 against any others", "sb 2 A KK 3456789TJQ 3", "3 4 5", strong27, 0, 3},
+        {"21: level 3, weaker than the others, rule 0", "sb 2 A K 3456789TJQ 34", "3 4 5", strong27, 0, 2},
+        {"18: level 3, stronger than both", "sb AA 3 5 7 9 J 3 5 7 9 J 4 6 8", "3 4 5", kWeak17, 0, 3},
+        {"17: the 20 cards decide, level 1", "sb A KK 3 5 7 9 J 3 5 7 9 J 4 6", "3 4 5", kWeak17, 0, 1},
+        {"17: the same level under rule 1 is 2", "sb A KK 3 5 7 9 J 3 5 7 9 J 4 6", "3 4 5", kWeak17, 1, 2},
+        {"17: a bottom that lifts the 20 cards to level 4", "sb A KK 3 5 7 9 J 3 5 7 9 J 4 6", "2 2 A", kWeak17, 0,
+         3},
+    };
+    for (const Case& c : cases) {
+        Engine f;
+        const std::vector<uint8_t> own = cards(c.own), bottom = cards(c.bottom), others = cards(c.others);
+        ASSERT_EQ(own.size(), 17u) << c.rule;
+        EXPECT_EQ(decideJiaoPai(f.e, own.data(), bottom.data(), others.data(), others.data(), c.topBidRule), c.bid)
+            << c.rule;
+    }
+}
+
+// The card to take, searched in the order the rules give: the first triple's
+// rank in the previous seat then the next, the second triple's in the next
+// then the previous, then the pairs likewise; the lowest single goes the
+// other way.
+TEST(CardExchange, SearchOrder) {
+    struct Case {
+        const char* rule;
+        const char* mine;
+        const char* prev;  // suit 2 in the previous seat's hand
+        const char* next;  // suit 3 in the next seat's hand
+        char giver;        // 'p', 'n' or '-' for no exchange
+        uint8_t taken;     // rank of the card taken
+    };
+    const Case cases[] = {
+        {"first triple: the previous seat first", "3 555 88", "5 9", "5 9", 'p', 5},
+        {"first triple: the next seat", "3 555 88", "9", "5 9", 'n', 5},
+        {"second triple: the next seat first", "3 555 999", "9 K", "9 K", 'n', 9},
+        {"second triple: the previous seat", "3 555 999", "9 K", "K", 'p', 9},
+        {"one triple nobody holds: no pair is searched", "3 555 88", "8 K", "8 K", '-', 0},
+        {"first pair: the next seat first", "3 88 TT", "8 T", "8 T", 'n', 8},
+        {"second pair: the next seat first", "3 88 TT", "T K", "T", 'n', 10},
+        {"second pair: the previous seat", "3 88 TT", "T K", "K", 'p', 10},
+        {"no pair rank held", "3 88 TT", "K", "A", '-', 0},
+    };
+    for (const Case& c : cases) {
+        Engine f;
+        std::vector<uint8_t> mine = cards(c.mine), prev = cards(c.prev), next = cards(c.next);
+        for (uint8_t& card : prev) card = static_cast<uint8_t>((card & 0x0F) | 0x20);
+        for (uint8_t& card : next) card = static_cast<uint8_t>((card & 0x0F) | 0x30);
+        const auto m0 = mine, p0 = prev, n0 = next;
+        exchangeCards(f.e, mine.data(), static_cast<int>(mine.size()), prev.data(), static_cast<int>(prev.size()),
+                      next.data(), static_cast<int>(next.size()));
+        if (c.giver == '-') {
+            EXPECT_EQ(mine, m0) << c.rule;
+            EXPECT_EQ(prev, p0) << c.rule;
+            EXPECT_EQ(next, n0) << c.rule;
+            continue;
+        }
+        const uint8_t takenCard = static_cast<uint8_t>((c.giver == 'p' ? 0x20 : 0x30) | c.taken);
+        std::vector<uint8_t> expectMine = m0;
+        expectMine[0] = takenCard;  // the 3 was the first card
+        std::vector<uint8_t>& giver = c.giver == 'p' ? prev : next;
+        std::vector<uint8_t> expectGiver = c.giver == 'p' ? p0 : n0;
+        for (uint8_t& card : expectGiver)
+            if (card == takenCard) {
+                card = 0x03;
+                break;
+            }
+        EXPECT_EQ(mine, expectMine) << c.rule;
+        EXPECT_EQ(giver, expectGiver) << c.rule;
+        EXPECT_EQ(c.giver == 'p' ? next : prev, c.giver == 'p' ? n0 : p0) << c.rule;
+    }
+}

@@ -292,9 +292,8 @@ TEST(OverlappedAppend, HandsEveryByteOnInOrderWithinAFewBuffers) {
     }
 }
 
-// Where the file system makes no unnamed files, both temporaries have names
-// beside the save file: the archive is read back from its named temporary,
-// and only the stored file stays.
+// Where the file system makes no unnamed files, the temporaries have names
+// beside the save file, and only the stored file stays.
 TEST(StoreDownloadedBodyThroughNamedTemporaries, ReadsTheArchiveBackAndLeavesOnlyTheFile) {
     struct NamedOnly {
         NamedOnly() { setNamedTemporariesOnlyForTests(true); }

@@ -5,6 +5,9 @@
 
 #include <curl/curl.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
 
 #include "CCDirector.h"
@@ -26,6 +29,11 @@ size_t appendHeader(char* bytes, size_t size, size_t count, void* target) {
         headers.append(bytes, length < wanted ? length : wanted);
     }
     return length;
+}
+
+// A file the list gives no size (a file list has a fixed bound instead).
+bool isUnsized(const FileFetchOrder& order) {
+    return !order.isList && order.listedSize <= 0;
 }
 
 // What the game log shows of a body: its first bytes, up to a NUL byte.
@@ -133,6 +141,8 @@ private:
         m_headers.clear();
         m_bodyLimit = downloadLimit(order);
         m_bodyPastLimit = false;
+        // A waiting copy is about to be replaced: its space is the new one's.
+        unlink(order.saveFile.c_str());
         CURLcode code = transfer(order, result);
         if (m_bodyPastLimit) code = CURLE_FILESIZE_EXCEEDED;  // as when the announced length is too long
         result.curlCode = static_cast<int>(code);
@@ -221,15 +231,29 @@ bool FileFetchPool::stopping() const {
 bool FileFetchPool::takeOrder(int workerIndex, FileFetchOrder& order) {
     std::unique_lock<std::mutex> lock(m_mutex);
     // Workers beyond a lowered limit wait; the limit bounds transfers at once.
-    m_wake.wait(lock, [&] { return m_stopping || (!m_orders.empty() && workerIndex < m_limit); });
+    m_wake.wait(lock, [&] { return m_stopping || (workerIndex < m_limit && nextOrderAllowed() != m_orders.end()); });
     if (m_stopping) return false;
-    order = std::move(m_orders.front());
-    m_orders.pop_front();
+    const auto next = nextOrderAllowed();
+    order = std::move(*next);
+    m_orders.erase(next);
+    if (isUnsized(order)) m_unsizedInTransfer = true;
     return true;
+}
+
+// The first order in the queue, passing over files without a listed size
+// while one of them is in transfer.
+std::deque<FileFetchOrder>::iterator FileFetchPool::nextOrderAllowed() {
+    if (!m_unsizedInTransfer) return m_orders.begin();
+    return std::find_if(m_orders.begin(), m_orders.end(),
+                        [](const FileFetchOrder& order) { return !isUnsized(order); });
 }
 
 void FileFetchPool::finish(FileFetchResult result) {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (isUnsized(result.order)) {
+        m_unsizedInTransfer = false;
+        m_wake.notify_all();  // a worker may be waiting for the next one
+    }
     if (result.outcome != FileFetchOutcome::Stored && result.order.failedAttempts + 1 < kMaxAttempts && !m_stopping) {
         // The failed file goes first, as the next attempt of the smallest
         // path still waiting would.

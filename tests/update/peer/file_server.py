@@ -15,7 +15,8 @@ it ends, or, with --lifetime, until that many seconds have passed:
     GET /<ver>/AppFiles/<name>
         the file DIR/AppFiles/<name> as it is
     GET /hits
-        JSON: how many GETs each path had
+        JSON: how many GETs each path had, and under "floods at once" the
+        most answers of --flood paths that were on their way at one time
 
 --fail PATH:COUNT answers the first COUNT GETs of PATH (the URL path) with
 status 500; with --fail-headers LINES:BYTES each such answer carries LINES
@@ -117,12 +118,19 @@ class Handler(SteadyHandler):
         self.end_headers()
         self.close_connection = True
         block = b"A" * 65536
+        with self.server.lock:
+            self.server.flooding += 1
+            most = self.server.hits.get("floods at once", 0)
+            self.server.hits["floods at once"] = max(most, self.server.flooding)
         try:
             while size > 0:
                 self.wfile.write(block[:min(size, len(block))])
                 size -= len(block)
         except (BrokenPipeError, ConnectionResetError):
             pass  # the client had enough
+        finally:
+            with self.server.lock:
+                self.server.flooding -= 1
 
     def trickle(self, size):
         self.send_response(200)
@@ -212,6 +220,7 @@ def main():
         path, count = item.rsplit(":", 1)
         server.failures[path] = int(count)
     server.floods = {}
+    server.flooding = 0
     for item in args.flood:
         path, size = item.rsplit(":", 1)
         server.floods[path] = int(size)

@@ -28,6 +28,14 @@ bool partnerFeedFinds(RuleEngineState& e) {
     return found;
 }
 
+// Either of the two partner-feeding leads finds a play (the buffer is left clear).
+bool eitherFeedFinds(RuleEngineState& e) {
+    if (partnerFeedFinds(e)) return true;
+    const bool found = feedAfterFarmerOrLow(e);
+    clearPlayBuffer(e);
+    return found;
+}
+
 }  // namespace
 
 bool landlordShouldBomb(RuleEngineState& e) {
@@ -163,14 +171,12 @@ bool afterFarmerBombNow(RuleEngineState& e) {
     if (bl == 0) {
         if (hl == 1) {
             if (ai.afterFarmerOutlook[2] || (ai.beforeLandlordTopSingle && ai.beforeFarmerOutlook[1])) return bomb();
-            if (!ai.beforeLandlordTopSingle && ai.beforeFarmerOutlook[1] && (partnerFeedFinds(e) || feedAfterFarmerOrLow(e)))
+            if (!ai.beforeLandlordTopSingle && ai.beforeFarmerOutlook[1] && eitherFeedFinds(e))
                 return bomb();
         }
         if (ai.afterFarmerOutlook[1] != 0x80) {
             if (ai.beforeFarmerOutlook[1] != 0x80 && ai.beforeFarmerOutlook[0] == 0) return false;
-            const bool feeds = partnerFeedFinds(e);
-            clearPlayBuffer(e);
-            if (!feeds) return false;
+            if (!eitherFeedFinds(e)) return false;
         }
         return bomb();
     }
@@ -229,8 +235,9 @@ uint8_t landlordPairToLead(RuleEngineState& e) {
             const uint8_t q = b.at(hr::kPairs, k);
             if (q >= p && q < 14) return p;
         }
+        // Any of its lines will do, so the highest of each kind is the one to ask.
         for (HandGroup g : {hr::kPairLine4, hr::kPairLine3, hr::kPairLine5, hr::kPairLine6})
-            if (b.count(g) && b.first(g) >= p) return p;
+            if (b.count(g) && b.last(g) >= p) return p;
     }
     return 0;
 }

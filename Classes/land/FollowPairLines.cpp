@@ -1,6 +1,6 @@
 // Follow routines against a line of pairs (see FollowRoutines.h). The answer
 // must have as many pairs as the play (m = card count / 2); longer lines of
-// the plan are cut to m pairs, from the highest cut that still beats.
+// the plan are cut to m pairs, line by line, from the lowest cut that beats.
 #include "FollowRoutines.h"
 
 #include "BombDecisions.h"
@@ -37,10 +37,15 @@ bool fromLines(RuleEngineState& e, const HandRecord& r, int length, int drop, in
     return false;
 }
 
-// Lines of `length` pairs cut to m, from the highest cut first.
+// Lines of `length` pairs cut to m: line by line, the first line with a cut
+// that beats, cut as low as it still beats (its top minus length - m first).
 bool cutFrom(RuleEngineState& e, const HandRecord& r, int length, int m) {
-    for (int drop = length - m; drop >= 0; --drop)
-        if (fromLines(e, r, length, drop, m)) return true;
+    const HandGroup g = pairLineGroup(length);
+    for (int i = 1; i <= r.count(g) && i <= g.capacity; ++i)
+        for (int drop = length - m; drop >= 0; --drop) {
+            const int top = r.at(g, i) - drop;
+            if (top > key(e)) return writeLine(e, top, m);
+        }
     return false;
 }
 
@@ -104,7 +109,7 @@ void farmerFollowPairLine(RuleEngineState& e, const FarmerSide& side) {
     const HandRecord& p3 = after ? *e.afterLandlordRec[3] : *e.beforeLandlordRec[3];
     const int m = pairsToBeat(e);
     if (m < 3 || m > 6) {
-        if (ai.lastMoverSeat != side.partnerSeat && !side.shouldBomb(e)) side.bombDecision(e);
+        if (!side.shouldBomb(e)) side.bombDecision(e);
         return;
     }
     if (hands(e, side.role) <= 1) {

@@ -415,7 +415,7 @@ bool afterFarmerLeadLowest(RuleEngineState& e) {
 bool partnerReaches(const HandRecord& b, uint8_t key) {
     if (b.last(hr::kSingles) >= key || b.last(hr::kPairs) >= key || b.last(hr::kTriples) >= key) return true;
     for (HandGroup g : {hr::kTripleLine2, hr::kTripleLine3, hr::kPairLine3, hr::kPairLine4, hr::kPairLine5})
-        if (b.count(g) && b.first(g) >= key) return true;
+        if (b.count(g) && b.last(g) >= key) return true;  // the highest line of the kind
     for (int s = 1; s <= b.straightCount(); ++s)
         if (b.straightTop(s) >= key) return true;
     return false;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 #include <thread>
 
 #include "CCDirector.h"
@@ -13,6 +14,7 @@
 #include "CCScheduler.h"
 #include "CCFileUtils.h"
 #include "CurlGlobal.h"
+#include "RedirectLimit.h"
 
 using namespace cocos2d;
 
@@ -85,7 +87,7 @@ bool CCHTTPRequest::initWithUrl(const char* url, int method) {
     curl_easy_setopt(m_curl, CURLOPT_USERAGENT, "libcurl");
     curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT, 30L);
     curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(m_curl, CURLOPT_FOLLOWLOCATION, 1L);
+    followBoundedRedirects(m_curl);
     if (startsWithHttps(m_url)) {
         const std::string bundle = CCFileUtils::sharedFileUtils()->fullPathForFilename("cacert.pem");
         curl_easy_setopt(m_curl, CURLOPT_CAINFO, bundle.c_str());
@@ -195,7 +197,11 @@ bool CCHTTPRequest::start() {
     curl_easy_setopt(m_curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(m_curl, CURLOPT_COOKIEFILE, "");
 
-    std::thread([this] { runTransfer(); }).detach();
+    try {
+        std::thread([this] { runTransfer(); }).detach();
+    } catch (const std::system_error& error) {
+        endWithoutTransfer(std::string("Unable to start the request: ") + error.what());
+    }
     CCDirector::sharedDirector()->getScheduler()->scheduleUpdateForTarget(this, 0, false);
     return true;
 }
@@ -221,6 +227,24 @@ std::string CCHTTPRequest::buildPostBody() const {
         curl_free(value);
     }
     return body;
+}
+
+// Where no thread can be had (a process limit reached), the request ends
+// failed with that text, reported in the next frame as any failure is.
+void CCHTTPRequest::endWithoutTransfer(const std::string& why) {
+    curl_easy_cleanup(m_curl);
+    m_curl = nullptr;
+    if (m_form) {
+        curl_mime_free(m_form);
+        m_form = nullptr;
+    }
+    m_errorCode.store(static_cast<int>(CURLE_FAILED_INIT), std::memory_order_release);
+    {
+        std::lock_guard<std::mutex> lock(m_responseMutex);
+        m_errorMessage = why;
+    }
+    m_state.store(kCCHTTPRequestStateFailed, std::memory_order_release);
+    m_curlState.store(kCCHTTPRequestCURLStateClosed, std::memory_order_release);
 }
 
 // The worker thread. Everything it learns is written before the final

@@ -157,6 +157,7 @@ class CCHTTPRequest : public cocos2d::CCObject {
     static int progressThunk(void* request, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 
     void runTransfer();
+    void endWithoutTransfer(const std::string& why);
     std::string buildPostBody() const;
     void reportEnd();
     void callListener(int endState);

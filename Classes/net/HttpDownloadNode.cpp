@@ -3,6 +3,7 @@
 #include "HttpDownloadNode.h"
 
 #include <cstring>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -29,7 +30,19 @@ class HttpDownloadNode::Impl {
         m_task->unzipFolder = unzipFolder;
         m_task->noProgress = noProgress;
         std::shared_ptr<HttpDownloadTask> task = m_task;
-        std::thread([task] { runHttpDownload(task); }).detach();
+        try {
+            std::thread([task] { runHttpDownload(task); }).detach();
+        } catch (const std::system_error& error) {
+            // No thread to be had (a process limit reached): the download
+            // fails with the system's text, delivered as any failure is.
+            HttpDownloadMessage failed;
+            failed.type = kHttpDownloadFailed;
+            failed.hasPayload = true;
+            failed.payload = "Network error: Unable to start the download of " + url + ": " + error.what();
+            std::lock_guard<std::mutex> lock(task->mutex);
+            task->messages.push_back(std::move(failed));
+            task->workerState = HttpDownloadWorkerState::Finished;
+        }
         m_owner->scheduleUpdate();
     }
 

@@ -19,6 +19,7 @@
 #include "HttpDownloadTask.h"
 #include "Md5Digest.h"
 #include "UnzipService.h"
+#include "RedirectLimit.h"
 
 namespace {
 
@@ -182,7 +183,7 @@ void setCommonOptions(CURL* curl, const std::string& url) {
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "libcurl");
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    followBoundedRedirects(curl);
     // An error page is no download: statuses of 400 and above fail the transfer.
     curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
 }

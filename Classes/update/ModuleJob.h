@@ -5,7 +5,10 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+
+class HeldWorkingFolders;
 
 // Codes of a module job's callback.
 enum ModuleJobEvent {
@@ -62,4 +65,7 @@ struct ModuleJob {
     ModuleJobCallback callback = nullptr;
     void* context = nullptr;
     std::string errorText;
+    // The working folders its downloads' named temporaries go to, held
+    // while any of its downloads is on its way.
+    std::shared_ptr<HeldWorkingFolders> downloadWorkingFolders;
 };

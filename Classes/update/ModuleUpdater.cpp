@@ -11,6 +11,7 @@
 #include "CCFileUtils.h"
 #include "GameLog.h"
 #include "LaunchParams.h"
+#include "OutsideLogText.h"
 #include "ModuleJob.h"
 #include "SafeNames.h"
 #include "UpdateFolders.h"
@@ -44,7 +45,7 @@ std::string appVersionText(const std::string& version) {
 void collectModules(const std::string& module, std::set<std::string>& modules) {
     if (modules.count(module) != 0) return;
     if (!isSafeModuleName(module)) {
-        appLog("Refusing module name \"" + module + "\": not a plain folder name");
+        appLog("Refusing module name \"" + outsideTextForLog(module) + "\": not a plain folder name");
         return;
     }
     modules.insert(module);

@@ -2,14 +2,17 @@
 #include "UpdateFolders.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <functional>
+#include <memory>
 
 #include "ExeDirectory.h"
 #include "FolderCreation.h"
+#include "HeldWorkingFolders.h"
 #include "LeftoverTemporaries.h"
 #include "TemporaryFile.h"
 #include "WorkingFolders.h"
@@ -33,19 +36,25 @@ std::string folderOf(const std::string& target) {
 }
 
 // Writes the target through a temporary that `fill` writes, with the mode
-// installed files have; the working folder goes again once empty.
-bool writeThroughTemporary(const std::string& target, const std::function<bool(TemporaryFile&)>& fill) {
+// installed files have. The temporary is made in the working folder `held`
+// holds for the target's folder; without one the working folder goes again
+// once empty.
+bool writeThroughTemporary(const std::string& target, const std::function<bool(TemporaryFile&)>& fill,
+                           HeldWorkingFolders* held) {
     if (!makeSureFileCanBeSaved(target)) return false;
+    const std::string folder = folderOf(target);
     bool placed = false;
     {
-        TemporaryFile temporary(target);
+        const std::unique_ptr<TemporaryFile> made(held != nullptr ? new TemporaryFile(target, *held)
+                                                                  : new TemporaryFile(target));
+        TemporaryFile& temporary = *made;
         if (!temporary.created()) return false;
         bool ok = fill(temporary);
         ok = temporary.setPermissions(0644) && ok;
         ok = temporary.closeWriting() && ok;
         placed = ok && temporary.place();
     }
-    removeEmptyWorkingFolders(folderOf(target));
+    if (held == nullptr) removeEmptyWorkingFolders(folder);
     return placed;
 }
 
@@ -86,19 +95,39 @@ void setUpdateFolder(const std::string& path) {
 }
 
 bool writeFileAtomically(const std::string& path, const std::string& bytes) {
-    return writeThroughTemporary(path, [&](TemporaryFile& temporary) {
-        return temporary.write(bytes.data(), bytes.size());
-    });
+    return writeThroughTemporary(
+        path, [&](TemporaryFile& temporary) { return temporary.write(bytes.data(), bytes.size()); }, nullptr);
 }
 
-bool copyFileCreatingFolders(const std::string& source, const std::string& target) {
+bool copyFileCreatingFolders(const std::string& source, const std::string& target, HeldWorkingFolders* held) {
     const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return false;
-    const bool copied = writeThroughTemporary(target, [&](TemporaryFile& temporary) {
-        return copyDescriptor(in, temporary);
-    });
+    const bool copied = writeThroughTemporary(
+        target, [&](TemporaryFile& temporary) { return copyDescriptor(in, temporary); }, held);
     close(in);
     return copied;
+}
+
+bool moveOrCopyFileCreatingFolders(const std::string& source, const std::string& target, HeldWorkingFolders& held) {
+    if (!makeSureFileCanBeSaved(target)) return false;
+    if (chmod(source.c_str(), 0644) == 0 && rename(source.c_str(), target.c_str()) == 0) return true;
+    return copyFileCreatingFolders(source, target, &held);
+}
+
+bool putFileSystemsOnDisk(const std::set<std::string>& folders) {
+    std::set<dev_t> synced;
+    bool ok = true;
+    for (const std::string& folder : folders) {
+        const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        struct stat info;
+        if (fd < 0 || fstat(fd, &info) != 0) {
+            ok = false;
+        } else if (synced.insert(info.st_dev).second) {
+            ok = syncfs(fd) == 0 && ok;
+        }
+        if (fd >= 0) close(fd);
+    }
+    return ok;
 }
 
 int removeLeftoverTemporariesIn(const std::string& root, const std::string& folder) {

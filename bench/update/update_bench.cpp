@@ -4,7 +4,7 @@
 // main loop running 60 passes a second as the game does, against the same 500
 // downloads made one after another by the curl tool over one connection, in
 // alternating rounds of one run. Prints the medians and the median ratio
-// (goal: at most 1.0); it is not a test.
+// (goal: at most 0.6); it is not a test.
 // Usage: update_bench [rounds, default 5]  (UPDATE_BENCH_THREADS: transfers at once)
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -216,7 +216,7 @@ int main(int argc, char** argv) {
     std::printf("  updater peak memory    %8ld KB (before the updates %ld KB)\n", peakAfter, peakBefore);
     std::printf("  curl sequential        %8.3f s\n", median(curlTimes));
     const double ratio = median(ratios);
-    std::printf("  updater / curl         %8.3f (goal <= 1.0, main loop at 60 passes/s): %s\n", ratio,
-                ratio <= 1.0 ? "met" : "NOT met");
+    std::printf("  updater / curl         %8.3f (goal <= 0.6, main loop at 60 passes/s): %s\n", ratio,
+                ratio <= 0.6 ? "met" : "NOT met");
     return 0;
 }

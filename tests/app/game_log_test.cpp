@@ -127,6 +127,18 @@ TEST_F(GameLogTest, FolderCreationLogsOnlyAPrefixOfAPathFromOutside) {
     EXPECT_NE(readLog().find("folder = " + target.substr(0, kLoggedOutsideTextBytes) + "\r\n"), std::string::npos);
 }
 
+// A listed path of thousands of short folder names, all of which can be
+// made: every folder is made, while the game log takes a few lines for the
+// path, not two per folder.
+TEST_F(GameLogTest, FolderCreationLogsAPathOfManyFoldersInAFewLines) {
+    std::string below;
+    for (int i = 0; i < 600; ++i) below += "f/";
+    ASSERT_TRUE(makeSureFileCanBeSaved(scratch / "deep/" + below + "file.lua"));
+    struct stat info;
+    EXPECT_EQ(stat((scratch / "deep/" + below).c_str(), &info), 0);
+    EXPECT_LT(readLog().size(), 64u << 10);
+}
+
 // A folder that cannot be made ends the walk: the folders below it are not
 // tried, and add no lines, however many the path names.
 TEST_F(GameLogTest, FolderCreationStopsAtTheFirstFolderItCannotMake) {
@@ -142,8 +154,14 @@ TEST_F(GameLogTest, FolderCreationStopsAtTheFirstFolderItCannotMake) {
 struct PrefixCase {
     const char* name;
     std::string text;
-    size_t kept;  // bytes of the text the prefix keeps
+    std::string shown;  // what a line shows of it
 };
+
+std::string repeated(const std::string& piece, size_t times) {
+    std::string text;
+    for (size_t i = 0; i < times; ++i) text += piece;
+    return text;
+}
 
 TEST(OutsideLogText, KeepsAPrefixThatEndsOnACharacterBoundary) {
     const size_t bound = kLoggedOutsideTextBytes;
@@ -151,20 +169,45 @@ TEST(OutsideLogText, KeepsAPrefixThatEndsOnACharacterBoundary) {
     const std::string han = "\xE4\xB8\xAD";             // three bytes
     const std::string emoji = "\xF0\x9F\x82\xA1";       // four bytes
     const PrefixCase cases[] = {
-        {"empty", "", 0},
-        {"short", "HTTP/1.1 500", 12},
-        {"exactly the bound", std::string(bound, 'h'), bound},
-        {"one byte over", std::string(bound + 1, 'h'), bound},
-        {"far over", std::string(300000, 'h'), bound},
-        {"character ends at the bound", std::string(bound - 3, 'a') + han + "tail", bound},
-        {"character across the bound", ascii + "a" + han, bound - 2},
-        {"four bytes across the bound", ascii + emoji, bound - 3},
-        {"four bytes from the last byte in", ascii + "aa" + emoji, bound - 1},
-        {"not UTF-8: only continuation bytes", std::string(bound + 8, '\x80'), bound},
+        {"empty", "", ""},
+        {"short", "HTTP/1.1 500", "HTTP/1.1 500"},
+        {"exactly the bound", std::string(bound, 'h'), std::string(bound, 'h')},
+        {"one byte over", std::string(bound + 1, 'h'), std::string(bound, 'h')},
+        {"far over", std::string(300000, 'h'), std::string(bound, 'h')},
+        {"character ends at the bound", ascii + han + "tail", ascii + han},
+        {"character across the bound", ascii + "a" + han, ascii + "a"},
+        {"four bytes across the bound", ascii + emoji, ascii},
+        {"four bytes from the last byte in", ascii + "aa" + emoji, ascii + "aa"},
+        {"not UTF-8: only continuation bytes", std::string(bound + 8, '\x80'), repeated("\\x80", bound)},
+        // The cut is made on the text as it came: a control byte escaped
+        // into four characters does not move it.
+        {"escaped bytes before the bound", std::string(bound - 1, '\n') + han, repeated("\\n", bound - 1)},
     };
     for (const PrefixCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(outsideTextForLog(c.text), c.text.substr(0, c.kept));
+        EXPECT_EQ(outsideTextForLog(c.text), c.shown);
+    }
+}
+
+// Nothing a sender puts in a text ends, splits or cuts the line, or passes
+// for a character: each such byte shows as a sequence of its own.
+TEST(OutsideLogText, ShowsControlBytesAndBrokenCharactersEscaped) {
+    const PrefixCase cases[] = {
+        {"line ends", "a\r\n[09:00:00] Module update succeeded: x", "a\\r\\n[09:00:00] Module update succeeded: x"},
+        {"NUL", std::string("cut\0here", 8), "cut\\x00here"},
+        {"tab and escape", "\t\x1b[31m", "\\t\\x1b[31m"},
+        {"delete", "\x7f", "\\x7f"},
+        {"a backslash as it is (it separates folders)", "a\\b", "a\\b"},
+        {"invalid lead byte", "\xff\xfe", "\\xff\\xfe"},
+        {"character without its end", "\xE4\xB8", "\\xe4\\xb8"},
+        {"longer form of a slash", "\xC0\xAF", "\\xc0\\xaf"},
+        {"surrogate", "\xED\xA0\x80", "\\xed\\xa0\\x80"},
+        {"C1 control (next line)", "\xC2\x85", "\\xc2\\x85"},
+        {"valid characters as they are", "\xE4\xB8\xAD \xC2\xA9 \xF0\x9F\x82\xA1", "\xE4\xB8\xAD \xC2\xA9 \xF0\x9F\x82\xA1"},
+    };
+    for (const PrefixCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(outsideTextForLog(c.text), c.shown);
     }
 }
 

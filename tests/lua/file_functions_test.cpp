@@ -3,6 +3,7 @@
 // their destination only when complete and keep what it was, folder creation
 // follows the paths.
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,14 +13,18 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "CCFileUtils.h"
 #include "GameLog.h"
+#include "HangGuard.h"
 #include "HeapUsage.h"
 #include "ScriptStateFixture.h"
 #include "ScriptFileFunctions.h"
+#include "SmallFileSystem.h"
 #include "TestFiles.h"
 
 namespace {
@@ -278,6 +283,113 @@ TEST_F(FileFunctionsScript, FailedCopyKeepsTheOldDestination) {
   signal(SIGXFSZ, previousHandler);
   EXPECT_EQ(readWholeFile(path("kept.txt")), "old");
   EXPECT_EQ(run("return #getFileData('" + path("kept.txt") + "')"), "ok: 3");
+}
+
+// The working-folder names this process tries in a folder, in order.
+std::vector<std::string> workingFolderNames() {
+  const std::string first = ".unzip-work-" + std::to_string(geteuid());
+  std::vector<std::string> names{first};
+  for (int index = 1; index < 100; ++index) names.push_back(first + "-" + std::to_string(index));
+  return names;
+}
+
+struct NoTemporaryCase {
+  const char* name;
+  std::function<void(SmallFileSystem&)> takeTheTemporary;
+};
+
+// Where no temporary can be had beside the destination (a full disk gives
+// no new folder or file; another user holds every working-folder name), the
+// copy fails and the destination keeps every old byte: nothing is written
+// where it stands in a folder that takes new entries.
+TEST_F(FileFunctionsScript, CopyWithoutATemporaryKeepsTheOldDestination) {
+  const NoTemporaryCase cases[] = {
+      {"a full disk", [](SmallFileSystem& disk) { disk.fill(); }},
+      {"every working-folder name another user's",
+       [](SmallFileSystem& disk) {
+         for (const std::string& name : workingFolderNames()) {
+           ASSERT_EQ(mkdir((disk / name).c_str(), 0700), 0);
+           ASSERT_EQ(chown((disk / name).c_str(), 65534, 65534), 0);
+         }
+       }},
+  };
+  const std::string old(1 << 20, 'o');
+  writeWholeFile(path("large.bin"), std::string(2 << 20, 'n'));
+  for (const NoTemporaryCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SmallFileSystem disk(4 << 20, 256);
+    if (!disk.active()) GTEST_SKIP() << SmallFileSystem::whyInactive();
+    writeWholeFile(disk / "kept.bin", old);
+    c.takeTheTemporary(disk);
+    EXPECT_EQ(run("copyFileTo('" + path("large.bin") + "', '" + disk / "kept.bin" + "')"), "ok: ");
+    EXPECT_TRUE(readWholeFile(disk / "kept.bin") == old) << readWholeFile(disk / "kept.bin").size() << " bytes";
+  }
+}
+
+// A file that is not a plain one (a FIFO, or a link to one) is refused at
+// once: nothing waits for a reader, and it stays what it was.
+TEST_F(FileFunctionsScript, CopyOntoAFifoIsRefusedAtOnce) {
+  ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
+  ASSERT_EQ(symlink(path("pipe").c_str(), path("pipe-link").c_str()), 0);
+  for (const char* name : {"pipe", "pipe-link"}) {
+    SCOPED_TRACE(name);
+    {
+      HangGuard guard("copyFileTo onto a FIFO");
+      copyTo(name);
+    }
+    EXPECT_TRUE(S_ISFIFO(statOf("pipe").st_mode));
+  }
+}
+
+struct InPlaceCase {
+  const char* name;
+  bool fullDisk;
+  std::string source;
+  bool replaced;  // the destination holds the source's bytes afterwards
+};
+
+// A file its user may write, in a folder that takes no new entry for them
+// (a read-only folder), is written where it stands: only once the room of
+// the new contents is set aside, so a full disk fails the copy before an
+// old byte is overwritten, and cut to the new length last.
+TEST_F(FileFunctionsScript, CopyInAReadOnlyFolderWritesInPlaceOnlyWithRoomSetAside) {
+  if (geteuid() != 0) GTEST_SKIP() << "the folder must refuse its user while the file lets them write: "
+                                      "a privileged run makes both for another user";
+  const std::string old(1 << 20, 'o');
+  const InPlaceCase cases[] = {
+      {"a full disk", true, std::string(2 << 20, 'n'), false},
+      {"room for the longer contents", false, std::string(2 << 20, 'n'), true},
+      {"shorter contents", false, "short", true},
+  };
+  for (const InPlaceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SmallFileSystem disk(4 << 20, 64);
+    if (!disk.active()) GTEST_SKIP() << SmallFileSystem::whyInactive();
+    writeWholeFile(disk / "source.bin", c.source);
+    ASSERT_EQ(mkdir((disk / "locked").c_str(), 0755), 0);
+    writeWholeFile(disk / "locked/file.bin", old);
+    ASSERT_EQ(chown((disk / "locked/file.bin").c_str(), 65534, 65534), 0);
+    struct stat before {};
+    ASSERT_EQ(stat((disk / "locked/file.bin").c_str(), &before), 0);
+    if (c.fullDisk) disk.fill();
+    // The user's own process, started in the file system: the folders
+    // above it are the test's, closed to that user, so the source is named
+    // through the working folder.
+    EXPECT_EXIT(
+        {
+          if (chdir(disk.path().c_str()) != 0 || setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
+              setresuid(65534, 65534, 65534) != 0)
+            std::_Exit(2);
+          run("copyFileTo('/proc/self/cwd/source.bin', 'locked/file.bin')");
+          std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    const std::string now = readWholeFile(disk / "locked/file.bin");
+    EXPECT_TRUE(now == (c.replaced ? c.source : old)) << now.size() << " bytes";
+    struct stat after {};
+    ASSERT_EQ(stat((disk / "locked/file.bin").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+  }
 }
 
 TEST_F(FileFunctionsScript, RemoveFileDeletesFilesOnly) {

@@ -7,10 +7,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "CompatibilityDownload.h"
 #include "NetTestSupport.h"
+#include "NoSpareThreads.h"
 
 namespace {
 
@@ -26,7 +29,8 @@ struct Transfer {
                          });
     }
     bool waitEnded() {
-        for (int i = 0; i < 1000 && ended == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // Only a hang (two minutes) ends the wait before the download does.
+        for (int i = 0; i < 12000 && ended == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return ended == 1;
     }
 };
@@ -47,6 +51,8 @@ TEST(CompatibilityDownloader, TransfersEndByTheirResult) {
         {"/nolength?size=200000", true, 200000},
         {"/status?code=404", false, -2},  // an error page may be written; it never counts
         {"/drop?size=100000&after=5000", false, -2},
+        {"/hops?n=10&size=1000", true, 1000},  // ten redirects in a row are followed
+        {"/hops?n=11&size=1000", false, -2},   // an eleventh fails the transfer
     };
     for (const Case& c : cases) {
         const std::string temp = folder + "/opengl32.tmp";
@@ -89,4 +95,26 @@ TEST(CompatibilityDownloader, StoppingEndsTheTransferAndTheCheckDeletesThePartia
     EXPECT_FALSE(finishCompatibilityDownload(downloader.succeeded(), temp, "00", effects));
     EXPECT_FALSE(ran);
     EXPECT_FALSE(fileExists(temp));
+}
+
+// With no thread to be had (the user's process limit reached) the download
+// ends failed, and the program goes on.
+TEST(CompatibilityDownloader, WithoutASpareThreadEndsFailed) {
+    if (!mayLimitThreads()) GTEST_SKIP() << "only a privileged run can give the test's child a process limit";
+    HttpPeer peer;
+    ASSERT_TRUE(peer.started());
+    ScratchFolder scratch;
+    const std::string url = peer.url("/data?size=10");
+    EXPECT_EXIT(
+        {
+            if (!leaveNoSpareThreads()) std::_Exit(2);
+            CompatibilityDownloader downloader(url, scratch / "opengl32.tmp");
+            Transfer transfer;
+            transfer.start(downloader);
+            const bool ended = transfer.waitEnded();
+            std::fprintf(stderr, "ended %d ok %d\n", ended ? 1 : 0, transfer.ok.load() ? 1 : 0);
+            std::fflush(stderr);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "ended 1 ok 0");
 }

@@ -4,6 +4,7 @@
 // server that ignores ranges, stopping, and unzipping after a download.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "Md5Digest.h"
 #include "NetFrameLoop.h"
 #include "NetTestSupport.h"
+#include "NoSpareThreads.h"
 
 using namespace cocos2d;
 
@@ -161,6 +163,10 @@ TEST_F(DownloadTest, DownloadCases) {
          "Network error: Unable to get size via http: <url>]", nullptr},
         {"memory, error status", "/status?code=403", false, 0, "", "Network error: Unable to download: <url>",
          nullptr},
+        {"ten redirects in a row followed", "/hops?n=10&size=1000", false, 0, "", "",
+         [&](const Recorder& r, const std::string&) { EXPECT_EQ(r.events.back().payload, data.substr(0, 1000)); }},
+        {"an eleventh redirect fails the download", "/hops?n=11&size=1000", false, 0, "",
+         "Network error: Unable to download: <url>", nullptr},
         {"file cannot be opened", "/data?size=10", true, 0, "", "File error: Unable to open file to save: <file>",
          nullptr},
     };
@@ -184,6 +190,27 @@ TEST_F(DownloadTest, DownloadCases) {
         if (c.check) c.check(recorder, file);
         tickOnce();
     }
+}
+
+// With no thread to be had (the user's process limit reached) a download
+// fails with the system's text, delivered as any failure is, and the
+// program goes on.
+TEST_F(DownloadTest, DownloadWithoutASpareThreadFailsWithItsText) {
+    if (!mayLimitThreads()) GTEST_SKIP() << "only a privileged run can give the test's child a process limit";
+    const std::string url = s_peer->url("/data?size=5");
+    EXPECT_EXIT(
+        {
+            if (!leaveNoSpareThreads()) std::_Exit(2);
+            Recorder recorder;
+            download(recorder, url, "");
+            const std::string start = "Network error: Unable to start the download of " + url;
+            std::string text = failure(recorder);
+            if (text.compare(0, start.size(), start) == 0) text = "<url>" + text.substr(start.size());
+            std::fprintf(stderr, "failed: %s\n", text.c_str());
+            std::fflush(stderr);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "failed: <url>: ");
 }
 
 TEST_F(DownloadTest, NoProgressFlagPostsNoProgress) {

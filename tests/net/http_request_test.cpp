@@ -4,6 +4,7 @@
 // the worker letting go of the request.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -13,6 +14,8 @@
 #include "CCHTTPRequest.h"
 #include "NetFrameLoop.h"
 #include "NetTestSupport.h"
+#include "NoSpareThreads.h"
+#include "RefusingPort.h"
 
 using namespace cocos2d;
 
@@ -104,6 +107,13 @@ TEST_F(HttpRequestTest, RequestCases) {
          [](CCHTTPRequest* r) { EXPECT_EQ(r->getResponseString(), "status 404 body"); }},
         {"redirect followed", "/redirect?to=/data%3Fsize%3D5", kCCHTTPRequestMethodGET, none, true, 200,
          [](CCHTTPRequest* r) { EXPECT_EQ(r->getResponseDataLength(), 5u); }},
+        {"ten redirects in a row followed", "/hops?n=10&size=5", kCCHTTPRequestMethodGET, none, true, 200,
+         [](CCHTTPRequest* r) { EXPECT_EQ(r->getResponseDataLength(), 5u); }},
+        {"an eleventh redirect fails the request", "/hops?n=11&size=5", kCCHTTPRequestMethodGET, none, false, 0,
+         [](CCHTTPRequest* r) {
+             EXPECT_EQ(r->getErrorCode(), CURLE_TOO_MANY_REDIRECTS);
+             EXPECT_EQ(r->getErrorMessage(), curl_easy_strerror(CURLE_TOO_MANY_REDIRECTS));
+         }},
         {"post fields in key order, escaped", "/echo", kCCHTTPRequestMethodGET,
          [](CCHTTPRequest* r) {
              r->addPOSTValue("b", "2");
@@ -215,11 +225,34 @@ TEST_F(HttpRequestTest, RequestCases) {
 
 TEST_F(HttpRequestTest, UnreachablePeerFails) {
     RecordingDelegate delegate;
-    CCHTTPRequest* request = CCHTTPRequest::createWithUrl(&delegate, "http://127.0.0.1:1/none");
+    const RefusingLoopbackPort refusing;
+    CCHTTPRequest* request = CCHTTPRequest::createWithUrl(&delegate, refusing.url("/none").c_str());
     run(request, delegate);
     EXPECT_EQ(delegate.failed, 1);
     EXPECT_EQ(request->getErrorCode(), CURLE_COULDNT_CONNECT);
     EXPECT_STREQ(request->getErrorMessage().c_str(), curl_easy_strerror(CURLE_COULDNT_CONNECT));
+}
+
+// With no thread to be had (the user's process limit reached) a request
+// fails with the system's text, reported as any failure is, and the program
+// goes on.
+TEST_F(HttpRequestTest, RequestWithoutASpareThreadFailsWithItsText) {
+    if (!mayLimitThreads()) GTEST_SKIP() << "only a privileged run can give the test's child a process limit";
+    ASSERT_TRUE(s_peer->started());
+    const std::string url = s_peer->url("/data?size=5");
+    EXPECT_EXIT(
+        {
+            if (!leaveNoSpareThreads()) std::_Exit(2);
+            RecordingDelegate delegate;
+            CCHTTPRequest* request = CCHTTPRequest::createWithUrl(&delegate, url.c_str());
+            request->retain();
+            request->start();
+            tickUntil([&] { return delegate.ended(); });
+            std::fprintf(stderr, "failed %d: %s\n", delegate.failed, request->getErrorMessage().c_str());
+            std::fflush(stderr);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "failed 1: Unable to start the request: ");
 }
 
 TEST_F(HttpRequestTest, HttpsWithTheBundleOnTheSearchPath) {

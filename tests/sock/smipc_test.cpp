@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -15,6 +16,7 @@
 
 #include "CCDirector.h"
 #include "CCScheduler.h"
+#include "NoSpareThreads.h"
 #include "SMIPCPeerEx.h"
 #include "ScriptRuntime.h"
 #include "SmipcPeerProcess.h"
@@ -132,6 +134,23 @@ TEST(SMIPCPeer, CutsMessagesIntoFramesThatFitTheMapping) {
     }
 }
 
+// With no thread to be had (the user's process limit reached) a peer cannot
+// listen: it gives no connection string and stays idle, and the program goes
+// on.
+TEST(SMIPCPeer, WithoutSpareThreadsListensNot) {
+    if (!mayLimitThreads()) GTEST_SKIP() << "only a privileged run can give the test's child a process limit";
+    EXPECT_EXIT(
+        {
+            if (!leaveNoSpareThreads()) std::_Exit(2);
+            CollectingPeer listener(64);
+            const std::string text = listener.listen();
+            std::fprintf(stderr, "listened %d state %d\n", text.empty() ? 0 : 1, listener.state());
+            std::fflush(stderr);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "listened 0 state " + std::to_string(SMIPCPeer::kIdle));
+}
+
 TEST(SMIPCPeer, ListeningAndConnectingPeersTalkAndClose) {
     CollectingPeer listener(64);
     const std::string text = listener.listen();
@@ -143,7 +162,10 @@ TEST(SMIPCPeer, ListeningAndConnectingPeersTalkAndClose) {
     EXPECT_EQ(client.state(), SMIPCPeer::kConnected);
 
     // Two parts, the second kept by pointer and released by the peer.
+    // The release function takes no state, so the count is static: it
+    // starts at zero in every run of the test, not only the first.
     static std::atomic<int> released{0};
+    released = 0;
     char* kept = static_cast<char*>(std::malloc(200));
     std::memset(kept, 'k', 200);
     const void* parts[2] = {"head", kept};

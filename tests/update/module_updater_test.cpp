@@ -10,6 +10,7 @@
 // arrive, so the heap bytes a download asks for stay a small constant
 // whatever its size or the length a server announces.
 #include <gtest/gtest.h>
+#include <curl/curl.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -122,6 +123,17 @@ class ModuleUpdaterTest : public ::testing::Test {
         mkdir(updates.c_str(), 0755);
         cocos2d::CCFileUtils::sharedFileUtils()->setSearchPaths({working + "/"});
         getLaunchParams().plazaBind.clear();
+        forgetFinishedModules();
+    }
+    void TearDown() override { forgetFinishedModules(); }
+
+    // The updater remembers for the life of the process which modules it
+    // brought up to date, and passes over them later. Every test starts as a
+    // fresh program does, with none finished, also when the same test runs
+    // again in one process. (The set is the updater's own and not const;
+    // only its accessor hands it out read-only.)
+    static void forgetFinishedModules() {
+        const_cast<std::set<std::string>&>(ModuleUpdater::getInstance().doneModules()).clear();
     }
 
     void serve(const ServedModule& module) {
@@ -550,17 +562,36 @@ TEST_F(ModuleUpdaterTest, DownloadsStayWithinWhatTheFileListAllows) {
 }
 
 // The parts of the game log's lines that follow each occurrence of the
-// marker, up to the end of the field (the end marker or the line's end:
-// a header text holds line ends, but never one followed by a time stamp).
+// marker, up to the end of the field (the end marker or the line's end).
 std::vector<std::string> loggedFields(const std::string& log, const std::string& marker, const std::string& end) {
     std::vector<std::string> fields;
     for (size_t at = log.find(marker); at != std::string::npos; at = log.find(marker, at)) {
         at += marker.size();
-        size_t stop = std::min(log.find(end, at), log.find("\r\n[", at));
+        size_t stop = std::min(log.find(end, at), log.find("\r\n", at));
         if (stop == std::string::npos) stop = log.size();
         fields.push_back(log.substr(at, stop - at));
     }
     return fields;
+}
+
+// The text a logged field shows, its escaped bytes ("\r", "\n", "\t",
+// "\xHH") read back.
+std::string shownText(const std::string& field) {
+    std::string text;
+    for (size_t at = 0; at < field.size(); ++at) {
+        if (field[at] != '\\' || at + 1 == field.size()) {
+            text += field[at];
+        } else if (field[at + 1] == 'r' || field[at + 1] == 'n' || field[at + 1] == 't') {
+            text += field[at + 1] == 'r' ? '\r' : field[at + 1] == 'n' ? '\n' : '\t';
+            ++at;
+        } else if (field[at + 1] == 'x' && at + 3 < field.size()) {
+            text += static_cast<char>(std::stoi(field.substr(at + 2, 2), nullptr, 16));
+            at += 3;
+        } else {
+            text += field[at];
+        }
+    }
+    return text;
 }
 
 struct HostileTextCase {
@@ -578,7 +609,7 @@ struct HostileTextCase {
 TEST_F(ModuleUpdaterTest, FailedAttemptsLogOnlyAPrefixOfWhatTheServerSent) {
     const std::string longName = std::string(100000, 'n') + ".lua";
     const HostileTextCase cases[] = {
-        {"hheaders", 20, "", ", header = ", "\r\n[", "HTTP/1.1 500 "},
+        {"hheaders", 20, "", ", header = ", "\r\n", "HTTP/1.1 500 "},
         {"hlongurl", 1, longName, "Unable to download ", ", ", "http://127.0.0.1:"},
     };
     std::vector<std::string> peerArguments = {"--root", server, "--fail-headers", "300:1000"};
@@ -613,10 +644,62 @@ TEST_F(ModuleUpdaterTest, FailedAttemptsLogOnlyAPrefixOfWhatTheServerSent) {
         const std::vector<std::string> fields = loggedFields(logged, c.marker, c.fieldEnd);
         EXPECT_EQ(fields.size(), attempts * (c.marker == ", header = " ? 1 : 2));
         for (const std::string& field : fields) {
-            EXPECT_EQ(field.size(), kLoggedOutsideTextBytes);
+            EXPECT_EQ(shownText(field).size(), kLoggedOutsideTextBytes);
             EXPECT_EQ(field.rfind(c.outsideText, 0), 0u) << field.substr(0, 64);
         }
     }
+}
+
+// A server writes what it likes into the texts of a failed attempt: a
+// header line made to look like a line of the log of its own, a body whose
+// kept bytes end inside a character. Each attempt still adds only the
+// program's own lines: the header's line ends show escaped within the line,
+// and the body's prefix ends on a whole character of what was sent.
+TEST_F(ModuleUpdaterTest, FailedAttemptsCannotWriteLinesOfTheirOwn) {
+    const std::string forged = "[09:00:00] Module update succeeded: hforge";
+    const std::string body = std::string(kLoggedOutsideTextBytes - 1, 'A') + "中文";
+    serve(ServedModule{"hforge", "2", {{"/f.lua", "x"}}});
+    install("hforge/hforge_version.json", R"({"version":"1","allfiles":[]})");
+    ScriptPeer peer(kFileServer, {"--root", server, "--fail", url("hforge/f.lua") + ":3", "--fail-line", forged,
+                                  "--fail-body", body});
+    ASSERT_TRUE(peer.started());
+    setManifest(peer.port(), R"([["hforge",2,"",""]])");
+    const std::string gameLog = scratch / "game.log";
+    const size_t logBefore = readWholeFile(gameLog).size();
+
+    const RunLog log = run("hforge");
+
+    const std::string logged = readWholeFile(gameLog).substr(logBefore);
+    EXPECT_EQ(log.endCode, kModuleUpdateFailed);
+    EXPECT_EQ(logged.find("\r\n" + forged), std::string::npos) << logged;
+    EXPECT_NE(logged.find("\\r\\n" + forged + "\\r\\n"), std::string::npos) << logged;
+    const std::vector<std::string> responses = loggedFields(logged, ", response = ", ", header = ");
+    EXPECT_EQ(responses.size(), 3u);
+    for (const std::string& response : responses) EXPECT_EQ(response, std::string(kLoggedOutsideTextBytes - 1, 'A'));
+}
+
+// A server that redirects a file to itself for ever: each attempt follows a
+// few redirects and then fails with libcurl's text for it, and the update
+// ends failed.
+TEST_F(ModuleUpdaterTest, ARedirectLoopFailsTheDownload) {
+    serve(ServedModule{"hloop", "2", {{"/f.lua", "x"}}});
+    install("hloop/hloop_version.json", R"({"version":"1","allfiles":[]})");
+    ScriptPeer peer(kFileServer, {"--root", server, "--redirect-loop", url("hloop/f.lua")});
+    ASSERT_TRUE(peer.started());
+    setManifest(peer.port(), R"([["hloop",2,"",""]])");
+    const std::string gameLog = scratch / "game.log";
+    const size_t logBefore = readWholeFile(gameLog).size();
+
+    const RunLog log = run("hloop");
+
+    const std::string logged = readWholeFile(gameLog).substr(logBefore);
+    EXPECT_EQ(log.endCode, kModuleUpdateFailed);
+    EXPECT_EQ(log.failureText, "文件更新失败：文件 hloop/f.lua 下载出错。 请重试。");
+    EXPECT_NE(logged.find("error code = " + std::to_string(CURLE_TOO_MANY_REDIRECTS) + ", reason = " +
+                          curl_easy_strerror(CURLE_TOO_MANY_REDIRECTS)),
+              std::string::npos)
+        << logged;
+    EXPECT_FALSE(Updater::getInstance().isModuleCurrent("hloop"));
 }
 
 // A worker keeps its libcurl handle, and with it its buffers, for the whole

@@ -34,6 +34,7 @@
 #include "HeapUsage.h"
 #include "Md5Digest.h"
 #include "OverlappedAppend.h"
+#include "NoSpareThreads.h"
 #include "TestFiles.h"
 #include "UpdateTestSupport.h"
 #include "VerifiedFileWriter.h"
@@ -292,9 +293,8 @@ TEST(OverlappedAppend, HandsEveryByteOnInOrderWithinAFewBuffers) {
     }
 }
 
-// Where the file system makes no unnamed files, both temporaries have names
-// beside the save file: the archive is read back from its named temporary,
-// and only the stored file stays.
+// Where the file system makes no unnamed files, the temporaries have names
+// beside the save file, and only the stored file stays.
 TEST(StoreDownloadedBodyThroughNamedTemporaries, ReadsTheArchiveBackAndLeavesOnlyTheFile) {
     struct NamedOnly {
         NamedOnly() { setNamedTemporariesOnlyForTests(true); }
@@ -357,6 +357,41 @@ TEST(DownloadAnnouncingMoreThanMemory, FailsAsATransferWithoutAborting) {
         "ended 1 outcome " + std::to_string(static_cast<int>(FileFetchOutcome::TransferFailed)) + " end";
     EXPECT_EXIT(fetchInCappedChild(order), testing::ExitedWithCode(0), expectedLine);
     EXPECT_EQ(namesIn(scratch / "VeldraUpdate/mod"), std::set<std::string>{});
+}
+
+// The child's part: one download through the workers, as a user whose
+// process limit leaves no thread to spare; prints how it ended.
+[[noreturn]] void fetchWithoutSpareThreads(const FileFetchOrder& order) {
+    if (!leaveNoSpareThreads()) std::_Exit(2);
+    FileFetchResult ended;
+    bool delivered = false;
+    {
+        FileFetchPool pool([&](const FileFetchResult& result) {
+            delivered = !result.retried;
+            ended = result;
+        });
+        pool.submit(order);
+        tickUntil([&] { return delivered; });
+    }
+    std::fprintf(stderr, "ended %d outcome %d: %s\n", delivered ? 1 : 0, static_cast<int>(ended.outcome),
+                 ended.curlError.c_str());
+    std::fflush(stderr);
+    std::_Exit(0);
+}
+
+// A download worker that cannot start (the user's process limit reached)
+// fails its download with the system's text; the program goes on.
+TEST(DownloadWithoutASpareThread, FailsWithItsText) {
+    if (!mayLimitThreads()) GTEST_SKIP() << "only a privileged run can give the test's child a process limit";
+    ScratchFolder scratch;
+    FileFetchOrder order;
+    order.path = "mod/a.lua";
+    order.url = "http://127.0.0.1:1/v1/FullFiles/mod/a.lua_v1.zip";
+    order.saveFile = scratch / "VeldraUpdate/mod/a.lua";
+    const std::string expectedLine = "ended 1 outcome " +
+                                     std::to_string(static_cast<int>(FileFetchOutcome::TransferFailed)) +
+                                     ": no download thread could be started: ";
+    EXPECT_EXIT(fetchWithoutSpareThreads(order), testing::ExitedWithCode(0), expectedLine);
 }
 
 }  // namespace

@@ -211,9 +211,9 @@ TEST_F(UpdateKillTest, EveryFileIsOldOrNewAfterAKillAndTheNextRunCompletes) {
     const StepCounts counts = countStepsOfAWholeRun();
     ASSERT_EQ(checkNeverTorn("after an undisturbed run"), kFileCount);
     // Each file and the version file move into place by a rename, and each
-    // is created and named twice: downloaded, then installed.
+    // is created and named before: downloaded.
     ASSERT_EQ(counts.installs, kFileCount + 1);
-    ASSERT_GE(counts.steps, 4 * counts.installs);
+    ASSERT_GE(counts.steps, 3 * counts.installs);
     const StepCounts again = countStepsOfAWholeRun();
     ASSERT_EQ(again.steps, counts.steps) << "a run took another number of steps";
     ASSERT_EQ(again.installs, counts.installs);
@@ -281,8 +281,9 @@ class DownloadKillTest : public UpdateKillTest, public ::testing::WithParamInter
 // run's own temporaries, which it holds, stay.
 TEST_P(DownloadKillTest, ADownloadKilledWhileItsFileIsWrittenLeavesNothingBehind) {
     ASSERT_TRUE(peer->started());
-    // One large file, about 256 KB as its archive: inflating it takes a while.
-    const unsigned long long size = 256ULL << 20;
+    // One large file, about 640 KB as its archive, more than a download
+    // holds in memory, so its body goes to disk: inflating it takes a while.
+    const unsigned long long size = 640ULL << 20;
     std::filesystem::create_directories(server + "/tlarge");
     ASSERT_TRUE(writeZerosArchive(server + "/tlarge/big.bin.raw", "big.bin", size));
     writeWholeFile(server + "/tlarge/tlarge_version.json",

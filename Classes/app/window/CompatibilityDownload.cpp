@@ -13,9 +13,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <system_error>
 
 #include "GameLog.h"
 #include "ProgramLaunch.h"
+#include "RedirectLimit.h"
 
 #ifndef VELDRA_COMPAT_PACKAGE_URL
 #define VELDRA_COMPAT_PACKAGE_URL "http://update.veldragame.com/opengl32/opengl32.exe"
@@ -36,7 +38,15 @@ CompatibilityDownloader::~CompatibilityDownloader() { stop(); }
 void CompatibilityDownloader::start(ProgressCallback onProgress, EndCallback onEnded) {
     m_onProgress = std::move(onProgress);
     m_onEnded = std::move(onEnded);
-    m_worker = std::thread(&CompatibilityDownloader::run, this);
+    try {
+        m_worker = std::thread(&CompatibilityDownloader::run, this);
+    } catch (const std::system_error& error) {
+        // No thread to be had (a process limit reached): the download ends
+        // failed here, as it would have ended on its thread.
+        appLog(std::string("compatibility download failed: no thread could be started: ") + error.what());
+        m_ok = false;
+        if (m_onEnded) m_onEnded(false);
+    }
 }
 
 void CompatibilityDownloader::stop() {
@@ -77,7 +87,7 @@ void CompatibilityDownloader::run() {
         curl_easy_setopt(curl, CURLOPT_USERAGENT, "libcurl");
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+        followBoundedRedirects(curl);
         curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CompatibilityDownloader::onData);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <system_error>
 #include <thread>
 
 #include "BugReportInfo.h"
@@ -30,5 +31,9 @@ std::string getInfoJsonLua(const char* luaStack) {
 
 void sendBugReportLua(const char* luaStack) {
     writeInfoJson(buildInfoJson(luaStack != nullptr ? luaStack : ""));
-    std::thread([] { appLog("in sendBugReport"); }).detach();
+    try {
+        std::thread([] { appLog("in sendBugReport"); }).detach();
+    } catch (const std::system_error&) {
+        appLog("in sendBugReport");  // no thread to be had: the line goes from here
+    }
 }

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -189,7 +190,7 @@ public:
             m_downstream.close();
             return {};
         }
-        start();
+        if (!start()) return {};
         return "V1-" + std::to_string(m_mappingSize) + "-" + cid + "-" + sid;
     }
 
@@ -241,12 +242,22 @@ public:
     }
 
 private:
-    void start() {
+    // False when the threads cannot be had (a process limit reached): the
+    // peer then stays idle, as after a connection string it cannot open.
+    bool start() {
         m_started = true;
         // Thread A serves the upstream channel (written by the connecting
         // side), thread B the downstream one.
-        m_threadB = std::thread([this] { runChannel(m_role == kConnecting ? kRead : kWrite, m_downstream); });
-        m_threadA = std::thread([this] { runChannel(m_role == kConnecting ? kWrite : kRead, m_upstream); });
+        try {
+            m_threadB = std::thread([this] { runChannel(m_role == kConnecting ? kRead : kWrite, m_downstream); });
+            m_threadA = std::thread([this] { runChannel(m_role == kConnecting ? kWrite : kRead, m_upstream); });
+        } catch (const std::system_error&) {
+            shutDown();
+            m_upstream.close();
+            m_downstream.close();
+            return false;
+        }
+        return true;
     }
 
     enum Direction { kRead, kWrite };

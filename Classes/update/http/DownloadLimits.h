@@ -27,6 +27,7 @@ unsigned long long storedFormLimit(const FileFetchOrder& order);
 // what an archive around it adds.
 unsigned long long downloadLimit(const FileFetchOrder& order);
 
-// The most of a response body a failed download keeps for the game log: the
-// log's bound for any text from outside.
-constexpr size_t kLoggedResponseBytes = kLoggedOutsideTextBytes;
+// The most of a response body or its headers a failed download keeps for the
+// game log: what the log's prefix of any text from outside needs to end on a
+// whole character.
+constexpr size_t kLoggedResponseBytes = kKeptOutsideTextBytes;

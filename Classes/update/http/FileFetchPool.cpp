@@ -5,7 +5,11 @@
 
 #include <curl/curl.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
+#include <system_error>
 
 #include "CCDirector.h"
 #include "CCObject.h"
@@ -14,6 +18,7 @@
 #include "DownloadLimits.h"
 #include "DownloadedBody.h"
 #include "TransferLimits.h"
+#include "RedirectLimit.h"
 
 namespace {
 
@@ -26,6 +31,11 @@ size_t appendHeader(char* bytes, size_t size, size_t count, void* target) {
         headers.append(bytes, length < wanted ? length : wanted);
     }
     return length;
+}
+
+// A file the list gives no size (a file list has a fixed bound instead).
+bool isUnsized(const FileFetchOrder& order) {
+    return !order.isList && order.listedSize <= 0;
 }
 
 // What the game log shows of a body: its first bytes, up to a NUL byte.
@@ -76,7 +86,7 @@ private:
         curl_easy_setopt(m_curl, CURLOPT_USERAGENT, "libcurl");
         curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT, 5L);
         curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(m_curl, CURLOPT_FOLLOWLOCATION, 1L);
+        followBoundedRedirects(m_curl);
         curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_LIMIT, kUpdateLowSpeedBytes);
         curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_TIME, kUpdateLowSpeedSeconds);
         curl_easy_setopt(m_curl, CURLOPT_HTTP_CONTENT_DECODING, 1L);
@@ -133,6 +143,8 @@ private:
         m_headers.clear();
         m_bodyLimit = downloadLimit(order);
         m_bodyPastLimit = false;
+        // A waiting copy is about to be replaced: its space is the new one's.
+        unlink(order.saveFile.c_str());
         CURLcode code = transfer(order, result);
         if (m_bodyPastLimit) code = CURLE_FILESIZE_EXCEEDED;  // as when the announced length is too long
         result.curlCode = static_cast<int>(code);
@@ -202,15 +214,30 @@ void FileFetchPool::submit(FileFetchOrder order) {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_orders.push_back(std::move(order));
         // One more worker while the queue holds more than the idle ones take.
-        if (static_cast<int>(m_workers.size()) < m_limit) {
-            m_workers.emplace_back(new Worker(this, static_cast<int>(m_workers.size())));
-        }
+        if (static_cast<int>(m_workers.size()) < m_limit) startWorkerLocked();
     }
     // Every waiting worker checks: one woken alone may be beyond a lowered
     // limit and wait on, while a worker within it never hears of the order.
     m_wake.notify_all();
     ++m_outstanding;
     schedulePump();
+}
+
+// Where the system gives no further thread (a process limit reached), the
+// workers already running take the order; with none at all it fails at
+// once with the system's text, as no attempt can be made.
+void FileFetchPool::startWorkerLocked() {
+    try {
+        m_workers.emplace_back(new Worker(this, static_cast<int>(m_workers.size())));
+    } catch (const std::system_error& error) {
+        if (!m_workers.empty()) return;
+        FileFetchResult failed;
+        failed.order = std::move(m_orders.back());
+        m_orders.pop_back();
+        failed.curlCode = CURLE_FAILED_INIT;
+        failed.curlError = std::string("no download thread could be started: ") + error.what();
+        m_results.push_back(std::move(failed));
+    }
 }
 
 bool FileFetchPool::stopping() const {
@@ -221,15 +248,29 @@ bool FileFetchPool::stopping() const {
 bool FileFetchPool::takeOrder(int workerIndex, FileFetchOrder& order) {
     std::unique_lock<std::mutex> lock(m_mutex);
     // Workers beyond a lowered limit wait; the limit bounds transfers at once.
-    m_wake.wait(lock, [&] { return m_stopping || (!m_orders.empty() && workerIndex < m_limit); });
+    m_wake.wait(lock, [&] { return m_stopping || (workerIndex < m_limit && nextOrderAllowed() != m_orders.end()); });
     if (m_stopping) return false;
-    order = std::move(m_orders.front());
-    m_orders.pop_front();
+    const auto next = nextOrderAllowed();
+    order = std::move(*next);
+    m_orders.erase(next);
+    if (isUnsized(order)) m_unsizedInTransfer = true;
     return true;
+}
+
+// The first order in the queue, passing over files without a listed size
+// while one of them is in transfer.
+std::deque<FileFetchOrder>::iterator FileFetchPool::nextOrderAllowed() {
+    if (!m_unsizedInTransfer) return m_orders.begin();
+    return std::find_if(m_orders.begin(), m_orders.end(),
+                        [](const FileFetchOrder& order) { return !isUnsized(order); });
 }
 
 void FileFetchPool::finish(FileFetchResult result) {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (isUnsized(result.order)) {
+        m_unsizedInTransfer = false;
+        m_wake.notify_all();  // a worker may be waiting for the next one
+    }
     if (result.outcome != FileFetchOutcome::Stored && result.order.failedAttempts + 1 < kMaxAttempts && !m_stopping) {
         // The failed file goes first, as the next attempt of the smallest
         // path still waiting would.

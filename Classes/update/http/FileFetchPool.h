@@ -9,7 +9,12 @@
 // failed file again at the front while it has attempts left. The file list
 // bounds each download (DownloadLimits.h): a body that grows past what the
 // list allows ends its transfer, and an entry that inflates past the listed
-// size is left at once. Outcomes are handed to the main thread once per
+// size is left at once. A file the list gives no size may take the largest
+// size a list can state, so such files are in transfer one at a time: the
+// disk an update takes at once is its listed sizes plus one such bound. A
+// copy of a file still waiting in the update folder from an earlier run,
+// never installed, is removed before the file is fetched again, so the
+// space it takes is free for the new one. Outcomes are handed to the main thread once per
 // frame, in the order they ended; every map of the updater stays on the main
 // thread.
 #pragma once
@@ -23,6 +28,8 @@
 #include <thread>
 #include <vector>
 
+class HeldWorkingFolders;
+
 // One file to fetch.
 struct FileFetchOrder {
     int jobId = 0;
@@ -34,6 +41,9 @@ struct FileFetchOrder {
     std::string caBundle;  // the CA bundle for an https URL
     bool isList = false;   // the body is the module's file list
     int failedAttempts = 0;
+    // The working folders of the update's named temporaries, held for the
+    // whole update (none: one per file).
+    std::shared_ptr<HeldWorkingFolders> heldWorkingFolders;
 };
 
 enum class FileFetchOutcome { Stored, BadStatus, Md5Mismatch, SaveFailed, TransferFailed };
@@ -83,6 +93,8 @@ private:
     class Pump;
 
     bool takeOrder(int workerIndex, FileFetchOrder& order);
+    std::deque<FileFetchOrder>::iterator nextOrderAllowed();
+    void startWorkerLocked();
     void finish(FileFetchResult result);
     bool stopping() const;
     void schedulePump();
@@ -94,6 +106,7 @@ private:
     std::deque<FileFetchOrder> m_orders;
     std::deque<FileFetchResult> m_results;
     bool m_stopping = false;
+    bool m_unsizedInTransfer = false;
     int m_limit = 1;
     std::vector<std::unique_ptr<Worker>> m_workers;
     int m_outstanding = 0;  // main thread only

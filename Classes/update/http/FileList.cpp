@@ -9,6 +9,7 @@
 #include "CCFileUtils.h"
 #include "GameLog.h"
 #include "SafeNames.h"
+#include "WorkingFolders.h"
 #include "Md5Digest.h"
 
 namespace {
@@ -47,7 +48,10 @@ FileListResult parseFileListItems(const std::string& module, const std::string& 
             item.path = module + groupPath + textElement(entry, 0);
             item.size = sizeFromText(textElement(entry, 1));
             item.md5 = textElement(entry, 2);
-            if (!isSafeRelativePath(item.path) || item.path.compare(0, module.size() + 1, module + "/") != 0) {
+            // A path into a working folder would name the program's own
+            // temporaries, which the clean-up after an install removes.
+            if (!isSafeRelativePath(item.path) || item.path.compare(0, module.size() + 1, module + "/") != 0 ||
+                pathEntersWorkingFolder(item.path)) {
                 result.valid = false;
                 result.unsafePath = item.path;
                 result.items.clear();

@@ -9,13 +9,14 @@
 
 struct FileListResult {
     bool valid = false;
-    std::string unsafePath;  // set when an entry would leave the module's folder
+    std::string unsafePath;  // set when an entry would leave the module's folder or enter a working folder
     std::vector<FileListItem> items;
 };
 
 // Parses the list of module m. Every entry becomes an item with the
 // relative path m + group path + name; the caller drops current files.
-// A path that is not a safe relative path makes the whole list unusable.
+// A path that is not a safe relative path, or that enters a working folder
+// (WorkingFolders.h), makes the whole list unusable.
 FileListResult parseFileListItems(const std::string& module, const std::string& body);
 
 // The items to fetch: those whose local copy (found on the search path, read

@@ -4,9 +4,10 @@
 // maxDownloadThread at a time, and try each up to three times. Every ended
 // attempt comes back here on the main thread, where the job's maps and the
 // events live. Files wait in the update folder until the whole module is
-// there; then they are copied into the working folder in path order with the
-// version file last, so a copy that fails leaves the module marked out of
-// date and the next run fetches it again.
+// there; then they are put into the working folder in path order with the
+// version file last (moved where both folders share a file system, else
+// copied), so a copy that fails leaves the module marked out of date and the
+// next run fetches it again.
 #include <cstdio>
 #include <map>
 #include <set>
@@ -16,6 +17,7 @@
 #include "CCCommon.h"
 #include "CCFileUtils.h"
 #include "GameLog.h"
+#include "HeldWorkingFolders.h"
 #include "ModuleJob.h"
 #include "OutsideLogText.h"
 #include "UpdateFolders.h"
@@ -67,6 +69,31 @@ void removeLeftoversOfDownloads(const std::string& versionFile, const std::map<s
     removeLeftoversOf(getUpdateFolder(), paths, "downloads");
 }
 
+// Puts the files from the update folder into the working folder in the
+// given order: each is moved there when both lie on one file system, else
+// copied through a temporary in the working folder of its folder, one per
+// folder for the whole install. Before the version file, which marks the
+// module current, every file placed so far is put on disk, so not even a
+// power cut can leave the module marked current with files missing or empty.
+bool installFiles(const std::vector<std::string>& order, const std::string& versionFile) {
+    HeldWorkingFolders held;
+    std::set<std::string> folders;
+    for (const std::string& path : order) {
+        const std::string source = getUpdateFolder() + "/" + path;
+        const std::string target = getWorkingFolder() + "/" + path;
+        if (path == versionFile && !putFileSystemsOnDisk(folders)) {
+            appLog("Unable to put the files of " + outsideTextForLog(target) + " on disk");
+            return false;
+        }
+        if (!moveOrCopyFileCreatingFolders(source, target, held)) {
+            appLog("Unable to copy " + outsideTextForLog(source) + " to " + outsideTextForLog(target));
+            return false;
+        }
+        folders.insert(target.substr(0, target.rfind('/') + 1));
+    }
+    return true;
+}
+
 bool isHttps(const std::string& url) {
     std::string head = url.substr(0, 5);
     for (char& c : head) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
@@ -83,7 +110,8 @@ void Updater::updateModule(const std::string& moduleName, void (*jobCallback)(vo
         return;
     }
     appLog("updating module:\r\n\t");
-    appLog(moduleName);
+    // A module's name may come from a downloaded module.config.
+    appLog(outsideTextForLog(moduleName));
     jobCallback(context, kModuleJobStarted, const_cast<char*>(moduleName.c_str()));
     const int id = m_impl->nextJobId++;
     std::unique_ptr<ModuleJob> created(new ModuleJob());
@@ -92,6 +120,7 @@ void Updater::updateModule(const std::string& moduleName, void (*jobCallback)(vo
     job.module = moduleName;
     job.callback = jobCallback;
     job.context = context;
+    job.downloadWorkingFolders = std::make_shared<HeldWorkingFolders>();
     m_impl->jobs[id] = std::move(created);
     FileEntry entry;
     entry.path = versionFileOf(moduleName);
@@ -114,6 +143,7 @@ void Updater::Impl::startFileFetch(ModuleJob& job, const FileEntry& entry, bool 
     }
     order.isList = isList;
     order.failedAttempts = entry.failedAttempts;
+    order.heldWorkingFolders = job.downloadWorkingFolders;
     fetchPool.setWorkerLimit(manifest.maxDownloadThread);
     fetchPool.submit(std::move(order));
 }
@@ -139,17 +169,7 @@ void Updater::Impl::continueJob(ModuleJob& job) {
             if (completed.first != versionFile) order.push_back(completed.first);
         }
         if (job.completed.count(versionFile) != 0) order.push_back(versionFile);
-        bool copied = true;
-        for (const std::string& path : order) {
-            const std::string source = getUpdateFolder() + "/" + path;
-            const std::string target = getWorkingFolder() + "/" + path;
-            if (!copyFileCreatingFolders(source, target)) {
-                appLog("Unable to copy " + outsideTextForLog(source) + " to " + outsideTextForLog(target));
-                copied = false;
-                break;
-            }
-        }
-        if (copied) {
+        if (installFiles(order, versionFile)) {
             removeLeftoversOfInstall(order);
             ModuleJobCallback callback = job.callback;
             void* context = job.context;

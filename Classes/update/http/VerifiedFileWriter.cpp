@@ -3,7 +3,8 @@
 // cannot replace a name, so an existing target is removed just before. The
 // target is a download waiting in the update folder, which nothing reads
 // until this run has stored it, so that short gap does no harm. A named
-// temporary's working folder goes again once empty.
+// temporary's working folder goes again once empty, unless it is held for
+// the whole update.
 #include "VerifiedFileWriter.h"
 
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 
 #include "DescriptorWrite.h"
 #include "FolderCreation.h"
+#include "HeldWorkingFolders.h"
 #include "TemporaryFile.h"
 #include "WorkingFolders.h"
 
@@ -48,7 +50,8 @@ void setNamedTemporariesOnlyForTests(bool namedOnly) {
     g_namedTemporariesOnly = namedOnly;
 }
 
-VerifiedFileWriter::VerifiedFileWriter(const std::string& target) : m_target(target) {
+VerifiedFileWriter::VerifiedFileWriter(const std::string& target, HeldWorkingFolders* held)
+    : m_target(target), m_held(held) {
     if (makeSureFileCanBeSaved(target)) {
         m_fd = createUnnamedFileIn(folderOf(target));
         if (m_fd < 0) createNamedTemporary();
@@ -57,7 +60,7 @@ VerifiedFileWriter::VerifiedFileWriter(const std::string& target) : m_target(tar
 }
 
 void VerifiedFileWriter::createNamedTemporary() {
-    m_named.reset(new TemporaryFile(m_target));
+    m_named.reset(m_held != nullptr ? new TemporaryFile(m_target, *m_held) : new TemporaryFile(m_target));
     if (m_named->created()) {
         m_fd = m_named->descriptor();
     } else {
@@ -128,7 +131,7 @@ bool VerifiedFileWriter::closeTemporary() {
 void VerifiedFileWriter::removeTemporary() {
     if (m_named) {
         m_named.reset();  // removed unless it was placed
-        removeEmptyWorkingFolders(folderOf(m_target));
+        if (m_held == nullptr) removeEmptyWorkingFolders(folderOf(m_target));
     } else if (m_fd >= 0) {
         close(m_fd);  // an unnamed file not linked goes with its descriptor
     }

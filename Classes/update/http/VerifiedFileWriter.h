@@ -19,6 +19,7 @@
 
 #include "Md5Digest.h"
 
+class HeldWorkingFolders;
 class TemporaryFile;
 
 // Makes every writer created afterwards take a named temporary, as on a file
@@ -28,8 +29,11 @@ void setNamedTemporariesOnlyForTests(bool namedOnly);
 class VerifiedFileWriter {
  public:
     // Creates the target's folders and the temporary file. Should either
-    // fail, the bytes are still counted into the MD5 and commit() fails.
-    explicit VerifiedFileWriter(const std::string& target);
+    // fail, the bytes are still counted into the MD5 and commit() fails. A
+    // named temporary goes into the working folder `held` holds for the
+    // target's folder, which then stays when empty; without, into one opened
+    // for this file alone, removed again once empty.
+    explicit VerifiedFileWriter(const std::string& target, HeldWorkingFolders* held = nullptr);
     ~VerifiedFileWriter();
     VerifiedFileWriter(const VerifiedFileWriter&) = delete;
     VerifiedFileWriter& operator=(const VerifiedFileWriter&) = delete;
@@ -65,6 +69,7 @@ class VerifiedFileWriter {
     void removeTemporary();
 
     std::string m_target;
+    HeldWorkingFolders* m_held;
     std::unique_ptr<TemporaryFile> m_named;  // absent for an unnamed temporary
     int m_fd = -1;  // the temporary's, open for reading and writing (the named one's is its own)
     bool m_failed = false;

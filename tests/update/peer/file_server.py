@@ -4,8 +4,10 @@
     file_server.py --root DIR [--fail PATH:COUNT ...] [--fail-headers LINES:BYTES]
                    [--flood PATH:BYTES ...] [--trickle PATH:BYTES ...] [--no-length PATH ...]
                    [--announce PATH:BYTES ...] [--close-after N] [--lifetime SECONDS] [--fork]
+                   [--fail-line LINE] [--fail-body TEXT] [--redirect-loop PATH ...]
 
-Prints "PORT <n>" and serves until killed or its lifetime ends:
+Prints "PORT <n>" and serves until killed, until the process that started
+it ends, or, with --lifetime, until that many seconds have passed:
 
     GET /<ver>/FullFiles/<rel>_<ver>.zip
         the file DIR/<rel> as a zip archive holding it as its first entry;
@@ -14,7 +16,8 @@ Prints "PORT <n>" and serves until killed or its lifetime ends:
     GET /<ver>/AppFiles/<name>
         the file DIR/AppFiles/<name> as it is
     GET /hits
-        JSON: how many GETs each path had
+        JSON: how many GETs each path had, and under "floods at once" the
+        most answers of --flood paths that were on their way at one time
 
 --fail PATH:COUNT answers the first COUNT GETs of PATH (the URL path) with
 status 500; with --fail-headers LINES:BYTES each such answer carries LINES
@@ -29,6 +32,11 @@ connection; --announce PATH:BYTES announces BYTES as its length but sends
 only what it has and closes. Files sent as they are go out with sendfile,
 so the server keeps up with a client that writes to disk. Every other path
 that names no file is a 404.
+--fail-line LINE adds LINE as it is as one more header line of each
+planned failure, and --fail-body TEXT sends TEXT (UTF-8) as its body
+instead of "planned failure": a server that writes what it likes into the
+texts a client logs. --redirect-loop PATH answers every GET of PATH with a
+302 to PATH itself, for ever.
 --close-after N closes every connection after its Nth answer without
 announcing it, as a server whose keep-alive time ran out does. --fork serves
 each connection in a process of its own, as a production server serves
@@ -47,20 +55,19 @@ import threading
 import time
 import zipfile
 import socketserver
-from http.server import BaseHTTPRequestHandler, HTTPServer, ThreadingHTTPServer
+from http.server import HTTPServer, ThreadingHTTPServer
 from urllib.parse import unquote, urlsplit
+
+sys.dont_write_bytecode = True  # the source tree stays as checked out
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support", "peer"))
+from steady_http import SteadyHandler, serve_while_parent_lives  # noqa: E402
 
 SIGN = b"QVRYENCRYPTION"
 FULL = re.compile(r"^/([^/]+)/FullFiles/(.+)_([^/_]+)\.zip$")
 APP = re.compile(r"^/([^/]+)/AppFiles/(.+)$")
 
 
-class Handler(BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
-
-    def log_message(self, *args):
-        pass
-
+class Handler(SteadyHandler):
     def setup(self):
         super().setup()
         # Head and body go out as separate writes; without this a client
@@ -72,6 +79,8 @@ class Handler(BaseHTTPRequestHandler):
         path = unquote(urlsplit(self.path).path)
         self.send_response(status)
         count, size = extra_lines
+        if status == 500 and self.server.fail_line:
+            self._headers_buffer.append(self.server.fail_line + b"\r\n")
         for index in range(count):
             name = "X-Filler-%06d" % index
             self.send_header(name, "h" * (size - len(name) - 4))  # ": " and the line end
@@ -117,12 +126,19 @@ class Handler(BaseHTTPRequestHandler):
         self.end_headers()
         self.close_connection = True
         block = b"A" * 65536
+        with self.server.lock:
+            self.server.flooding += 1
+            most = self.server.hits.get("floods at once", 0)
+            self.server.hits["floods at once"] = max(most, self.server.flooding)
         try:
             while size > 0:
                 self.wfile.write(block[:min(size, len(block))])
                 size -= len(block)
         except (BrokenPipeError, ConnectionResetError):
             pass  # the client had enough
+        finally:
+            with self.server.lock:
+                self.server.flooding -= 1
 
     def trickle(self, size):
         self.send_response(200)
@@ -153,7 +169,13 @@ class Handler(BaseHTTPRequestHandler):
         if path == "/hits":
             return self.answer(200, json.dumps(self.server.hits).encode(), "application/json")
         if failures > 0:
-            return self.answer(500, b"planned failure", extra_lines=self.server.fail_headers)
+            return self.answer(500, self.server.fail_body, extra_lines=self.server.fail_headers)
+        if path in self.server.redirect_loops:
+            self.send_response(302)
+            self.send_header("Location", path)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return self.answered_once()
         if path in self.server.floods:
             return self.flood(self.server.floods[path])
         if path in self.server.trickles:
@@ -197,8 +219,11 @@ def main():
     parser.add_argument("--no-length", action="append", default=[])
     parser.add_argument("--announce", action="append", default=[])
     parser.add_argument("--close-after", type=int, default=0)
-    parser.add_argument("--lifetime", type=float, default=300)
+    parser.add_argument("--lifetime", type=float)
     parser.add_argument("--fork", action="store_true")
+    parser.add_argument("--fail-line", default="")
+    parser.add_argument("--fail-body", default="planned failure")
+    parser.add_argument("--redirect-loop", action="append", default=[])
     args = parser.parse_args()
     server = (ForkingHTTPServer if args.fork else ThreadingHTTPServer)(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
@@ -212,6 +237,7 @@ def main():
         path, count = item.rsplit(":", 1)
         server.failures[path] = int(count)
     server.floods = {}
+    server.flooding = 0
     for item in args.flood:
         path, size = item.rsplit(":", 1)
         server.floods[path] = int(size)
@@ -219,14 +245,16 @@ def main():
     for item in args.trickle:
         path, size = item.rsplit(":", 1)
         server.trickles[path] = int(size)
+    server.fail_line = os.fsencode(args.fail_line)
+    server.fail_body = os.fsencode(args.fail_body)
+    server.redirect_loops = set(args.redirect_loop)
     server.unannounced = set(args.no_length)
     server.announced = {}
     for item in args.announce:
         path, size = item.rsplit(":", 1)
         server.announced[path] = int(size)
     print("PORT %d" % server.server_address[1], flush=True)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    time.sleep(args.lifetime)
+    serve_while_parent_lives(server, args.lifetime)
     return 0
 
 

@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include "DescriptorWrite.h"
+#include "HeldWorkingFolders.h"
 #include "HeldTemporaryFiles.h"
 #include "TemporaryFileName.h"
 #include "WorkingFolders.h"
@@ -22,16 +23,29 @@ constexpr int kNameAttempts = 100;
 }  // namespace
 
 TemporaryFile::TemporaryFile(const std::string& target) : m_target(target) {
-    const std::string folder = target.substr(0, target.find_last_of('/') + 1);
+    create();
+}
+
+TemporaryFile::TemporaryFile(const std::string& target, HeldWorkingFolders& held) : m_target(target), m_held(&held) {
+    create();
+}
+
+void TemporaryFile::create() {
+    const std::string folder = m_target.substr(0, m_target.find_last_of('/') + 1);
+    int gone = -1;
     for (int attempt = 0; attempt < kNameAttempts && m_lockFd < 0; ++attempt) {
-        if (m_folderFd < 0 && (m_folderFd = openWorkingFolder(folder)) < 0) return;
+        if (m_folderFd < 0) {
+            m_folderFd = m_held != nullptr ? m_held->workingFolderOf(folder, gone) : openWorkingFolder(folder);
+            if (m_folderFd < 0) return;
+        }
         const std::string name = randomTemporaryFileName();
         const int fd = openat(m_folderFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;
             if (errno != ENOENT) return;
             // Another writer, finishing, removed the working folder while it was empty.
-            close(m_folderFd);
+            if (m_held == nullptr) closeWorkingFolder(m_folderFd);
+            gone = m_folderFd;
             m_folderFd = -1;
             continue;
         }
@@ -57,7 +71,7 @@ TemporaryFile::~TemporaryFile() {
         if (!m_placed) unlinkat(m_folderFd, m_name.c_str(), 0);
         close(m_lockFd);
     }
-    if (m_folderFd >= 0) close(m_folderFd);
+    if (m_folderFd >= 0 && m_held == nullptr) closeWorkingFolder(m_folderFd);
 }
 
 bool TemporaryFile::write(const void* data, size_t size) {

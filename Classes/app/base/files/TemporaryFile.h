@@ -13,11 +13,16 @@
 #include <cstddef>
 #include <string>
 
+class HeldWorkingFolders;
+
 class TemporaryFile {
  public:
     // Creates the temporary, open for reading and writing, with the mode of
     // any new file (0666 less the umask). created() tells whether that worked.
     explicit TemporaryFile(const std::string& target);
+    // The same in the working folder that `held` holds for the target's
+    // folder (HeldWorkingFolders.h), which stays when this object goes.
+    TemporaryFile(const std::string& target, HeldWorkingFolders& held);
     // Removes the temporary unless it was placed, and releases the lock.
     ~TemporaryFile();
     TemporaryFile(const TemporaryFile&) = delete;
@@ -37,7 +42,10 @@ class TemporaryFile {
     bool place();
 
  private:
+    void create();
+
     std::string m_target;
+    HeldWorkingFolders* m_held = nullptr;  // whose working folder is used, and left open
     std::string m_name;   // in the working folder
     int m_folderFd = -1;  // the working folder
     int m_writeFd = -1;

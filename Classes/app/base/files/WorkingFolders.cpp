@@ -184,6 +184,12 @@ int openWorkingFolder(const std::string& folder) {
     return found;
 }
 
+void closeWorkingFolder(int workingFd) {
+    struct stat folder;
+    if (fstat(workingFd, &folder) == 0 && folder.st_nlink == 0) forgetFolderMadeHere(folder);
+    close(workingFd);
+}
+
 void forEachWorkingFolder(int folderFd, const std::function<void(int workingFd, const std::string& name)>& visit) {
     std::vector<std::pair<int, std::string>> ours;
     {

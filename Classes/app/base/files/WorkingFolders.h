@@ -38,6 +38,11 @@ bool pathEntersWorkingFolder(const std::string& path);
 // `folder` is missing or takes no new folder.
 int openWorkingFolder(const std::string& folder);
 
+// Closes a working folder that openWorkingFolder opened, once its write has
+// ended. A folder removed meanwhile (by another writer, or with the folder
+// around it) is forgotten as made here, so nothing of it stays open.
+void closeWorkingFolder(int workingFd);
+
 // Calls `visit` with each working folder of ours inside the folder open at
 // `folderFd`, open at a descriptor that is closed afterwards, and its name.
 void forEachWorkingFolder(int folderFd, const std::function<void(int workingFd, const std::string& name)>& visit);

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <system_error>
 #include <thread>
 
 extern char** environ;
@@ -49,11 +50,16 @@ pid_t spawnChild(const std::vector<std::string>& arguments, const std::string& w
 
 void reapWhenDone(pid_t pid) {
   if (pid <= 0) return;
-  std::thread([pid] {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
+  // Without a thread to be had (a process limit reached) the child is left
+  // to be reaped when the program ends; the caller goes on either way.
+  try {
+    std::thread([pid] {
+      int status = 0;
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+  } catch (const std::system_error&) {
+  }
 }
 
 unsigned int exitCodeOfStatus(int status) {

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 #include <thread>
 
 extern char** environ;
@@ -57,11 +58,16 @@ bool openWithDefaultHandler(const std::string& target) {
     const int pid = startProgram({"xdg-open", target});
     if (pid <= 0) return false;
     // xdg-open hands the address on and ends quickly; reap it off the caller's path.
-    std::thread([pid] {
-        int status = 0;
-        while (waitpid(pid, &status, 0) == -1 && errno == EINTR) {
-        }
-    }).detach();
+    // Without a thread to be had (a process limit reached) it is left to be
+    // reaped when the program ends; the address was handed on all the same.
+    try {
+        std::thread([pid] {
+            int status = 0;
+            while (waitpid(pid, &status, 0) == -1 && errno == EINTR) {
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+    }
     return true;
 }
 

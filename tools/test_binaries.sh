@@ -4,7 +4,9 @@
 # process of its own, which hides a test that leaves the process changed for
 # the tests after it. Binaries without a window run several at a time; those
 # that need one (label "gl") run one after the other under one Xvfb display.
-# Extra arguments go to every binary (e.g. --gtest_shuffle).
+# Extra arguments go to every binary (e.g. --gtest_shuffle, or
+# --gtest_repeat=2 --gtest_shuffle --gtest_random_seed=N to run each one
+# several times in one process in an order the seed repeats).
 #
 #   tools/test_binaries.sh <build-dir> [gtest arguments...]
 set -euo pipefail
@@ -24,7 +26,13 @@ if [ "${1:-}" = "--one" ]; then
   mkdir -p "$work"
   started=$SECONDS
   passed=0
-  (cd "$work" && timeout 1200 "$program" "$@") </dev/null >"$logs/$name.log" 2>&1 && passed=1
+  # A guard against a hang only: twenty minutes for each run of the binary.
+  runs=1
+  for argument in "$@"; do
+    case "$argument" in --gtest_repeat=*) runs="${argument#--gtest_repeat=}" ;; esac
+  done
+  [ "$runs" -ge 1 ] 2>/dev/null || runs=1
+  (cd "$work" && timeout $((1200 * runs)) "$program" "$@") </dev/null >"$logs/$name.log" 2>&1 && passed=1
   leftovers="$(ls -Ab "$work")"  # -b: a binary name shows as escapes
   if [ -n "$leftovers" ]; then
     echo "$name left these in its working folder:" >>"$logs/$name.log"

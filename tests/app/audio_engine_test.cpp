@@ -51,7 +51,7 @@ long outputFrames() {
 // Waits until the driver has written this many more frames.
 void waitFrames(long frames) {
     long target = outputFrames() + frames;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (outputFrames() < target && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -59,6 +59,25 @@ void waitFrames(long frames) {
 }
 
 long ms(int milliseconds) { return static_cast<long>(kRate) * milliseconds / 1000; }
+
+// Frames with a non-zero sample from frame `from` on.
+long audibleFramesSince(long from);
+
+// What an earlier test played may still sit in the driver's buffer after it
+// was stopped and reach the file later: waits until 50 ms of silence were
+// written, so a recording starts with nothing but its own test's sound.
+void waitUntilQuiet() {
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    for (;;) {
+        const long from = outputFrames();
+        waitFrames(ms(50));
+        if (audibleFramesSince(from) == 0) return;
+        if (std::chrono::steady_clock::now() > guard) {
+            ADD_FAILURE() << "the output never went quiet";
+            return;
+        }
+    }
+}
 
 // Left-channel samples written from frame `from` on.
 std::vector<int16_t> recorded(long from) {
@@ -96,6 +115,8 @@ Sound analyse(const std::vector<int16_t>& samples) {
     return sound;
 }
 
+long audibleFramesSince(long from) { return analyse(recorded(from)).audible; }
+
 // A square tone (never a zero sample) as a 16-bit mono WAV file.
 void writeTone(const std::string& path, int milliseconds) {
     uint32_t frames = static_cast<uint32_t>(ms(milliseconds));
@@ -121,6 +142,7 @@ protected:
         ASSERT_TRUE(s_diskDriver);
         ASSERT_TRUE(AudioMixerSystem::shared().isOpen()) << "the disk audio driver did not open";
         audio = SimpleAudioEngine::sharedEngine();
+        waitUntilQuiet();
         writeTone(folder / "short.wav", 100);
         writeTone(folder / "blip.wav", 50);
         writeTone(folder / "long.wav", 300);

@@ -22,6 +22,7 @@ source_dir="$2"
 scratch="$(mktemp -d)"
 peer_pid=""
 file_server_pid=""
+refusing_pid=""
 stop_process() {
   if [ -n "$1" ]; then kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; fi
 }
@@ -29,29 +30,47 @@ stop_peer() {
   stop_process "$peer_pid"
   peer_pid=""
 }
-trap 'stop_peer; stop_process "$file_server_pid"; rm -rf "$scratch"' EXIT
+trap 'stop_peer; stop_process "$file_server_pid"; stop_process "$refusing_pid"; rm -rf "$scratch"' EXIT
 # The game log lives beside the executable: a copy of its own.
 exe="$scratch/veldragame"
 cp "$1" "$exe"
 log="$scratch/VeldraGame/game.log"
 failed=0
 
+# The port a starting peer prints ("PORT <n>") into this file, once it has:
+# Python starts slowly on a loaded machine, so only a hang (two minutes) ends
+# the wait.
+port_of() {
+  local found=""
+  for _ in $(seq 1200); do
+    found="$(sed -n 's/^PORT //p' "$1")"
+    [ -z "$found" ] || { echo "$found"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
 # Starts the logon peer with this scenario; its port goes to `port`.
 start_logon_peer() {
   python3 "$source_dir/tests/update/peer/logon_server.py" serve --scenario "$1" \
     --reply-file "$scratch/manifest.json" >"$scratch/peer.txt" 2>&1 &
   peer_pid=$!
-  for _ in $(seq 100); do
-    port="$(sed -n 's/^PORT //p' "$scratch/peer.txt")"
-    [ -z "$port" ] || return 0
-    sleep 0.1
-  done
+  port="$(port_of "$scratch/peer.txt")" && return 0
   echo "the logon peer did not start"; cat "$scratch/peer.txt"; exit 1
 }
 
-# A loopback port nobody listens on.
+# A loopback port that refuses every connection while this script runs: a
+# socket is bound to it but never listens, and holding it keeps any other
+# program from taking the port meanwhile.
+python3 -c 'import signal, socket
+s = socket.socket()
+s.bind(("127.0.0.1", 0))
+print("PORT %d" % s.getsockname()[1], flush=True)
+signal.pause()' >"$scratch/refusing.txt" 2>&1 &
+refusing_pid=$!
+refusing_port="$(port_of "$scratch/refusing.txt")" || { echo "no refusing port"; cat "$scratch/refusing.txt"; exit 1; }
 refused_port() {
-  python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+  echo "$refusing_port"
 }
 
 # One run: the case's name, the launch members beside "headless", the start
@@ -69,7 +88,7 @@ check_run() {
   rm -rf "$scratch/VeldraGame"
   local status=0
   (cd "$work" && XDG_DATA_HOME="$scratch/data-$name" SDL_AUDIODRIVER=dummy \
-    timeout -k 10 60 "$exe" "-startup={\"headless\":true$members}" >"$scratch/output-$name.txt" 2>&1) || status=$?
+    timeout -k 10 300 "$exe" "-startup={\"headless\":true$members}" >"$scratch/output-$name.txt" 2>&1) || status=$?
   [ -f "$log" ] || touch "$log"
   local problems=()
   if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
@@ -206,12 +225,8 @@ check_run update-port-refused "$(update_at "$(refused_port)")" "$ends" 1 "update
 python3 "$source_dir/tests/update/peer/file_server.py" --root "$scratch" \
   --trickle "/u7/FullFiles/fixmod/fixmod_version.json_u7.zip:100000" >"$scratch/file-server.txt" 2>&1 &
 file_server_pid=$!
-for _ in $(seq 100); do
-  trickling_port="$(sed -n 's/^PORT //p' "$scratch/file-server.txt")"
-  [ -z "$trickling_port" ] || break
-  sleep 0.1
-done
-[ -n "$trickling_port" ] || { echo "the file server did not start"; cat "$scratch/file-server.txt"; exit 1; }
+trickling_port="$(port_of "$scratch/file-server.txt")" ||
+  { echo "the file server did not start"; cat "$scratch/file-server.txt"; exit 1; }
 
 # Each case: the logon peer's scenario, the file server of fixmod's update,
 # then check_run's arguments. The time limits are far below what the peers

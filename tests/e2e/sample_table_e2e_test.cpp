@@ -59,7 +59,7 @@ class PrivateXServer {
         std::string number;
         pollfd wait{fds[0], POLLIN, 0};
         char c = 0;
-        while (server_ != 0 && poll(&wait, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        while (server_ != 0 && poll(&wait, 1, 120000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
         close(fds[0]);
         if (!number.empty()) name_ = ":" + number;
     }
@@ -209,26 +209,26 @@ TEST(SampleTable, PersonBidsAndLeadsWithMouseClicks) {
     GameRun run(R"(-startup={"launch":"plazaui"})", x.name());
     ASSERT_TRUE(run.started());
     Window window = 0;
-    ASSERT_TRUE(waitFor([&] { return (window = findWindowByName(display, DefaultRootWindow(display))) != 0; }, 20));
-    ASSERT_TRUE(run.logShows("table: seat 0 to bid", 20)) << run.log();
+    ASSERT_TRUE(waitFor([&] { return (window = findWindowByName(display, DefaultRootWindow(display))) != 0; }, 120));
+    ASSERT_TRUE(run.logShows("table: seat 0 to bid", 120)) << run.log();
     TableClicker table(display, window);
 
     table.click(kTableWidth / 2 + 1.5 * kButtonStep, kButtonY);  // "3分", the fourth of four buttons
-    ASSERT_TRUE(run.logShows("table: seat 0 is the landlord for 3", 10)) << run.log();
-    ASSERT_TRUE(run.logShows("table: seat 0 to play", 10)) << run.log();
+    ASSERT_TRUE(run.logShows("table: seat 0 is the landlord for 3", 120)) << run.log();
+    ASSERT_TRUE(run.logShows("table: seat 0 to play", 120)) << run.log();
 
     const double handWidth = 19 * kHandStep + kCardW;
     const double lowestCardX = kTableWidth / 2 - handWidth / 2 + 19 * kHandStep + kCardW / 2;
     table.click(lowestCardX, kHandY + kCardH / 2);
     table.click(kTableWidth / 2 + kButtonStep, kButtonY);  // "出牌", the third of three buttons
-    ASSERT_TRUE(run.logShows("table: seat 0 plays ", 10)) << "the play did not reach the table\n" << run.log();
+    ASSERT_TRUE(run.logShows("table: seat 0 plays ", 120)) << "the play did not reach the table\n" << run.log();
 
     std::smatch play;
     const std::string log = run.log();
     ASSERT_TRUE(std::regex_search(log, play, std::regex("table: seat 0 plays ([^\\r\\n]*)")));
     EXPECT_EQ(play[1].str().find(' '), std::string::npos) << "one card expected, got " << play[1];
     EXPECT_NE(play[1].str(), "pass");
-    EXPECT_TRUE(run.logShows("table: seat 1 plays ", 10)) << "the next seat did not move\n" << run.log();
+    EXPECT_TRUE(run.logShows("table: seat 1 plays ", 120)) << "the next seat did not move\n" << run.log();
 }
 
 // Presses and releases a key through XTest with the game window focused, so
@@ -260,16 +260,16 @@ TEST(SampleTable, EscapeLeavesTheTableThenQuitsFromTheLobby) {
     GameRun run(R"(-startup={"launch":"plazaui"})", x.name());
     ASSERT_TRUE(run.started());
     Window window = 0;
-    ASSERT_TRUE(waitFor([&] { return (window = findWindowByName(display, DefaultRootWindow(display))) != 0; }, 20));
-    ASSERT_TRUE(run.logShows("table: seat 0 to bid", 20)) << run.log();
+    ASSERT_TRUE(waitFor([&] { return (window = findWindowByName(display, DefaultRootWindow(display))) != 0; }, 120));
+    ASSERT_TRUE(run.logShows("table: seat 0 to bid", 120)) << run.log();
     EXPECT_EQ(run.log().find("lobby: scene built"), std::string::npos) << "the lobby showed before the key";
 
     pressKey(display, window, XK_Escape);
-    ASSERT_TRUE(run.logShows("lobby: scene built", 10)) << "Escape did not leave the table\n" << run.log();
+    ASSERT_TRUE(run.logShows("lobby: scene built", 120)) << "Escape did not leave the table\n" << run.log();
     EXPECT_EQ(run.log().find("lobby: quit"), std::string::npos) << "one press quit at once\n" << run.log();
 
     pressKey(display, window, XK_Escape);
-    ASSERT_TRUE(run.endsCleanly(20)) << "Escape in the lobby did not end the program\n" << run.log();
+    ASSERT_TRUE(run.endsCleanly(120)) << "Escape in the lobby did not end the program\n" << run.log();
     EXPECT_NE(run.log().find("lobby: quit"), std::string::npos) << run.log();
 }
 

@@ -26,9 +26,9 @@ trap cleanup EXIT
 cp "$exe" "$scratch/veldragame"
 mkdir -p "$scratch/data"
 
-coproc PEER { exec python3 "$source_dir/tests/net/peer/http_server.py" --lifetime 600; }
+coproc PEER { exec python3 "$source_dir/tests/net/peer/http_server.py"; }
 peer_pid=$PEER_PID
-read -r -t 30 line <&"${PEER[0]}" || { echo "the HTTP peer did not start"; exit 1; }
+read -r -t 120 line <&"${PEER[0]}" || { echo "the HTTP peer did not start"; exit 1; }
 port="${line#PORT }"
 
 # The program works in a copy of the tour: whatever it writes relative to its

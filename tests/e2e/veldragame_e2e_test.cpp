@@ -134,7 +134,7 @@ TEST(VeldragameEndToEnd, DrawsTheFirstSceneAndShutsDownWhenTheWindowIsClosed) {
 
     // Time limits are generous: software rendering on a loaded machine is slow.
     Window window = 0;
-    const bool found = waitFor([&] { return (window = findWindowByName(display, DefaultRootWindow(display))) != 0; }, 60);
+    const bool found = waitFor([&] { return (window = findWindowByName(display, DefaultRootWindow(display))) != 0; }, 120);
     ASSERT_TRUE(found) << "no window titled " << kWindowTitle;
 
     XWindowAttributes attributes;
@@ -176,7 +176,7 @@ TEST(VeldragameEndToEnd, DrawsTheFirstSceneAndShutsDownWhenTheWindowIsClosed) {
     XFlush(display);
 
     int status = 0;
-    ASSERT_TRUE(waitForExit(child, 60, status)) << "the program did not end after its window was closed";
+    ASSERT_TRUE(waitForExit(child, 120, status)) << "the program did not end after its window was closed";
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     XCloseDisplay(display);
@@ -193,7 +193,7 @@ TEST(VeldragameEndToEnd, HeadlessRunWithoutStartScriptEndsByItselfAsFailed) {
     ChildGuard child{startGame("-startup={\"launch\":\"e2emodule\",\"headless\":true}", folder)};
     ASSERT_NE(child.pid, 0);
     int status = 0;
-    ASSERT_TRUE(waitForExit(child, 90, status)) << "the headless run did not end by itself";
+    ASSERT_TRUE(waitForExit(child, 120, status)) << "the headless run did not end by itself";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
     expectCompleteShutdownInLog(readFile(logPath));
 }

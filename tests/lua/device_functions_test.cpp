@@ -54,8 +54,12 @@ class DeviceFunctionsTest : public ScriptStateFixture {
     void SetUp() override {
         ScriptStateFixture::SetUp();
         savedPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+        // The attributes cache lives as long as the process; every test
+        // starts from the empty cache a fresh program has.
+        deviceAttributesCache() = DeviceAttributesCache();
     }
     void TearDown() override {
+        deviceAttributesCache() = DeviceAttributesCache();
         setenv("PATH", savedPath.c_str(), 1);
         ScriptStateFixture::TearDown();
     }
@@ -74,7 +78,7 @@ class DeviceFunctionsTest : public ScriptStateFixture {
 
     // The stand-ins run on after the call returns.
     std::string waitForLines(const std::string& path, size_t count) {
-        for (int i = 0; i < 400; ++i) {
+        for (int i = 0; i < 4800; ++i) {  // two minutes, a guard against a hang only
             const std::string text = readWholeFile(path);
             if (static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) >= count) return text;
             std::this_thread::sleep_for(std::chrono::milliseconds(25));

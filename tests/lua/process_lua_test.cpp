@@ -114,7 +114,7 @@ TEST_F(ProcessLuaTest, ClearedAndDeletedProgramsSendNoEventAndLeaveNoZombie) {
 
   // Both programs run to their end and are reaped (a zombie stays a child);
   // the main loop runs all the while, so an event sent for either would show.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);  // a hang guard only
   bool ended = false;
   while (!ended && std::chrono::steady_clock::now() < deadline) {
     cocos2d::CCDirector::sharedDirector()->getScheduler()->update(0.25f);

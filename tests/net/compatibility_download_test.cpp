@@ -29,7 +29,8 @@ struct Transfer {
                          });
     }
     bool waitEnded() {
-        for (int i = 0; i < 1000 && ended == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // Only a hang (two minutes) ends the wait before the download does.
+        for (int i = 0; i < 12000 && ended == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return ended == 1;
     }
 };

@@ -79,13 +79,16 @@ TEST_F(HttpLuaTest, ScriptCases) {
 // A script reading the body, its text and the headers many times a frame
 // while 24 MB arrive: the buffer grows (and moves) under the reads, which
 // must see the part received so far; the request ends with the whole body.
+// The peer holds the body after its first 64 KiB until the script has read
+// a part of it, so reads of a part happen however fast the transfer runs.
 TEST_F(HttpLuaTest, ReadingTheResponseWhileItArrivesIsSafe) {
     ASSERT_TRUE(m_peer.started());
     setGlobal("base", m_peer.url(""));
     ASSERT_EQ(luaL_dofile(L, sourcePath("tests/net/lua/http_cases.lua").c_str()), 0) << lua_tostring(L, -1);
-    run("readWhileRunning(24 * 1024 * 1024, 8)");
+    run("readWhileRunning(24 * 1024 * 1024, 8, '&gate=read&at=65536')");
+    ASSERT_TRUE(tickUntil([&] { return globalNumber("partialReads") > 0; }));
+    EXPECT_EQ(httpGetText(m_peer.url("/open?gate=read")), "open");
     EXPECT_TRUE(tickUntil([&] { return globalNumber("pending") == 0; }));
-    EXPECT_GT(globalNumber("partialReads"), 0);
     run("failureText = table.concat(failures, '\\n')");
     lua_getglobal(L, "failureText");
     EXPECT_STREQ(lua_tostring(L, -1), "");

@@ -15,6 +15,7 @@
 #include "NetFrameLoop.h"
 #include "NetTestSupport.h"
 #include "NoSpareThreads.h"
+#include "RefusingPort.h"
 
 using namespace cocos2d;
 
@@ -224,7 +225,8 @@ TEST_F(HttpRequestTest, RequestCases) {
 
 TEST_F(HttpRequestTest, UnreachablePeerFails) {
     RecordingDelegate delegate;
-    CCHTTPRequest* request = CCHTTPRequest::createWithUrl(&delegate, "http://127.0.0.1:1/none");
+    const RefusingLoopbackPort refusing;
+    CCHTTPRequest* request = CCHTTPRequest::createWithUrl(&delegate, refusing.url("/none").c_str());
     run(request, delegate);
     EXPECT_EQ(delegate.failed, 1);
     EXPECT_EQ(request->getErrorCode(), CURLE_COULDNT_CONNECT);

@@ -18,6 +18,7 @@
 #include "ParentFolders.h"
 #include "QVZipContainer.h"
 #include "UploadLogThread.h"
+#include "RefusingPort.h"
 
 namespace {
 
@@ -47,7 +48,8 @@ std::vector<std::string> uploadCopies(const std::string& folder) {
 }
 
 bool waitUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 200 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Only a hang (two minutes) ends the wait before the event does.
+    for (int i = 0; i < 2400 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return done();
 }
 
@@ -113,6 +115,7 @@ TEST(UploadLogTest, NothingHappensWithoutAnEndpointOrALog) {
     EXPECT_FALSE(off.uploadCurrentLog());
     EXPECT_TRUE(fileExists(scratch / "log/kestrelSLG.log"));
     LevelLog::getInstance()->removeFile();
-    UploadLogThread on("http://127.0.0.1:1/none");
+    const RefusingLoopbackPort refusing;
+    UploadLogThread on(refusing.url("/none"));
     EXPECT_FALSE(on.uploadCurrentLog());
 }

@@ -75,6 +75,10 @@ PeerProcess::PeerProcess(const std::vector<std::string>& arguments) {
     }
 }
 
+std::string PeerProcess::nextLine(int timeoutMs) {
+    return m_stdout >= 0 ? readLine(m_stdout, timeoutMs) : std::string();
+}
+
 PeerProcess::~PeerProcess() {
     if (m_pid > 0) {
         waitForExit(0);
@@ -104,16 +108,4 @@ int PeerProcess::waitForExit(int timeoutMs) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-}
-
-unsigned short unusedLoopbackPort() {
-    const int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    socklen_t length = sizeof(address);
-    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(probe);
-    return ntohs(address.sin_port);
 }

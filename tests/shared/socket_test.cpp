@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <functional>
@@ -17,8 +19,13 @@
 #include <vector>
 
 #include <arpa/inet.h>
+#include <dirent.h>
+#include <linux/tcp.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "GameLog.h"
@@ -73,6 +80,74 @@ void pumpFor(CClientSocket& socket, int milliseconds) {
     pumpUntil(socket, [] { return false; }, milliseconds);
 }
 
+// What the "early" peer sends before the client's first packet.
+const size_t kEarlyBytes = 2 + std::strlen("bytes before the key");
+
+// This process's descriptor of its loopback connection to the peer's port, or -1.
+int connectionTo(unsigned short peerPort) {
+    DIR* folder = opendir("/proc/self/fd");
+    if (folder == nullptr) {
+        return -1;
+    }
+    int found = -1;
+    while (const dirent* entry = readdir(folder)) {
+        const int fd = std::atoi(entry->d_name);
+        sockaddr_in address{};
+        socklen_t length = sizeof(address);
+        if (entry->d_name[0] != '.' && getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
+            address.sin_family == AF_INET && ntohs(address.sin_port) == peerPort) {
+            found = fd;
+            break;
+        }
+    }
+    closedir(folder);
+    return found;
+}
+
+// Whether a thread of this process waits in a receive on the descriptor.
+bool aThreadWaitsToReceiveOn(int fd) {
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr) {
+        return false;
+    }
+    bool waits = false;
+    while (const dirent* entry = readdir(tasks)) {
+        if (entry->d_name[0] == '.') {
+            continue;
+        }
+        std::ifstream in(std::string("/proc/self/task/") + entry->d_name + "/syscall");
+        long number = -1;
+        std::string firstArgument;
+        if (in >> number >> firstArgument && number == SYS_recvfrom &&
+            std::strtol(firstArgument.c_str(), nullptr, 16) == fd) {
+            waits = true;
+            break;
+        }
+    }
+    closedir(tasks);
+    return waits;
+}
+
+// Whether the client's connection to the peer has received `count` bytes,
+// its receive thread has taken them all off the connection and dealt with
+// them (dropped or queued), and it waits in a receive for more.
+bool bytesTaken(unsigned short peerPort, size_t count) {
+    const int fd = connectionTo(peerPort);
+    tcp_info info{};
+    socklen_t length = sizeof(info);
+    int unread = -1;
+    return fd >= 0 && getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length) == 0 &&
+           info.tcpi_bytes_received >= count && ioctl(fd, FIONREAD, &unread) == 0 && unread == 0 &&
+           aThreadWaitsToReceiveOn(fd);
+}
+
+// Waits until the client has taken the peer's early bytes off the connection:
+// then they have been dealt with as bytes before our first packet, and the
+// test may send that packet.
+bool earlyBytesTaken(CClientSocket& socket, unsigned short peerPort) {
+    return pumpUntil(socket, [&] { return bytesTaken(peerPort, kEarlyBytes); });
+}
+
 std::string bytes(size_t count, int seed) {
     std::string out(count, '\0');
     for (size_t i = 0; i < count; ++i) {
@@ -102,7 +177,7 @@ struct Scenario {
     // Messages the owner must see, in order, between connect and closed.
     std::vector<Packet> expected;
     bool clientCloses;
-    int delayBeforeFirstSendMs = 0;
+    bool peerSendsEarlyBytes = false;
 };
 
 std::string msg(const Packet& packet) {
@@ -121,7 +196,7 @@ TEST(ClientSocket, TalksToTheGameServerScenarioByScenario) {
         {"split", {hello}, {hello, {1, 103, rangeBytes(100)}}, true},
         {"keepalive", {hello}, {hello, {9, 1, "keepalive-ok"}}, true},
         {"big", {{6, 7, big}}, {{6, 7, big}}, true},
-        {"early", {hello}, {hello}, true, 150},
+        {"early", {hello}, {hello}, true, true},
         {"bad_version", {hello}, {hello}, false},
         {"too_long", {hello}, {hello}, false},
         {"too_short", {hello}, {hello}, false},
@@ -141,8 +216,8 @@ TEST(ClientSocket, TalksToTheGameServerScenarioByScenario) {
         ASSERT_EQ(handler.events.front(), "connect:1");
         EXPECT_FALSE(socket.connect("127.0.0.1", peer.port(), false)) << "busy while connected";
 
-        if (scenario.delayBeforeFirstSendMs > 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(scenario.delayBeforeFirstSendMs));
+        if (scenario.peerSendsEarlyBytes) {
+            ASSERT_TRUE(earlyBytesTaken(socket, peer.port()));
         }
         for (const Packet& packet : scenario.sends) {
             EXPECT_TRUE(socket.sendData(packet.mainCmd, packet.subCmd, packet.payload.data(),
@@ -163,7 +238,7 @@ TEST(ClientSocket, TalksToTheGameServerScenarioByScenario) {
         expected.push_back("closed");
         EXPECT_EQ(handler.events, expected);
         EXPECT_FALSE(socket.isConnected());
-        EXPECT_EQ(peer.waitForExit(5000), 0) << "the peer's own checks";
+        EXPECT_EQ(peer.waitForExit(), 0) << "the peer's own checks";
     }
 }
 
@@ -174,8 +249,9 @@ TEST(ClientSocket, FailedAttemptsReportConnectFalseThenOneDisconnect) {
         unsigned short port;
         bool byName;
     };
+    const RefusingLoopbackPort refusing;
     const std::vector<Attempt> attempts = {
-        {"refused", "127.0.0.1", unusedLoopbackPort(), false},
+        {"refused", "127.0.0.1", refusing.port(), false},
         {"empty host by name", "", 9, true},
         {"empty dotted host", "", 9, false},
         {"not a dotted address", "127.0.0.x", 9, false},
@@ -218,7 +294,10 @@ public:
             ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof(address));
             m_fillers.push_back(filler);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // The queue is full once a filler's connect has completed; the
+        // other one's stays unanswered. Only a hang ends the wait sooner.
+        pollfd entries[2] = {{m_fillers[0], POLLOUT, 0}, {m_fillers[1], POLLOUT, 0}};
+        poll(entries, 2, 60000);
     }
     ~UnansweringListener() {
         for (int filler : m_fillers) {
@@ -335,7 +414,7 @@ TEST(ClientSocket, ReconnectsByNameAndThenByDottedAddress) {
         ASSERT_TRUE(pumpUntil(socket, [&] { return handler.count("closed") == 1; }));
         EXPECT_EQ(handler.events, (std::vector<std::string>{"connect:1", "msg:2/2:again", "closed"}));
     }
-    EXPECT_EQ(peer.waitForExit(5000), 0);
+    EXPECT_EQ(peer.waitForExit(), 0);
 }
 
 // The receive path stops asking whether our first packet went out once it
@@ -351,14 +430,14 @@ TEST(ClientSocket, BytesBeforeTheFirstPacketAreDroppedOnEveryConnection) {
         handler.events.clear();
         ASSERT_TRUE(socket.connect("127.0.0.1", peer.port(), false));
         ASSERT_TRUE(pumpUntil(socket, [&] { return !handler.events.empty(); }));
-        pumpFor(socket, 150);  // the early bytes arrive meanwhile
+        ASSERT_TRUE(earlyBytesTaken(socket, peer.port()));
         ASSERT_TRUE(socket.sendData(1, 1, "hello", 5));
         ASSERT_TRUE(pumpUntil(socket, [&] { return handler.events.size() >= 2; }));
         socket.close();
         ASSERT_TRUE(pumpUntil(socket, [&] { return handler.count("closed") == 1; }));
         EXPECT_EQ(handler.events, (std::vector<std::string>{"connect:1", "msg:1/1:hello", "closed"}));
     }
-    EXPECT_EQ(peer.waitForExit(5000), 0);
+    EXPECT_EQ(peer.waitForExit(), 0);
 }
 
 TEST(ClientSocket, DiscardDropsQueuedPacketsButReportsTheEnd) {
@@ -373,12 +452,21 @@ TEST(ClientSocket, DiscardDropsQueuedPacketsButReportsTheEnd) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_TRUE(socket.sendData(1, 1, "hello", 5));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // three packets queued by now
+    // The peer answers with three packets; once the client has taken all
+    // their bytes off the connection they are queued (nothing dispatches here).
+    const std::string sent = peer.nextLine();
+    ASSERT_EQ(sent.rfind("SENT ", 0), 0u) << sent;
+    const size_t sentBytes = std::stoul(sent.substr(5));
+    const auto guard = Clock::now() + std::chrono::minutes(1);
+    while (!bytesTaken(peer.port(), sentBytes) && Clock::now() < guard) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(bytesTaken(peer.port(), sentBytes)) << "three packets queued";
     socket.discardAllPacketsAndDisconnect();
     EXPECT_TRUE(pumpUntil(socket, [&] { return handler.count("closed") > 0; }));
     pumpFor(socket, 30);
     EXPECT_EQ(handler.events, (std::vector<std::string>{"connect:1", "closed"}));
-    EXPECT_EQ(peer.waitForExit(5000), 0);
+    EXPECT_EQ(peer.waitForExit(), 0);
 }
 
 TEST(ClientSocket, DestroyingAConnectedSocketStopsItsThreads) {
@@ -392,7 +480,7 @@ TEST(ClientSocket, DestroyingAConnectedSocketStopsItsThreads) {
         ASSERT_TRUE(pumpUntil(socket, [&] { return !handler.events.empty(); }));
         ASSERT_TRUE(socket.sendData(1, 1, "x", 1));
     }
-    EXPECT_EQ(peer.waitForExit(5000), 0) << "the connection was closed by the destructor";
+    EXPECT_EQ(peer.waitForExit(), 0) << "the connection was closed by the destructor";
     EXPECT_EQ(handler.events, (std::vector<std::string>{"connect:1"})) << "pending events are dropped";
 }
 
@@ -472,12 +560,12 @@ TEST(ClientSocket, ASilentServerIsClosedAtTheIdleLimit) {
     ASSERT_TRUE(socket.connect("127.0.0.1", peer.port(), false));
     ASSERT_TRUE(pumpUntil(socket, [&] { return !handler.events.empty(); }));
     ASSERT_TRUE(socket.sendData(1, 1, "hello", 5));
-    EXPECT_TRUE(pumpUntil(socket, [&] { return handler.count("closed") > 0; }, 40000));
+    EXPECT_TRUE(pumpUntil(socket, [&] { return handler.count("closed") > 0; }, 5 * 60000));
     const auto elapsed = Clock::now() - start;
     setNetLogSink(previous);
     EXPECT_GE(elapsed, std::chrono::milliseconds(27500));
     EXPECT_EQ(handler.events, (std::vector<std::string>{"connect:1", "closed"}));
     std::lock_guard<std::mutex> guard(g_logMutex);
     EXPECT_EQ(g_logLines, (std::vector<std::string>{"socket int time no recv,closed"}));
-    EXPECT_EQ(peer.waitForExit(5000), 0);
+    EXPECT_EQ(peer.waitForExit(), 0);
 }

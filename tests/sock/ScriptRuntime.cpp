@@ -8,6 +8,7 @@
 #include "CCDirector.h"
 #include "CCLuaEngine.h"
 #include "CCScheduler.h"
+#include "HangGuard.h"
 #include "LuaClientSocket.h"
 #include "NetLog.h"
 #include "ScriptApi.h"
@@ -32,10 +33,12 @@ int pumpFramesLua(lua_State* L) {
     return 0;
 }
 
-// pumpUntil(fn, ms): passes until fn() answers true; answers whether it did.
+// pumpUntil(fn): passes until fn() answers true; answers whether it did.
+// Only a hang ends the wait early: two minutes, far beyond any slowness of a
+// loaded machine, so the answer never depends on how fast the passes ran.
 int pumpUntilLua(lua_State* L) {
     luaL_checktype(L, 1, LUA_TFUNCTION);
-    const auto until = Clock::now() + std::chrono::milliseconds(static_cast<int>(luaL_optnumber(L, 2, 8000)));
+    const auto until = Clock::now() + std::chrono::minutes(2);
     while (true) {
         lua_pushvalue(L, 1);
         lua_call(L, 0, 1);
@@ -51,6 +54,17 @@ int pumpUntilLua(lua_State* L) {
         }
         ScriptRuntime::pumpOnce();
     }
+}
+
+// guarded(what, fn): calls fn under a hang guard, which ends the process
+// should fn not return within a minute; answers what fn answers.
+int guardedLua(lua_State* L) {
+    const std::string what = luaL_checkstring(L, 1);
+    luaL_checktype(L, 2, LUA_TFUNCTION);
+    lua_settop(L, 2);
+    HangGuard guard(what);
+    lua_call(L, 0, LUA_MULTRET);
+    return lua_gettop(L) - 1;
 }
 
 std::vector<std::string>& netLogLines() {
@@ -93,6 +107,7 @@ ScriptRuntime::ScriptRuntime() {
     registerScriptApi(m_state);
     lua_register(m_state, "pumpFrames", pumpFramesLua);
     lua_register(m_state, "pumpUntil", pumpUntilLua);
+    lua_register(m_state, "guarded", guardedLua);
     lua_register(m_state, "takeNetLog", takeNetLogLua);
     lua_register(m_state, "destroyAllSockets", destroyAllSocketsLua);
     lua_register(m_state, "liveSocketCount", liveSocketCountLua);

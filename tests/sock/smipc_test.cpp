@@ -162,8 +162,10 @@ TEST(SMIPCPeer, ListeningAndConnectingPeersTalkAndClose) {
     EXPECT_EQ(client.state(), SMIPCPeer::kConnected);
 
     // Two parts, the second kept by pointer and released by the peer.
+    // The release function takes no state, so the count is static: it
+    // starts at zero in every run of the test, not only the first.
     static std::atomic<int> released{0};
-    released = 0;  // a repeated run counts its own release
+    released = 0;
     char* kept = static_cast<char*>(std::malloc(200));
     std::memset(kept, 'k', 200);
     const void* parts[2] = {"head", kept};

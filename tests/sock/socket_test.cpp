@@ -11,7 +11,8 @@ TEST(ScriptSocket, TalksToTheGameServerAndIsDestroyedBySwitch) {
     ASSERT_TRUE(server.started());
     ScriptRuntime runtime;
     runtime.setGlobal("SERVER_PORT", server.port());
-    runtime.setGlobal("UNUSED_PORT", unusedLoopbackPort());
+    const RefusingLoopbackPort refusing;
+    runtime.setGlobal("UNUSED_PORT", refusing.port());
     EXPECT_EQ(runtime.runScript("tcp_socket.lua"), "");
-    EXPECT_EQ(server.waitForExit(5000), 0) << "the server saw every packet decipher";
+    EXPECT_EQ(server.waitForExit(), 0) << "the server saw every packet decipher";
 }

@@ -90,7 +90,13 @@ class AppInstallerTest : public ::testing::Test {
         reports().clear();
         cocos2d::s_bFrameSkipping = true;
     }
-    void TearDown() override { cocos2d::s_bFrameSkipping = true; }
+    void TearDown() override {
+        cocos2d::s_bFrameSkipping = true;
+        // The installer keeps its listener for the life of the process; no
+        // test may hear through the one an earlier test set.
+        AppUpdater::getInstance().callback = nullptr;
+        AppUpdater::getInstance().context = nullptr;
+    }
 
     // Quitting as the scripts do turns frame skipping off first.
     bool quitAsked() const { return !cocos2d::s_bFrameSkipping; }
@@ -201,6 +207,8 @@ TEST_F(AppInstallerTest, PackageByPlainHttpUrlWithoutARecordIsRefused) {
 }
 
 TEST_F(AppInstallerTest, PackageNameThatLeavesTheUpdateFolderIsRefused) {
+    // A download by name reports to the listener the last request set.
+    AppUpdater::getInstance().callback = record;
     for (const char* name : {"../outside", "sub/inner", ".."}) {
         SCOPED_TRACE(name);
         reports().clear();

@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
                                  "\"updateversion\":\"u1\",\"modules\":[[\"" + module + "\"," + version + ",\"\",\"\"]]}}";
     if (applyManifest(manifest, Updater::getInstance().impl()->manifest) != ManifestParse::Stored) return 2;
     ModuleUpdater::updateModules(module, onProgress, ignoreState, nullptr);
-    if (!tickUntil([] { return g_endCode != -1; }, 60000)) return 3;
+    // A guard against a hang only: a crowded machine may take minutes.
+    if (!tickUntil([] { return g_endCode != -1; }, 5 * 60000)) return 3;
     return g_endCode == kModulesAllDone ? 0 : 1;
 }

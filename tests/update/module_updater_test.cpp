@@ -123,6 +123,17 @@ class ModuleUpdaterTest : public ::testing::Test {
         mkdir(updates.c_str(), 0755);
         cocos2d::CCFileUtils::sharedFileUtils()->setSearchPaths({working + "/"});
         getLaunchParams().plazaBind.clear();
+        forgetFinishedModules();
+    }
+    void TearDown() override { forgetFinishedModules(); }
+
+    // The updater remembers for the life of the process which modules it
+    // brought up to date, and passes over them later. Every test starts as a
+    // fresh program does, with none finished, also when the same test runs
+    // again in one process. (The set is the updater's own and not const;
+    // only its accessor hands it out read-only.)
+    static void forgetFinishedModules() {
+        const_cast<std::set<std::string>&>(ModuleUpdater::getInstance().doneModules()).clear();
     }
 
     void serve(const ServedModule& module) {

@@ -16,7 +16,12 @@
 
 namespace {
 
-const int kBusyTimeoutMs = 5000;
+// How long a statement waits for the other copies of the program to let go
+// of the file. The registry it stands in for never refuses a write because
+// another program is writing, so the wait is only a guard against a copy
+// that hangs with the file locked: a copy that is merely slow, on a loaded
+// machine, is waited for.
+const int kBusyTimeoutMs = 60000;
 
 bool isPredefinedRoot(uint32_t root) { return root >= 0x80000000u && root <= 0x80000006u; }
 

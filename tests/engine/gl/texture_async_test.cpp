@@ -59,7 +59,7 @@ protected:
     // Runs frames until the receiver has heard of `count` loads (or a
     // generous limit for a slow machine passes).
     static void runFramesUntil(const Receiver& receiver, size_t count) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
         while (receiver.textures.size() < count && std::chrono::steady_clock::now() < limit) {
             scheduler()->update(1.0f / 60);
             CCPoolManager::sharedPoolManager()->pop();
@@ -118,7 +118,7 @@ TEST_F(TextureAsyncTest, FailuresDuplicatesAndCachedKeysCallEveryCaller) {
     int nulls = 0;
     for (CCTexture2D* texture : receiver->textures) nulls += texture == nullptr;
     EXPECT_EQ(nulls, 1) << "only the missing file answers null";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     while (stepScheduled() && std::chrono::steady_clock::now() < deadline) {
         scheduler()->update(1.0f / 60);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -214,7 +214,7 @@ TEST_F(TextureAsyncTest, ScriptsLoadAsynchronouslyWithAFunction) {
         lua_pop(L, 2);
         return value;
     };
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     while ((answer("lua.png").empty() || answer("missing.png").empty()) && std::chrono::steady_clock::now() < limit) {
         scheduler()->update(1.0f / 60);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

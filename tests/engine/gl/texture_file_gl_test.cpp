@@ -356,7 +356,7 @@ TEST_F(TextureFileGlTest, ScriptsLoadTextureFilesAsynchronously) {
             end)
         end)"),
               "");
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     CCScheduler* scheduler = CCDirector::sharedDirector()->getScheduler();
     while (evalLua(L, "local n = 0 for _ in pairs(answers) do n = n + 1 end return n") != "5" &&
            std::chrono::steady_clock::now() < limit) {

@@ -159,7 +159,7 @@ TEST_F(VideoTest, ClipPlaysToItsEndOverTheHiddenScene) {
   EXPECT_TRUE(animationStopped());
   EXPECT_EQ(run("return done"), "ok: 0");
 
-  ASSERT_TRUE(pumpUntil([&] { return !isVideoPlaying(); }, 30000));
+  ASSERT_TRUE(pumpUntil([&] { return !isVideoPlaying(); }, 120000));
   EXPECT_EQ(run("return done"), "ok: 1");  // once, without arguments
   EXPECT_TRUE(scene->isVisible());
   EXPECT_FALSE(animationStopped());
@@ -175,7 +175,7 @@ TEST_F(VideoTest, SecondVideoReplacesTheFirstAndFailuresEndAtOnce) {
   EXPECT_TRUE(isVideoPlaying());
   EXPECT_FALSE(scene->isVisible());
   EXPECT_TRUE(animationStopped());
-  ASSERT_TRUE(pumpUntil([&] { return !isVideoPlaying(); }, 30000));
+  ASSERT_TRUE(pumpUntil([&] { return !isVideoPlaying(); }, 120000));
   EXPECT_EQ(run("return table.concat(calls, ';')"), "ok: \"second\"");
 
   // A replacing video that cannot be played still ends at once and brings the scene back.

@@ -40,7 +40,7 @@ class PlatformWindowTest : public ScriptStateFixture {
     ScriptStateFixture::TearDown();
   }
 
-  bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 30000) { return pumpWindowUntil(view, done, timeoutMs); }
+  bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 120000) { return pumpWindowUntil(view, done, timeoutMs); }
 
   void press(std::initializer_list<KeySym> keys) {
     for (KeySym key : keys) XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), True, 0);

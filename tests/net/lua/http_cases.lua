@@ -164,7 +164,7 @@ end
 -- saw a body still growing.
 partialReads = 0
 
-function readWhileRunning(size, readsPerFrame)
+function readWhileRunning(size, readsPerFrame, query)
   pending = pending + 1
   local period = {}
   for i = 0, 250 do period[#period + 1] = string.char((i * 7 + 1) % 251) end
@@ -202,7 +202,7 @@ function readWhileRunning(size, readsPerFrame)
     end)
     check("read while running", ok, err)
     pending = pending - 1
-  end, base .. "/data?seed=1&size=" .. size)
+  end, base .. "/data?seed=1&size=" .. size .. (query or ""))
 
   entry = scheduler:scheduleScriptFunc(function()
     for _ = 1, readsPerFrame do

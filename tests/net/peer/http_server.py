@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Loopback HTTP(S) peer of the HTTP request and download tests.
 
-Prints "PORT <n>" on its first line, then serves until killed (or until
---lifetime seconds have passed). Paths:
+Prints "PORT <n>" on its first line, then serves until killed or until the
+process that started it ends (or until --lifetime seconds have passed, when
+given). Paths:
 
-  /data?size=N&seed=S      deterministic bytes; honours Range and HEAD
+  /data?size=N&seed=S      deterministic bytes; honours Range and HEAD; with
+                           &gate=G&at=M it holds the body after M bytes
+                           until /open?gate=G was asked for
   /nolength?size=N         the same without Content-Length (ends at close)
   /norange?size=N          ignores Range and always answers 200 with it all
   /drop?size=N&after=M     announces N bytes, closes after M of them
@@ -37,8 +40,12 @@ import sys
 import threading
 import time
 import zlib
-from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from http.server import ThreadingHTTPServer
 from urllib.parse import parse_qs, urlsplit
+
+sys.dont_write_bytecode = True  # the source tree stays as checked out
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support", "peer"))
+from steady_http import SteadyHandler, serve_while_parent_lives  # noqa: E402
 
 PERIOD = 251  # prime, so a resume at a wrong offset shows in the bytes
 _blocks = {}
@@ -74,12 +81,7 @@ def pattern(offset, length, seed):
     return bytes(out)
 
 
-class Handler(BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
-
-    def log_message(self, fmt, *args):
-        pass
-
+class Handler(SteadyHandler):
     def query(self):
         parts = urlsplit(self.path)
         return parts.path, {k: v[-1] for k, v in parse_qs(parts.query, keep_blank_values=True).items()}
@@ -129,7 +131,8 @@ class Handler(BaseHTTPRequestHandler):
         end = int(last) if last else size - 1
         return start, min(end, size - 1)
 
-    def serve_pattern(self, size, seed, head, honour_range=True, drop_after=None, with_length=True):
+    def serve_pattern(self, size, seed, head, honour_range=True, drop_after=None, with_length=True,
+                      hold=None):
         rng = self.parse_range(size) if honour_range else None
         if rng is not None and rng[0] >= size:
             self.send_response(416)
@@ -156,9 +159,14 @@ class Handler(BaseHTTPRequestHandler):
         offset, sent = start, 0
         while sent < limit:
             take = min(limit - sent, 1 << 20)
+            if hold is not None and sent < hold[1]:
+                take = min(take, hold[1] - sent)
             self.wfile.write(pattern(offset, take, seed))
             offset += take
             sent += take
+            if hold is not None and sent == hold[1] and sent < limit:
+                self.wfile.flush()
+                gate(hold[0]).wait()
         if drop_after is not None and limit < length:
             self.wfile.flush()
             self.connection.shutdown(socket.SHUT_RDWR)
@@ -174,7 +182,8 @@ class Handler(BaseHTTPRequestHandler):
             self.send_header("Content-Length", "0")
             self.end_headers()
         elif path in ("/data", "/hops"):
-            self.serve_pattern(size, seed, head)
+            hold = (q["gate"], int(q.get("at", "0"))) if "gate" in q else None
+            self.serve_pattern(size, seed, head, hold=hold)
         elif path == "/nolength":
             self.serve_pattern(size, seed, head, honour_range=False, with_length=False)
         elif path == "/norange":
@@ -293,7 +302,7 @@ def main():
     parser.add_argument("--cert")
     parser.add_argument("--key")
     parser.add_argument("--root", help="folder served under /file")
-    parser.add_argument("--lifetime", type=float, default=600.0)
+    parser.add_argument("--lifetime", type=float)
     args = parser.parse_args()
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
@@ -305,9 +314,7 @@ def main():
         context.load_cert_chain(args.cert, args.key)
         server.socket = context.wrap_socket(server.socket, server_side=True)
     print("PORT %d" % server.server_address[1], flush=True)
-    # The peer ends by itself even when its test forgets it.
-    threading.Timer(args.lifetime, lambda: os._exit(0)).start()
-    server.serve_forever()
+    serve_while_parent_lives(server, args.lifetime)
 
 
 if __name__ == "__main__":

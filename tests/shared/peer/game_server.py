@@ -217,8 +217,12 @@ def scenario_echo(conn):
 
 
 def scenario_two_in_one(conn):
-    conn.send(*conn.read_packet())
-    conn.sock.sendall(conn.packet(1, 101, b"first") + conn.packet(1, 102, b"second!"))
+    echo = conn.packet(*conn.read_packet())
+    both = conn.packet(1, 101, b"first") + conn.packet(1, 102, b"second!")
+    conn.sock.sendall(echo)
+    conn.sock.sendall(both)
+    # Tells the test how many bytes are on their way to the client.
+    print("SENT %d" % (len(echo) + len(both)), flush=True)
     conn.echo_until_end()
 
 

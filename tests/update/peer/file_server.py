@@ -6,7 +6,8 @@
                    [--announce PATH:BYTES ...] [--close-after N] [--lifetime SECONDS] [--fork]
                    [--fail-line LINE] [--fail-body TEXT] [--redirect-loop PATH ...]
 
-Prints "PORT <n>" and serves until killed or its lifetime ends:
+Prints "PORT <n>" and serves until killed, until the process that started
+it ends, or, with --lifetime, until that many seconds have passed:
 
     GET /<ver>/FullFiles/<rel>_<ver>.zip
         the file DIR/<rel> as a zip archive holding it as its first entry;
@@ -54,20 +55,19 @@ import threading
 import time
 import zipfile
 import socketserver
-from http.server import BaseHTTPRequestHandler, HTTPServer, ThreadingHTTPServer
+from http.server import HTTPServer, ThreadingHTTPServer
 from urllib.parse import unquote, urlsplit
+
+sys.dont_write_bytecode = True  # the source tree stays as checked out
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support", "peer"))
+from steady_http import SteadyHandler, serve_while_parent_lives  # noqa: E402
 
 SIGN = b"QVRYENCRYPTION"
 FULL = re.compile(r"^/([^/]+)/FullFiles/(.+)_([^/_]+)\.zip$")
 APP = re.compile(r"^/([^/]+)/AppFiles/(.+)$")
 
 
-class Handler(BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
-
-    def log_message(self, *args):
-        pass
-
+class Handler(SteadyHandler):
     def setup(self):
         super().setup()
         # Head and body go out as separate writes; without this a client
@@ -219,7 +219,7 @@ def main():
     parser.add_argument("--no-length", action="append", default=[])
     parser.add_argument("--announce", action="append", default=[])
     parser.add_argument("--close-after", type=int, default=0)
-    parser.add_argument("--lifetime", type=float, default=300)
+    parser.add_argument("--lifetime", type=float)
     parser.add_argument("--fork", action="store_true")
     parser.add_argument("--fail-line", default="")
     parser.add_argument("--fail-body", default="planned failure")
@@ -254,8 +254,7 @@ def main():
         path, size = item.rsplit(":", 1)
         server.announced[path] = int(size)
     print("PORT %d" % server.server_address[1], flush=True)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    time.sleep(args.lifetime)
+    serve_while_parent_lives(server, args.lifetime)
     return 0
 
 

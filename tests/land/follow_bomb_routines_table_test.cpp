@@ -67,6 +67,7 @@ TEST_F(FollowBombTable, Landlord) {
 // The after-farmer holds two plays and the bomb 9; the landlord three plays
 // and no bomb, the before-farmer three plays; the landlord bombed.
 void afterFarmerArmed(RolePosition& p) {
+    p.e.revision = Revision::First;
     bombOfFives(p);
     p.hand(kAfterFarmer, 2, {9});
     p.hand(kLandlord, 3);
@@ -80,6 +81,17 @@ TEST_F(FollowBombTable, AfterFarmer) {
         {"two plays against a landlord at one play: no early bomb",
          [](RolePosition& p) { p.hand(kLandlord, 1); }, false},
         {"one play, the landlord's byte 1 at 0", [](RolePosition& p) { p.hand(kAfterFarmer, 1, {9}); }, true},
+        // The partner at one play, fed by the after-farmer's pair 6 below its 9;
+        // the landlord's bomb 10 tops the after-farmer's, but its byte 1 is 0.
+        {"second revision: feeding the partner, the landlord's byte 1 at 0",
+         [](RolePosition& p) {
+             p.e.revision = Revision::Second;
+             p.hand(kLandlord, 3, {10});
+             p.plan(kAfterFarmer).append(hr::kPairs, 6);
+             p.hand(kBeforeFarmer, 0);
+             p.plan(kBeforeFarmer).append(hr::kPairs, 9);
+         },
+         true},
     };
     runDecisionRows(*this, afterFarmerArmed, rows, bombsBack<afterFarmerFollowBomb>);
 }

@@ -33,6 +33,7 @@ TEST_F(BombDecisionTable, LandlordWithOneBomb) {
         {"no bomb", [](RolePosition& p) { p.hand(kLandlord, 3); }, false},
         {"fewer plays than bombs", [](RolePosition& p) { p.hand(kLandlord, 2, {7, 8, 9}); }, false},
         {"one play left", [](RolePosition& p) { p.hand(kLandlord, 1, {7}); }, false},
+        {"the bomb and no other play", [](RolePosition& p) { p.hand(kLandlord, 0, {7}); }, false},
         {"two plays, one bomb", [](RolePosition& p) { p.hand(kLandlord, 2, {7}); }, true},
         {"the rocket counts as the bomb", [](RolePosition& p) { p.hand(kLandlord, 3, {}, true); }, true},
         {"after-farmer without plays", [](RolePosition& p) { p.hand(kAfterFarmer, 0); }, false},

@@ -2,6 +2,7 @@
 // row gives the position and the keys each instance leads (none when the
 // picker refuses), so the row pins the difference and what stays the same.
 #include "LeadPickers.h"
+#include "LeadRoutines.h"
 #include "RolePosition.h"
 
 #include <gtest/gtest.h>
@@ -214,6 +215,33 @@ TEST_F(SecondRevisionPickers, TripleLine4Kickers) {
          line(10, 4, {3, 4, 6, 5}), line(10, 4, {3, 4, 6, 5})},
     };
     runRevRows(*this, rows, leadTripleLine4);
+}
+
+TEST_F(SecondRevisionPickers, AfterFarmerOpenFeedsAPartnerAtItsLastPlay) {
+    // The after-farmer holds the 3 and the pair 4; the before-farmer, its
+    // partner, the pair 9 (one play, two cards) unless a row says otherwise.
+    const RevRow rows[] = {
+        {"partner one play of two cards: the second instance feeds it the lower pair", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             singles(p, kAfterFarmer, {3});
+             pairs(p, kAfterFarmer, {4});
+             pairs(p, kBeforeFarmer, {9});
+             p.e.ai().beforeLandlordCardCount = 2;
+         },
+         {3}, {4, 4}},
+        {"partner two plays: the small lead in both", kAfterFarmer, 0,
+         [](RolePosition& p) {
+             singles(p, kAfterFarmer, {3});
+             pairs(p, kAfterFarmer, {4});
+             pairs(p, kBeforeFarmer, {9, 10});
+             p.e.ai().beforeLandlordCardCount = 4;
+         },
+         {3}, {3}},
+    };
+    runRevRows(*this, rows, [](RuleEngineState& e, int, int) {
+        afterFarmerLeadOpen(e);
+        return playKeyCount(e) > 0;
+    });
 }
 
 }  // namespace

@@ -1,0 +1,328 @@
+// Answers to lines of triples with and without pair kickers, one row per rule:
+// the position that reaches the rule and the answer (the keys written; none
+// is a pass). No role holds a bomb, so every bomb decision falls through.
+#include "FollowRoutines.h"
+#include "RolePosition.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <vector>
+
+using namespace gameai;
+using enginetest::RolePosition;
+
+namespace {
+
+using Keys = std::vector<uint8_t>;
+
+struct Row {
+    const char* rule;
+    enginetest::Setup setup;
+    Keys answer;
+};
+
+// Triples from `top` down, then each pair kicker twice.
+Keys triples(int top, int n, std::initializer_list<int> pairs = {}) {
+    Keys k;
+    for (int r = top; r > top - n; --r) k.insert(k.end(), 3, static_cast<uint8_t>(r));
+    for (int p : pairs) k.insert(k.end(), 2, static_cast<uint8_t>(p));
+    return k;
+}
+
+template <typename Follow, size_t N>
+void runRows(RolePosition& p, enginetest::Setup base, const Row (&rows)[N], Follow follow) {
+    for (const Row& row : rows) {
+        p.reset();
+        base(p);
+        row.setup(p);
+        follow(p.e);
+        EXPECT_EQ(p.written(), row.answer) << row.rule;
+    }
+}
+
+// Every role with loose high singles so that no one is near its end; the
+// after-farmer's play with the given top key.
+void playToBeat(RolePosition& p, int mover, int key) {
+    for (int role : {kLandlord, kAfterFarmer, kBeforeFarmer}) {
+        p.hand(role, 0);
+        for (uint8_t s : {11, 12, 13, 14}) p.plan(role).append(hr::kSingles, s);
+    }
+    AIObject& ai = p.e.ai();
+    ai.lastMoverSeat = static_cast<uint8_t>(mover);
+    ai.lastPlayKey = static_cast<uint8_t>(key);
+}
+
+HandRecord& landlordPlan(RolePosition& p) { return p.plan(kLandlord); }
+
+using LandlordFollowTripleLine3Table = RolePosition;
+
+// Three triples topped 7 from the after-farmer.
+void threeTriplesToBeat(RolePosition& p) { playToBeat(p, 1, 7); }
+
+TEST_F(LandlordFollowTripleLine3Table, Rules) {
+    const Row rows[] = {
+        {"its first 3-triple line above the play", [](RolePosition& p) {
+             landlordPlan(p).append(hr::kTripleLine3, 9);
+         },
+         triples(9, 3)},
+        {"its first 3-triple line as high as the play: pass", [](RolePosition& p) {
+             landlordPlan(p).append(hr::kTripleLine3, 7);
+         },
+         {}},
+        {"a 4-triple line cut to its lower three when top - 1 beats", [](RolePosition& p) {
+             landlordPlan(p).append(hr::kTripleLine4, 9);
+         },
+         triples(8, 3)},
+        {"a 4-triple line whose top - 1 does not beat: pass", [](RolePosition& p) {
+             landlordPlan(p).append(hr::kTripleLine4, 8);
+         },
+         {}},
+        {"a 5-triple line cut to top - 2 down when that beats", [](RolePosition& p) {
+             landlordPlan(p).append(hr::kTripleLine5, 10);
+         },
+         triples(8, 3)},
+        {"a 5-triple line whose top - 2 does not beat: pass", [](RolePosition& p) {
+             landlordPlan(p).append(hr::kTripleLine5, 9);
+         },
+         {}},
+        {"the 3-triple line before a cut 4-triple line", [](RolePosition& p) {
+             landlordPlan(p).append(hr::kTripleLine3, 9);
+             landlordPlan(p).append(hr::kTripleLine4, 13);
+         },
+         triples(9, 3)},
+    };
+    runRows(*this, threeTriplesToBeat, rows, landlordFollowTripleLine3);
+}
+
+using LandlordFollowTripleLine3PairsTable = RolePosition;
+
+// The landlord's 3-triple line topped 9 and pairs 3, 4 and 5 against three
+// triples topped 7 with three pairs.
+void threeTriplesPairsToBeat(RolePosition& p) {
+    playToBeat(p, 1, 7);
+    landlordPlan(p).append(hr::kTripleLine3, 9);
+    for (uint8_t r : {3, 4, 5}) landlordPlan(p).append(hr::kPairs, r);
+}
+
+TEST_F(LandlordFollowTripleLine3PairsTable, Rules) {
+    const Row rows[] = {
+        {"three pair reservations: its first three pairs",
+         [](RolePosition& p) { p.e.ai().landlordPairKickers = 3; }, triples(9, 3, {3, 4, 5})},
+        {"fewer than three pair reservations: only a bomb decision, a pass",
+         [](RolePosition& p) { p.e.ai().landlordPairKickers = 2; }, {}},
+    };
+    runRows(*this, threeTriplesPairsToBeat, rows, landlordFollowTripleLine3Pairs);
+}
+
+using BeforeFarmerFollowTripleLine3PairsTable = RolePosition;
+
+// The landlord's three triples topped 7 with three pairs; the before-farmer
+// answers with its 3-triple line topped 14 (triples A, K, Q) and the pairs a
+// row gives it.
+void landlordsThreeTriplesPairs(RolePosition& p) {
+    playToBeat(p, 0, 7);
+    p.plan(kBeforeFarmer).append(hr::kTripleLine3, 14);
+}
+
+HandRecord& bf(RolePosition& p) { return p.plan(kBeforeFarmer); }
+
+TEST_F(BeforeFarmerFollowTripleLine3PairsTable, Rules) {
+    const Row rows[] = {
+        {"three pairs or more: its first three", [](RolePosition& p) {
+             for (uint8_t r : {3, 4, 5, 6}) bf(p).append(hr::kPairs, r);
+         },
+         triples(14, 3, {3, 4, 5})},
+        {"two pairs and a 4-pair line: its lowest pair", [](RolePosition& p) {
+             for (uint8_t r : {3, 4}) bf(p).append(hr::kPairs, r);
+             bf(p).append(hr::kPairLine4, 10);
+         },
+         triples(14, 3, {3, 4, 7})},
+        {"two pairs and a 5-pair line: its lowest pair", [](RolePosition& p) {
+             for (uint8_t r : {3, 4}) bf(p).append(hr::kPairs, r);
+             bf(p).append(hr::kPairLine5, 10);
+         },
+         triples(14, 3, {3, 4, 6})},
+        {"two pairs and a 6-pair line: its lowest pair", [](RolePosition& p) {
+             for (uint8_t r : {3, 4}) bf(p).append(hr::kPairs, r);
+             bf(p).append(hr::kPairLine6, 11);
+         },
+         triples(14, 3, {3, 4, 6})},
+        {"two pairs and a triple: two of its first triple", [](RolePosition& p) {
+             for (uint8_t r : {3, 4}) bf(p).append(hr::kPairs, r);
+             bf(p).append(hr::kTriples, 6);
+             bf(p).append(hr::kTriples, 8);
+         },
+         triples(14, 3, {3, 4, 6})},
+        {"two pairs above a 3-pair line: the line's three pairs", [](RolePosition& p) {
+             for (uint8_t r : {9, 10}) bf(p).append(hr::kPairs, r);
+             bf(p).append(hr::kPairLine3, 6);
+         },
+         triples(14, 3, {6, 5, 4})},
+        {"a 3-pair line between the two pairs: the lower pair, t3 - 2, t3 - 1", [](RolePosition& p) {
+             for (uint8_t r : {3, 10}) bf(p).append(hr::kPairs, r);
+             bf(p).append(hr::kPairLine3, 6);
+         },
+         triples(14, 3, {3, 4, 5})},
+        {"a 3-pair line as high as the higher pair: both pairs and t3 - 2", [](RolePosition& p) {
+             for (uint8_t r : {3, 8}) bf(p).append(hr::kPairs, r);
+             bf(p).append(hr::kPairLine3, 8);
+         },
+         triples(14, 3, {3, 8, 6})},
+        {"no pair: the three pairs of its 3-pair line", [](RolePosition& p) {
+             bf(p).append(hr::kPairLine3, 6);
+         },
+         triples(14, 3, {6, 5, 4})},
+        {"no pair, no 3-pair line: top - 1 down of its 4-pair line", [](RolePosition& p) {
+             bf(p).append(hr::kPairLine4, 10);
+         },
+         triples(14, 3, {9, 8, 7})},
+        {"one pair below a 3-pair line: the pair, t3 - 2, t3 - 1", [](RolePosition& p) {
+             bf(p).append(hr::kPairs, 3);
+             bf(p).append(hr::kPairLine3, 6);
+         },
+         triples(14, 3, {3, 4, 5})},
+        {"one pair above a 3-pair line: the line's three pairs", [](RolePosition& p) {
+             bf(p).append(hr::kPairs, 9);
+             bf(p).append(hr::kPairLine3, 6);
+         },
+         triples(14, 3, {6, 5, 4})},
+        {"one pair and no 3-pair line: pass", [](RolePosition& p) { bf(p).append(hr::kPairs, 3); }, {}},
+    };
+    runRows(*this, landlordsThreeTriplesPairs, rows, beforeFarmerFollowTripleLine3Pairs);
+}
+
+using LandlordFollowTripleLine2PairsTable = RolePosition;
+
+// Two triples topped 7 with two pairs from the after-farmer; the landlord's
+// plan holds the pairs 3 and 4 unless a row leaves it only the 4s.
+void twoTriplesPairsToBeat(RolePosition& p) {
+    playToBeat(p, 1, 7);
+    for (uint8_t r : {3, 4}) landlordPlan(p).append(hr::kPairs, r);
+}
+void onePair(RolePosition& p) {
+    HandRecord& l = landlordPlan(p);
+    l.clear();
+    for (uint8_t s : {11, 12, 13, 14}) l.append(hr::kSingles, s);
+    l.append(hr::kPairs, 4);
+}
+
+TEST_F(LandlordFollowTripleLine2PairsTable, Rules) {
+    const Row rows[] = {
+        {"its highest 2-triple line above the play", [](RolePosition& p) {
+             landlordPlan(p).append(hr::kTripleLine2, 9);
+             landlordPlan(p).append(hr::kTripleLine2, 12);
+         },
+         triples(12, 2, {3, 4})},
+        {"its highest 2-triple line as high as the play: pass", [](RolePosition& p) {
+             landlordPlan(p).append(hr::kTripleLine2, 7);
+         },
+         {}},
+        {"the lower two triples of a 3-triple line when top - 1 beats", [](RolePosition& p) {
+             landlordPlan(p).append(hr::kTripleLine3, 9);
+         },
+         triples(8, 2, {3, 4})},
+        {"a 3-triple line whose top - 1 does not beat: pass", [](RolePosition& p) {
+             landlordPlan(p).append(hr::kTripleLine3, 8);
+         },
+         {}},
+        {"the lowest two triples of a 4-triple line when top - 2 beats", [](RolePosition& p) {
+             landlordPlan(p).append(hr::kTripleLine4, 10);
+         },
+         triples(8, 2, {3, 4})},
+        {"a 4-triple line whose top - 2 does not beat: pass", [](RolePosition& p) {
+             landlordPlan(p).append(hr::kTripleLine4, 9);
+         },
+         {}},
+        {"the lowest two triples of a 5-triple line when top - 3 beats", [](RolePosition& p) {
+             landlordPlan(p).append(hr::kTripleLine5, 11);
+         },
+         triples(8, 2, {3, 4})},
+        {"a 5-triple line whose top - 3 does not beat: pass", [](RolePosition& p) {
+             landlordPlan(p).append(hr::kTripleLine5, 10);
+         },
+         {}},
+        {"cut from a 3-triple line with a single pair: the pair and two of the line's top", [](RolePosition& p) {
+             onePair(p);
+             landlordPlan(p).append(hr::kTripleLine3, 10);
+         },
+         triples(9, 2, {4, 10})},
+        {"a 2-triple line with a single pair and nothing else to pair: pass", [](RolePosition& p) {
+             onePair(p);
+             landlordPlan(p).append(hr::kTripleLine2, 10);
+         },
+         {}},
+    };
+    runRows(*this, twoTriplesPairsToBeat, rows, landlordFollowTripleLine2Pairs);
+}
+
+using LandlordFollowTripleLine2Table = RolePosition;
+
+// Two triples topped 7 from the after-farmer; the landlord holds no kicker
+// reservation unless a row gives it one.
+void twoTriplesToBeat(RolePosition& p) { playToBeat(p, 1, 7); }
+
+void reserveKickers(RolePosition& p) {
+    p.e.ai().landlordSingleKickers = 1;
+    p.e.ai().landlordPairKickers = 1;
+}
+
+void farmerAt(RolePosition& p, int role, int plays) {
+    p.hand(role, 0);
+    for (int i = 0; i < plays; ++i) p.plan(role).append(hr::kSingles, static_cast<uint8_t>(11 + i));
+}
+
+TEST_F(LandlordFollowTripleLine2Table, Rules) {
+    const Row rows[] = {
+        {"reservations + 1 within its triples: its 2-triple line", [](RolePosition& p) {
+             landlordPlan(p).append(hr::kTripleLine2, 9);
+             p.e.ai().landlordSingleKickers = 1;
+         },
+         triples(9, 2)},
+        {"reservations + 1 beyond its triples, the after-farmer far from its end: pass", [](RolePosition& p) {
+             landlordPlan(p).append(hr::kTripleLine2, 9);
+             reserveKickers(p);
+         },
+         {}},
+        {"reservations beyond, the after-farmer at one play: its 2-triple line", [](RolePosition& p) {
+             landlordPlan(p).append(hr::kTripleLine2, 9);
+             reserveKickers(p);
+             farmerAt(p, kAfterFarmer, 1);
+         },
+         triples(9, 2)},
+        {"reservations beyond, the after-farmer at two plays: pass", [](RolePosition& p) {
+             landlordPlan(p).append(hr::kTripleLine2, 9);
+             reserveKickers(p);
+             farmerAt(p, kAfterFarmer, 2);
+         },
+         {}},
+        {"reservations beyond, the before-farmer's play at one play: its 2-triple line", [](RolePosition& p) {
+             landlordPlan(p).append(hr::kTripleLine2, 9);
+             reserveKickers(p);
+             p.e.ai().lastMoverSeat = 2;
+             farmerAt(p, kBeforeFarmer, 1);
+         },
+         triples(9, 2)},
+        {"reservations beyond, the before-farmer's play at two plays: pass", [](RolePosition& p) {
+             landlordPlan(p).append(hr::kTripleLine2, 9);
+             reserveKickers(p);
+             p.e.ai().lastMoverSeat = 2;
+             farmerAt(p, kBeforeFarmer, 2);
+         },
+         {}},
+        {"the farmer at its end: a 4-triple line's top two before a 3-triple line's", [](RolePosition& p) {
+             landlordPlan(p).append(hr::kTripleLine3, 13);
+             landlordPlan(p).append(hr::kTripleLine4, 10);
+             farmerAt(p, kAfterFarmer, 1);
+         },
+         triples(10, 2)},
+        {"the farmer at its end, nothing in the plan: its working inventory's 2-triple line", [](RolePosition& p) {
+             p.recs(kLandlord)[3]->append(hr::kTripleLine2, 10);
+             farmerAt(p, kAfterFarmer, 1);
+         },
+         triples(10, 2)},
+    };
+    runRows(*this, twoTriplesToBeat, rows, landlordFollowTripleLine2);
+}
+
+}  // namespace

@@ -325,4 +325,140 @@ TEST_F(LandlordFollowTripleLine2Table, Rules) {
     runRows(*this, twoTriplesToBeat, rows, landlordFollowTripleLine2);
 }
 
+using LandlordFollowTripleSingleTable = RolePosition;
+
+// A triple of 5s with a single from the after-farmer; the landlord answers
+// with its triple of 9s and the kicker a row leaves it.
+void tripleSingleToBeat(RolePosition& p) {
+    playToBeat(p, 1, 5);
+    landlordPlan(p).clear();
+    landlordPlan(p).append(hr::kTriples, 9);
+}
+
+void single(RolePosition& p, uint8_t r) { landlordPlan(p).append(hr::kSingles, r); }
+void pairsExchange(RolePosition& p) { p.e.ai().landlordDuelTable[3 + 3 * kDuelPairs] = 1; }
+
+TEST_F(LandlordFollowTripleSingleTable, Rules) {
+    const Row rows[] = {
+        {"a kicker below the 2s stands", [](RolePosition& p) { single(p, 4), single(p, 13); }, {9, 9, 9, 4}},
+        {"no kicker: cleared, and with no bomb a pass", enginetest::noChange, {}},
+        {"a kicker of 2s, pairs contested, a pair in the plan: one card of its first pair", [](RolePosition& p) {
+             single(p, 15), pairsExchange(p);
+             landlordPlan(p).append(hr::kPairs, 6);
+             landlordPlan(p).append(hr::kPairs, 7);
+         },
+         {9, 9, 9, 6}},
+        {"a kicker of 2s, its outlook set: the 2 stands", [](RolePosition& p) {
+             single(p, 15), pairsExchange(p);
+             landlordPlan(p).append(hr::kPairs, 6);
+             p.e.ai().landlordOutlook[1] = 0x40;
+         },
+         {9, 9, 9, 15}},
+        {"a kicker of 2s, pairs not contested: the 2 stands", [](RolePosition& p) {
+             single(p, 15);
+             landlordPlan(p).append(hr::kPairs, 6);
+         },
+         {9, 9, 9, 15}},
+    };
+    runRows(*this, tripleSingleToBeat, rows, landlordFollowTripleSingle);
+}
+
+using LandlordFollowTriplePairTable = RolePosition;
+
+// A triple of 5s with a pair from the after-farmer; the landlord answers with
+// its triple of 9s (or a row's lower triple) and the pair a row leaves it.
+void triplePairToBeat(RolePosition& p) { tripleSingleToBeat(p); }
+
+void pairs(RolePosition& p, std::initializer_list<uint8_t> rs) {
+    for (uint8_t r : rs) landlordPlan(p).append(hr::kPairs, r);
+}
+
+// Pairs of 2s kept for themselves: no pair reservation, a single one, no bomb.
+void keepTwos(RolePosition& p) {
+    pairs(p, {15});
+    p.e.ai().landlordSingleKickers = 1;
+    single(p, 13), single(p, 14);
+}
+
+TEST_F(LandlordFollowTriplePairTable, Rules) {
+    const Row rows[] = {
+        {"its first pair", [](RolePosition& p) { pairs(p, {4, 6}); }, {9, 9, 9, 4, 4}},
+        {"its second pair when the first is the triple's rank", [](RolePosition& p) { pairs(p, {9, 12}); },
+         {9, 9, 9, 12, 12}},
+        {"2s kept, a pair reservation: the 2s after all", [](RolePosition& p) {
+             keepTwos(p);
+             p.e.ai().landlordPairKickers = 1;
+         },
+         {9, 9, 9, 15, 15}},
+        {"2s kept: the lowest pair of a 4-pair line", [](RolePosition& p) {
+             keepTwos(p);
+             landlordPlan(p).append(hr::kPairLine4, 8);
+         },
+         {9, 9, 9, 5, 5}},
+        {"no pairs: the lowest pair of a 4-pair line, one higher at the triple's rank", [](RolePosition& p) {
+             landlordPlan(p).append(hr::kPairLine4, 12);
+         },
+         {9, 9, 9, 10, 10}},
+        {"no pairs: the lowest pair of a 5-pair line", [](RolePosition& p) {
+             landlordPlan(p).append(hr::kPairLine5, 10);
+         },
+         {9, 9, 9, 6, 6}},
+        {"no pairs: the lowest pair of a 6-pair line", [](RolePosition& p) {
+             landlordPlan(p).append(hr::kPairLine6, 12);
+         },
+         {9, 9, 9, 7, 7}},
+        {"2s kept, a farmer's triple above, singles contested: the bare triple", [](RolePosition& p) {
+             keepTwos(p);
+             p.e.ai().afterLandlordTopTriple = 12;
+             p.e.ai().landlordHoldsTopSingle = 15;
+         },
+         {9, 9, 9}},
+        {"2s kept, no farmer triple above: the 2s", [](RolePosition& p) {
+             keepTwos(p);
+             p.e.ai().afterLandlordTopTriple = 9;
+             p.e.ai().landlordHoldsTopSingle = 15;
+         },
+         {9, 9, 9, 15, 15}},
+        {"2s kept, a farmer's triple above, singles not contested: the 2s", [](RolePosition& p) {
+             keepTwos(p);
+             p.e.ai().beforeLandlordTopTriple = 12;
+         },
+         {9, 9, 9, 15, 15}},
+        {"no pairs, a higher other triple: it becomes the triple, the lower one the pair", [](RolePosition& p) {
+             landlordPlan(p).clear();
+             landlordPlan(p).append(hr::kTriples, 6);
+             landlordPlan(p).append(hr::kTriples, 12);
+         },
+         {12, 12, 12, 6, 6}},
+        {"no pairs, a lower other triple: two of its cards", [](RolePosition& p) {
+             p.e.ai().lastPlayKey = 7;
+             landlordPlan(p).clear();
+             landlordPlan(p).append(hr::kTriples, 6);
+             landlordPlan(p).append(hr::kTriples, 9);
+         },
+         {9, 9, 9, 6, 6}},
+        {"nothing to pair: a pass", enginetest::noChange, {}},
+    };
+    runRows(*this, triplePairToBeat, rows, landlordFollowTriplePair);
+}
+
+using LandlordFollowTripleLine2SinglesTable = RolePosition;
+
+// Two triples topped 7 with two singles from the after-farmer; the landlord's
+// 2-triple line topped 9 and the singles a row gives it.
+void twoTriplesSinglesToBeat(RolePosition& p) {
+    playToBeat(p, 1, 7);
+    landlordPlan(p).clear();
+    landlordPlan(p).append(hr::kTripleLine2, 9);
+}
+
+TEST_F(LandlordFollowTripleLine2SinglesTable, Rules) {
+    const Row rows[] = {
+        {"two kickers, one window further each", [](RolePosition& p) { single(p, 4), single(p, 5); },
+         {9, 9, 9, 8, 8, 8, 4, 5}},
+        {"the second kicker missing: cleared, a pass", enginetest::noChange, {}},
+    };
+    runRows(*this, twoTriplesSinglesToBeat, rows, landlordFollowTripleLine2Singles);
+}
+
 }  // namespace

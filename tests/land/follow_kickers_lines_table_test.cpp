@@ -41,8 +41,8 @@ void runRows(RolePosition& p, enginetest::Setup base, const Row (&rows)[N], Foll
     }
 }
 
-// Every role with loose high singles so that no one is near its end; the
-// after-farmer's play with the given top key.
+// Every role with loose high singles so that no one is near its end; the play
+// of the given seat (seen from the answering role) with the given top key.
 void playToBeat(RolePosition& p, int mover, int key) {
     for (int role : {kLandlord, kAfterFarmer, kBeforeFarmer}) {
         p.hand(role, 0);
@@ -121,7 +121,7 @@ using BeforeFarmerFollowTripleLine3PairsTable = RolePosition;
 // answers with its 3-triple line topped 14 (triples A, K, Q) and the pairs a
 // row gives it.
 void landlordsThreeTriplesPairs(RolePosition& p) {
-    playToBeat(p, 0, 7);
+    playToBeat(p, 1, 7);
     p.plan(kBeforeFarmer).append(hr::kTripleLine3, 14);
 }
 
@@ -459,6 +459,50 @@ TEST_F(LandlordFollowTripleLine2SinglesTable, Rules) {
         {"the second kicker missing: cleared, a pass", enginetest::noChange, {}},
     };
     runRows(*this, twoTriplesSinglesToBeat, rows, landlordFollowTripleLine2Singles);
+}
+
+using BeforeFarmerFollowTriplePairTable = RolePosition;
+
+// The landlord's triple of 5s with a pair; the before-farmer answers with its
+// triple of 9s and the pair a row leaves it.
+void landlordsTriplePair(RolePosition& p) {
+    playToBeat(p, 1, 5);
+    bf(p).clear();
+    bf(p).append(hr::kTriples, 9);
+    for (uint8_t s : {11, 12}) bf(p).append(hr::kSingles, s);
+}
+
+TEST_F(BeforeFarmerFollowTriplePairTable, Rules) {
+    const Row rows[] = {
+        {"its first pair", [](RolePosition& p) {
+             bf(p).append(hr::kPairs, 4), bf(p).append(hr::kPairs, 6);
+         },
+         {9, 9, 9, 4, 4}},
+        {"single reservations, the landlord's play: its first pair still", [](RolePosition& p) {
+             bf(p).append(hr::kPairs, 4);
+             p.e.ai().beforeFarmerSingleKickers = 1;
+         },
+         {9, 9, 9, 4, 4}},
+        {"no pairs: the lowest pair of a 4-pair line", [](RolePosition& p) { bf(p).append(hr::kPairLine4, 8); },
+         {9, 9, 9, 5, 5}},
+        {"no pairs, a higher other triple: it becomes the triple", [](RolePosition& p) {
+             bf(p).clear();
+             bf(p).append(hr::kTriples, 6), bf(p).append(hr::kTriples, 12);
+             bf(p).append(hr::kSingles, 14);
+         },
+         {12, 12, 12, 6, 6}},
+        {"the lowest pair of a 3-pair line", [](RolePosition& p) { bf(p).append(hr::kPairLine3, 7); },
+         {9, 9, 9, 5, 5}},
+        {"a 3-pair line whose lowest pair is the triple's rank: one higher",
+         [](RolePosition& p) { bf(p).append(hr::kPairLine3, 11); }, {9, 9, 9, 10, 10}},
+        {"the first pair of its multi-play record", [](RolePosition& p) {
+             p.recs(kBeforeFarmer)[2]->append(hr::kPairs, 9);
+             p.recs(kBeforeFarmer)[2]->append(hr::kPairs, 11);
+         },
+         {9, 9, 9, 11, 11}},
+        {"nothing to pair: a pass", enginetest::noChange, {}},
+    };
+    runRows(*this, landlordsTriplePair, rows, beforeFarmerFollowTriplePair);
 }
 
 }  // namespace

@@ -505,4 +505,112 @@ TEST_F(BeforeFarmerFollowTriplePairTable, Rules) {
     runRows(*this, landlordsTriplePair, rows, beforeFarmerFollowTriplePair);
 }
 
+using FarmerFollowTripleLine2Table = RolePosition;
+
+// Two triples topped 7 from the landlord (seat 1 seen from the before-farmer).
+void landlordsTwoTriples(RolePosition& p) { playToBeat(p, 1, 7); }
+
+HandRecord& rec(RolePosition& p, int role, int k) { return *p.recs(role)[k]; }
+
+TEST_F(FarmerFollowTripleLine2Table, BeforeFarmer) {
+    const Row rows[] = {
+        {"the landlord's play: its 2-triple line", [](RolePosition& p) { bf(p).append(hr::kTripleLine2, 9); },
+         triples(9, 2)},
+        {"a 3-triple line's top two before a 4-triple line's", [](RolePosition& p) {
+             bf(p).append(hr::kTripleLine3, 12);
+             bf(p).append(hr::kTripleLine4, 10);
+         },
+         triples(12, 2)},
+        {"the partner's play: pass", [](RolePosition& p) {
+             bf(p).append(hr::kTripleLine2, 9);
+             p.e.ai().lastMoverSeat = 2;
+         },
+         {}},
+        {"the partner's play, the line its last play, no reservation: the line", [](RolePosition& p) {
+             bf(p).clear();
+             bf(p).append(hr::kTripleLine2, 9);
+             p.e.ai().lastMoverSeat = 2;
+         },
+         triples(9, 2)},
+        {"the partner's play, the line its last play, a single reserved: pass", [](RolePosition& p) {
+             bf(p).clear();
+             bf(p).append(hr::kTripleLine2, 9);
+             p.e.ai().lastMoverSeat = 2;
+             p.e.ai().beforeFarmerSingleKickers = 1;
+         },
+         {}},
+        {"nothing in the plan, the landlord near control, no bomb: its inventory's line", [](RolePosition& p) {
+             rec(p, kBeforeFarmer, 0).append(hr::kTripleLine2, 10);
+             p.e.ai().landlordOutlook[1] = 0x40;
+         },
+         triples(10, 2)},
+        {"nothing in the plan, the landlord open: pass", [](RolePosition& p) {
+             rec(p, kBeforeFarmer, 0).append(hr::kTripleLine2, 10);
+         },
+         {}},
+    };
+    runRows(*this, landlordsTwoTriples, rows, beforeFarmerFollowTripleLine2);
+}
+
+// The same seen from the after-farmer: the landlord is seat 2, the partner seat 1.
+void landlordsTwoTriplesToAfterFarmer(RolePosition& p) { playToBeat(p, 2, 7); }
+
+TEST_F(FarmerFollowTripleLine2Table, AfterFarmer) {
+    const Row rows[] = {
+        {"the landlord's play: its 2-triple line", [](RolePosition& p) {
+             p.plan(kAfterFarmer).append(hr::kTripleLine2, 9);
+         },
+         triples(9, 2)},
+        {"the partner's play: pass", [](RolePosition& p) {
+             p.plan(kAfterFarmer).append(hr::kTripleLine2, 9);
+             p.e.ai().lastMoverSeat = 1;
+         },
+         {}},
+        {"nothing in the plan, the landlord near control, the partner unable: its inventory's line",
+         [](RolePosition& p) {
+             rec(p, kAfterFarmer, 0).append(hr::kTripleLine2, 10);
+             p.e.ai().landlordOutlook[1] = 0x40;
+         },
+         triples(10, 2)},
+        {"nothing in the plan, the partner's working inventory beats: pass", [](RolePosition& p) {
+             rec(p, kAfterFarmer, 0).append(hr::kTripleLine2, 10);
+             rec(p, kBeforeFarmer, 3).append(hr::kTripleLine2, 8);
+             p.e.ai().landlordOutlook[1] = 0x40;
+         },
+         {}},
+        {"nothing in the plan, the partner's working inventory as high as the play: its line",
+         [](RolePosition& p) {
+             rec(p, kAfterFarmer, 0).append(hr::kTripleLine2, 10);
+             rec(p, kBeforeFarmer, 3).append(hr::kTripleLine2, 7);
+             p.e.ai().landlordOutlook[1] = 0x40;
+         },
+         triples(10, 2)},
+    };
+    runRows(*this, landlordsTwoTriplesToAfterFarmer, rows, afterFarmerFollowTripleLine2);
+}
+
+using BeforeFarmerFollowTripleLine3Table = RolePosition;
+
+// Three triples topped 7 from the landlord.
+void landlordsThreeTriples(RolePosition& p) { playToBeat(p, 1, 7); }
+
+TEST_F(BeforeFarmerFollowTripleLine3Table, Rules) {
+    const Row rows[] = {
+        {"its first 3-triple line above the play", [](RolePosition& p) { bf(p).append(hr::kTripleLine3, 9); },
+         triples(9, 3)},
+        {"a 4-triple line cut to its lower three", [](RolePosition& p) { bf(p).append(hr::kTripleLine4, 9); },
+         triples(8, 3)},
+        {"the partner's play: pass", [](RolePosition& p) {
+             bf(p).append(hr::kTripleLine3, 9);
+             p.e.ai().lastMoverSeat = 2;
+         },
+         {}},
+        {"nothing in the plan, no bomb: its inventory's first 3-triple line above the play",
+         [](RolePosition& p) { rec(p, kBeforeFarmer, 0).append(hr::kTripleLine3, 10); }, triples(10, 3)},
+        {"nothing in the plan, its inventory's line as high as the play: pass",
+         [](RolePosition& p) { rec(p, kBeforeFarmer, 0).append(hr::kTripleLine3, 7); }, {}},
+    };
+    runRows(*this, landlordsThreeTriples, rows, beforeFarmerFollowTripleLine3);
+}
+
 }  // namespace

@@ -613,4 +613,59 @@ TEST_F(BeforeFarmerFollowTripleLine3Table, Rules) {
     runRows(*this, landlordsThreeTriples, rows, beforeFarmerFollowTripleLine3);
 }
 
+using LandlordFollowFourWithKickersTable = RolePosition;
+
+// A four of 4s with two singles from the after-farmer; the landlord's plan
+// holds the four of 6s (its working inventory too) beside its loose singles.
+// No farmer holds a bomb and both are far from their end, so the landlord's
+// bomb decision answers false.
+void fourWithKickersToBeat(RolePosition& p) {
+    playToBeat(p, 1, 4);
+    p.hand(kLandlord, 0, {6});
+    for (uint8_t s : {11, 12, 13, 14}) landlordPlan(p).append(hr::kSingles, s);
+}
+
+void unarmed(RolePosition& p) {
+    p.hand(kLandlord, 0);
+    for (uint8_t s : {11, 12, 13, 14}) landlordPlan(p).append(hr::kSingles, s);
+    p.e.ai().afterFarmerOutlook[1] = 0x40;
+}
+
+TEST_F(LandlordFollowFourWithKickersTable, TwoSingles) {
+    const Row rows[] = {
+        {"no bomb in the plan: nothing", unarmed, {}},
+        {"the after-farmer's play, nothing marked: pass", enginetest::noChange, {}},
+        {"the after-farmer near control: its four with two singles",
+         [](RolePosition& p) { p.e.ai().afterFarmerOutlook[1] = 0x40; }, {6, 6, 6, 6, 11, 12}},
+        {"marked, its four not above the play: pass", [](RolePosition& p) {
+             p.e.ai().afterFarmerOutlook[1] = 0x40;
+             p.e.ai().lastPlayKey = 6;
+         },
+         {}},
+        {"the before-farmer near control: its four with two singles", [](RolePosition& p) {
+             p.e.ai().lastMoverSeat = 2;
+             p.e.ai().beforeFarmerOutlook[1] = 0x40;
+         },
+         {6, 6, 6, 6, 11, 12}},
+        {"the before-farmer's play, its outlook open: pass", [](RolePosition& p) {
+             p.e.ai().lastMoverSeat = 2;
+             p.e.ai().afterFarmerOutlook[1] = 0x40;
+         },
+         {}},
+    };
+    runRows(*this, fourWithKickersToBeat, rows, landlordFollowFourTwo);
+}
+
+TEST_F(LandlordFollowFourWithKickersTable, TwoPairs) {
+    const Row rows[] = {
+        {"marked: its four with its first two pairs", [](RolePosition& p) {
+             p.e.ai().afterFarmerOutlook[1] = 0x40;
+             pairs(p, {3, 5});
+         },
+         {6, 6, 6, 6, 3, 3, 5, 5}},
+        {"marked, no pair kickers: pass", [](RolePosition& p) { p.e.ai().afterFarmerOutlook[1] = 0x40; }, {}},
+    };
+    runRows(*this, fourWithKickersToBeat, rows, landlordFollowFourTwoPairs);
+}
+
 }  // namespace

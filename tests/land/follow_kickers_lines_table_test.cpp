@@ -668,4 +668,32 @@ TEST_F(LandlordFollowFourWithKickersTable, TwoPairs) {
     runRows(*this, fourWithKickersToBeat, rows, landlordFollowFourTwoPairs);
 }
 
+TEST_F(LandlordFollowTripleLine3Table, ThreeSingles) {
+    const Row rows[] = {
+        {"three kickers, one window further each", [](RolePosition& p) {
+             landlordPlan(p).append(hr::kTripleLine3, 9);
+         },
+         {9, 9, 9, 8, 8, 8, 7, 7, 7, 11, 12, 13}},
+    };
+    runRows(*this, threeTriplesToBeat, rows, landlordFollowTripleLine3Singles);
+}
+
+using BeforeFarmerFollowTripleLine2PairsTable = RolePosition;
+
+// Two triples topped 7 with two pairs from the landlord; the before-farmer's
+// 2-triple line topped 9 and pairs 3 and 4.
+void landlordsTwoTriplesPairs(RolePosition& p) {
+    playToBeat(p, 1, 7);
+    bf(p).append(hr::kTripleLine2, 9);
+    bf(p).append(hr::kPairs, 3), bf(p).append(hr::kPairs, 4);
+}
+
+TEST_F(BeforeFarmerFollowTripleLine2PairsTable, Rules) {
+    const Row rows[] = {
+        {"the landlord's play: its line and two pairs", enginetest::noChange, triples(9, 2, {3, 4})},
+        {"the partner's play: pass", [](RolePosition& p) { p.e.ai().lastMoverSeat = 2; }, {}},
+    };
+    runRows(*this, landlordsTwoTriplesPairs, rows, beforeFarmerFollowTripleLine2Pairs);
+}
+
 }  // namespace

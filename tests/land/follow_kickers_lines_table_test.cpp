@@ -696,4 +696,34 @@ TEST_F(BeforeFarmerFollowTripleLine2PairsTable, Rules) {
     runRows(*this, landlordsTwoTriplesPairs, rows, beforeFarmerFollowTripleLine2Pairs);
 }
 
+using AfterFarmerPartnerLinesTable = RolePosition;
+
+// The after-farmer holds lines of two and three triples above anything its
+// partner plays, pairs to go with them and no bomb: it never takes the lead
+// from its partner's line, whatever the kickers.
+TEST_F(AfterFarmerPartnerLinesTable, PassesEveryPartnerLine) {
+    struct PartnerRow {
+        const char* routine;
+        void (*follow)(RuleEngineState&);
+    };
+    const PartnerRow rows[] = {
+        {"two triples", afterFarmerFollowTripleLine2},
+        {"two triples with singles", afterFarmerFollowTripleLine2Singles},
+        {"three triples", afterFarmerFollowTripleLine3},
+        {"two triples with pairs", afterFarmerFollowTripleLine2Pairs},
+        {"three triples with singles", afterFarmerFollowTripleLine3Singles},
+        {"three triples with pairs", afterFarmerFollowTripleLine3Pairs},
+    };
+    for (const PartnerRow& row : rows) {
+        reset();
+        playToBeat(*this, 1, 4);
+        HandRecord& a = plan(kAfterFarmer);
+        a.append(hr::kTripleLine2, 9);
+        a.append(hr::kTripleLine3, 12);
+        for (uint8_t r : {3, 5, 6}) a.append(hr::kPairs, r);
+        row.follow(e);
+        EXPECT_EQ(written(), Keys{}) << row.routine;
+    }
+}
+
 }  // namespace

@@ -466,6 +466,42 @@ TEST_F(FollowPairLineTable, BeforeFarmer) {
              line(p, kBeforeFarmer, hr::kPairLine6, 12);
          },
          pairLine(11, 5)},
+        {"one play left: a 6-pair line answers 6 pairs whole", 6, 1,
+         [](RolePosition& p) {
+             p.plan(kBeforeFarmer).clear();
+             line(p, kBeforeFarmer, hr::kPairLine6, 12);
+         },
+         pairLine(12, 6)},
+        {"one play left: a 5-pair line answers 5 pairs whole", 5, 1,
+         [](RolePosition& p) {
+             p.plan(kBeforeFarmer).clear();
+             line(p, kBeforeFarmer, hr::kPairLine5, 10);
+         },
+         pairLine(10, 5)},
+        {"one play left: a 4-pair line answers 4 pairs whole", 4, 1,
+         [](RolePosition& p) {
+             p.plan(kBeforeFarmer).clear();
+             line(p, kBeforeFarmer, hr::kPairLine4, 10);
+         },
+         pairLine(10, 4)},
+        {"one play left: a 5-pair line cut to four from top - 1", 4, 1,
+         [](RolePosition& p) {
+             p.plan(kBeforeFarmer).clear();
+             line(p, kBeforeFarmer, hr::kPairLine5, 10);
+         },
+         pairLine(9, 4)},
+        {"one play left: a 3-pair line answers 3 pairs whole", 3, 1,
+         [](RolePosition& p) {
+             p.plan(kBeforeFarmer).clear();
+             line(p, kBeforeFarmer, hr::kPairLine3, 9);
+         },
+         pairLine(9, 3)},
+        {"one play left: the top three pairs of a 6-pair line", 3, 1,
+         [](RolePosition& p) {
+             p.plan(kBeforeFarmer).clear();
+             line(p, kBeforeFarmer, hr::kPairLine6, 12);
+         },
+         pairLine(12, 3)},
         {"the partner's 6 pairs: pass", 6, 2,
          [](RolePosition& p) {
              line(p, kBeforeFarmer, hr::kPairLine6, 12);
@@ -539,6 +575,26 @@ TEST_F(FollowPairLineTable, AfterFarmer) {
              line(p, kAfterFarmer, hr::kPairLine5, 10, 0);
          },
          pairLine(9, 4)},
+        {"4 pairs, overlap pick: top - 1 of a shared top still beats", 4, 2,
+         [](RolePosition& p) {
+             line(p, kAfterFarmer, hr::kPairLine4, 9, 0);
+             line(p, kAfterFarmer, hr::kPairLine5, 9, 0);
+         },
+         pairLine(8, 4)},
+        {"4 pairs, overlap pick: top - 1 of a shared top does not beat, from the top", 4, 2,
+         [](RolePosition& p) {
+             line(p, kAfterFarmer, hr::kPairLine4, 8, 0);
+             line(p, kAfterFarmer, hr::kPairLine5, 8, 0);
+         },
+         pairLine(8, 4)},
+        {"4 pairs, overlap pick: a line not above the play gives nothing", 4, 2,
+         [](RolePosition& p) { line(p, kAfterFarmer, hr::kPairLine4, 7, 0); }, {}},
+        {"3 pairs, overlap pick: a 5-pair line at the same top without a 4-pair line, from the top", 3, 2,
+         [](RolePosition& p) {
+             line(p, kAfterFarmer, hr::kPairLine3, 10, 0);
+             line(p, kAfterFarmer, hr::kPairLine5, 10, 0);
+         },
+         pairLine(10, 3)},
         {"4 pairs, overlap pick: a 4-pair line alone, from its top", 4, 2,
          [](RolePosition& p) { line(p, kAfterFarmer, hr::kPairLine4, 10, 0); }, pairLine(10, 4)},
         {"4 pairs, overlap pick on the working inventory", 4, 2,

@@ -442,6 +442,32 @@ TEST_F(FollowPairLineTable, Landlord) {
              p.e.ai().beforeFarmerOutlook[1] = 0x40;
          },
          pairLine(12, 4)},
+        {"the before-farmer's play, just below near control: pass", 4, 2,
+         [](RolePosition& p) {
+             line(p, kLandlord, hr::kPairLine4, 12, 3);
+             p.e.ai().beforeFarmerOutlook[1] = 0x3F;
+         },
+         {}},
+        {"the before-farmer's play, near control, the landlord armed against several plays: pass", 4, 2,
+         [](RolePosition& p) {
+             line(p, kLandlord, hr::kPairLine4, 12, 3);
+             p.plan(kLandlord).append(hr::kBombs, 5);
+             p.e.ai().beforeFarmerOutlook[1] = 0x40;
+         },
+         {}},
+        {"the after-farmer's play, just below near control: pass", 4, 1,
+         [](RolePosition& p) {
+             line(p, kLandlord, hr::kPairLine4, 12, 3);
+             p.e.ai().afterFarmerOutlook[1] = 0x3F;
+         },
+         {}},
+        {"the after-farmer's play, near control, the landlord armed against several plays: pass", 4, 1,
+         [](RolePosition& p) {
+             line(p, kLandlord, hr::kPairLine4, 12, 3);
+             p.plan(kLandlord).append(hr::kBombs, 5);
+             p.e.ai().afterFarmerOutlook[1] = 0x40;
+         },
+         {}},
         {"the before-farmer's play, it open, the after-farmer in control: pass", 4, 2,
          [](RolePosition& p) {
              line(p, kLandlord, hr::kPairLine4, 12, 3);

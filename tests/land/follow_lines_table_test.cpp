@@ -571,6 +571,21 @@ TEST_F(FollowPairLineTable, BeforeFarmer) {
          [](RolePosition& p) { line(p, kBeforeFarmer, hr::kPairLine5, 9); }, pairLine(8, 3)},
         {"the landlord's 3 pairs, nothing in the plan: the inventory's line", 3, 1,
          [](RolePosition& p) { line(p, kBeforeFarmer, hr::kPairLine3, 12, 3); }, pairLine(12, 3)},
+        {"the landlord's 3 pairs, nothing to cut: the bomb decision", 3, 1,
+         [](RolePosition& p) {
+             p.plan(kBeforeFarmer).append(hr::kBombs, 5);
+             p.plan(kBeforeFarmer).append(hr::kBombs, 9);
+         },
+         Keys{5, 5, 5, 5}},
+        {"near control: the bomb decision comes before the cut", 4, 1,
+         [](RolePosition& p) {
+             p.hand(kLandlord, 2);
+             line(p, kBeforeFarmer, hr::kPairLine5, 10);
+             p.plan(kBeforeFarmer).append(hr::kBombs, 5);
+             p.plan(kBeforeFarmer).append(hr::kBombs, 9);
+             p.e.ai().beforeFarmerOutlook[1] = 0x40;
+         },
+         Keys{5, 5, 5, 5}},
         {"the landlord's 6 pairs: equal", 6, 1, [](RolePosition& p) { line(p, kBeforeFarmer, hr::kPairLine6, 12); },
          pairLine(12, 6)},
         {"the landlord's 6 pairs, nothing in the plan: the inventory's line", 6, 1,
@@ -648,6 +663,13 @@ TEST_F(FollowPairLineTable, AfterFarmer) {
              }
          },
          pairLine(9, 3)},
+        {"3 pairs, nothing to cut: no bomb decision, the armed farmer keeps its bomb", 3, 2,
+         [](RolePosition& p) {
+             p.plan(kAfterFarmer).append(hr::kBombs, 5);
+             p.e.ai().afterFarmerOutlook[2] = 1;
+             p.e.ai().landlordTopSingle = 14;
+         },
+         {}},
         {"5 pairs, nothing in the plan: the inventory's line", 5, 2,
          [](RolePosition& p) { line(p, kAfterFarmer, hr::kPairLine5, 12, 3); }, pairLine(12, 5)},
     };

@@ -379,6 +379,19 @@ using FollowPairLineTable = RolePosition;
 
 void line(RolePosition& p, int role, HandGroup g, uint8_t top, int rec = 1) { p.recs(role)[rec]->append(g, top); }
 
+// The after-farmer's 3 pairs with it open; the before-farmer near control at
+// one play of `cards` cards, its top in group g at `partnerTop`; the
+// after-farmer's own plays of that kind start at `feedTop` (0: none); the
+// landlord's inventory holds a 3-pair line topped Q.
+void partnerAtLastPlay(RolePosition& p, int cards, HandGroup g, uint8_t partnerTop, uint8_t feedTop) {
+    line(p, kLandlord, hr::kPairLine3, 12, 3);
+    p.e.ai().beforeFarmerOutlook[1] = 0x40;
+    p.hand(kBeforeFarmer, 0);
+    p.plan(kBeforeFarmer).append(g, partnerTop);
+    if (feedTop) p.recs(kAfterFarmer)[2]->append(g, feedTop);
+    p.e.ai().beforeLandlordCardCount = static_cast<uint8_t>(cards);
+}
+
 TEST_F(FollowPairLineTable, Landlord) {
     const PairLineRow rows[] = {
         {"equal", 3, 1, [](RolePosition& p) { line(p, kLandlord, hr::kPairLine3, 9); }, pairLine(9, 3)},
@@ -436,6 +449,20 @@ TEST_F(FollowPairLineTable, Landlord) {
              p.e.ai().beforeLandlordCardCount = 1;
          },
          pairLine(12, 3)},
+        {"the partner's last single not above the after-farmer's lowest: pass", 3, 1,
+         [](RolePosition& p) { partnerAtLastPlay(p, 1, hr::kSingles, 9, 9); }, {}},
+        {"the partner's last pair above the after-farmer's lowest pair: the inventory's line", 3, 1,
+         [](RolePosition& p) { partnerAtLastPlay(p, 2, hr::kPairs, 10, 5); }, pairLine(12, 3)},
+        {"the partner's last pair, the after-farmer without a pair: pass", 3, 1,
+         [](RolePosition& p) { partnerAtLastPlay(p, 2, hr::kPairs, 10, 0); }, {}},
+        {"the partner's last pair not above the after-farmer's: pass", 3, 1,
+         [](RolePosition& p) { partnerAtLastPlay(p, 2, hr::kPairs, 10, 10); }, {}},
+        {"the partner's last 4 cards, a triple above the after-farmer's: the inventory's line", 3, 1,
+         [](RolePosition& p) { partnerAtLastPlay(p, 4, hr::kTriples, 10, 5); }, pairLine(12, 3)},
+        {"the partner's last 4 cards, the after-farmer without a triple: pass", 3, 1,
+         [](RolePosition& p) { partnerAtLastPlay(p, 4, hr::kTriples, 10, 0); }, {}},
+        {"the partner's last triple not above the after-farmer's: pass", 3, 1,
+         [](RolePosition& p) { partnerAtLastPlay(p, 3, hr::kTriples, 10, 10); }, {}},
         {"the before-farmer's play, near control: the inventory's line", 4, 2,
          [](RolePosition& p) {
              line(p, kLandlord, hr::kPairLine4, 12, 3);

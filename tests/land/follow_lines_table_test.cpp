@@ -625,6 +625,14 @@ TEST_F(FollowPairLineTable, AfterFarmer) {
     const PairLineRow rows[] = {
         {"the landlord's 3 pairs: equal", 3, 2, [](RolePosition& p) { line(p, kAfterFarmer, hr::kPairLine3, 9); },
          pairLine(9, 3)},
+        {"the partner's 3 pairs, itself open: pass", 3, 1,
+         [](RolePosition& p) { line(p, kAfterFarmer, hr::kPairLine3, 9); }, {}},
+        {"the partner's 3 pairs, itself near control, the partner open: equal", 3, 1,
+         [](RolePosition& p) {
+             line(p, kAfterFarmer, hr::kPairLine3, 9);
+             p.e.ai().afterFarmerOutlook[1] = 0x40;
+         },
+         pairLine(9, 3)},
         {"the partner's inventory can take it: pass rather than cut", 3, 2,
          [](RolePosition& p) {
              line(p, kAfterFarmer, hr::kPairLine4, 10);

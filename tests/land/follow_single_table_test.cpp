@@ -225,4 +225,48 @@ TEST_F(FollowSingleTable, AfterFarmerTakesACardFromATripleInARun) {
     }
 }
 
+// The before-farmer's single, the before-farmer in control (outlook byte 1 at
+// 0x80); the landlord's plan holds the singles 3 and 4 below it and what a row
+// adds; no top single or top pair is held.
+void landlordAgainstTheBeforeFarmersSingle(RolePosition& p) {
+    p.hand(kLandlord, 2);
+    p.hand(kAfterFarmer, 3);
+    p.hand(kBeforeFarmer, 3);
+    p.e.ai().beforeFarmerOutlook[1] = 0x80;
+    p.e.ai().lastMoverSeat = 2;
+}
+
+TEST_F(FollowSingleTable, LandlordAgainstTheBeforeFarmerInControl) {
+    const Row rows[] = {
+        {"its 2 as a single over the 10", [](RolePosition& p) {
+             HandRecord& l = p.plan(kLandlord);
+             l.append(hr::kSingles, 15);
+             l.append(hr::kPairs, 5);
+             p.e.ai().lastPlayKey = 10;
+         },
+         {15}},
+        {"armed, no single beats the 10: a card of its triple of 2s", [](RolePosition& p) {
+             p.hand(kLandlord, 2, {12});
+             p.plan(kLandlord).append(hr::kTriples, 15);
+             p.e.ai().lastPlayKey = 10;
+         },
+         {15}},
+        {"the rocket and one triple, no single beats the 8: a card of its pair of 9s", [](RolePosition& p) {
+             p.hand(kLandlord, 2, {}, true);
+             HandRecord& l = p.plan(kLandlord);
+             l.append(hr::kPairs, 9);
+             l.append(hr::kTriples, 6);
+             p.e.ai().lastPlayKey = 8;
+         },
+         {9}},
+    };
+    for (const Row& row : rows) {
+        reset();
+        landlordAgainstTheBeforeFarmersSingle(*this);
+        row.setup(*this);
+        landlordFollowSingle(e);
+        EXPECT_EQ(written(), row.keys) << row.rule;
+    }
+}
+
 }  // namespace

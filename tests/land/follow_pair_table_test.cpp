@@ -76,6 +76,14 @@ TEST_F(FollowPairTable, AfterFarmerAgainstTheLandlordsPair) {
              p.e.ai().afterLandlordTopPair = 13;
          },
          {7, 7}},
+        {"the landlord holds the top pair, the partner out with the Qs once fed the 7s: its own top pair",
+         [](RolePosition& p) {
+             p.hand(kBeforeFarmer, 0);
+             p.plan(kBeforeFarmer).append(hr::kPairs, 12);
+             p.e.ai().landlordHoldsTopPair = 14;
+             p.e.ai().afterLandlordTopPair = 13;
+         },
+         {13, 13}},
         {"no pair beats and the landlord's duel shows 4 exchanges: a pair from the triple",
          [](RolePosition& p) {
              HandRecord& a = p.plan(kAfterFarmer);

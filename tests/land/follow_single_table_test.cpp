@@ -114,4 +114,159 @@ TEST_F(FollowSingleTable, LandlordInControlKeepsItsTopSingle) {
     }
 }
 
+// The same landlord in control, now with the farmers' top single k at the 5
+// that is on the table, its pair lowered to the Ks so that its top single A is
+// neither its highest single nor its highest pair.
+void landlordInControlWithFarmerKey(RolePosition& p) {
+    landlordInControlWithTopSingle(p);
+    HandRecord& l = p.plan(kLandlord);
+    l.clear();
+    l.append(hr::kSingles, 6);
+    l.append(hr::kPairs, 13);
+    p.e.ai().farmerTopSingle = 5;
+}
+
+TEST_F(FollowSingleTable, LandlordInControlWithTheFarmersKeySet) {
+    const Row rows[] = {
+        {"no farmer holds a top single: the top single stays, the plan's single beats", [](RolePosition&) {}, {6}},
+        {"the after-farmer holds a top single: the landlord's top single",
+         [](RolePosition& p) { p.e.ai().afterLandlordTopSingle = 13; }, {14}},
+        {"the before-farmer holds a top single: the landlord's top single",
+         [](RolePosition& p) { p.e.ai().beforeLandlordTopSingle = 13; }, {14}},
+    };
+    for (const Row& row : rows) {
+        reset();
+        landlordInControlWithFarmerKey(*this);
+        row.setup(*this);
+        landlordFollowSingleInControl(e);
+        EXPECT_EQ(written(), row.keys) << row.rule;
+    }
+}
+
+// The before-farmer aiming to keep its singles above the target 10, the 5 on
+// the table; the landlord at 5 cards (no random step), the lowest single it
+// let pass the J, no landlord top single.
+constexpr uint8_t kTarget = 10;
+
+void beforeFarmerAimingAboveTen(RolePosition& p, const Keys& singles) {
+    p.hand(kLandlord, 3);
+    p.hand(kAfterFarmer, 3);
+    p.hand(kBeforeFarmer, 0);
+    for (uint8_t s : singles) p.plan(kBeforeFarmer).append(hr::kSingles, s);
+    AIObject& ai = p.e.ai();
+    ai.landlordCardCount = 5;
+    ai.landlordPassedSingle = 11;
+    ai.lastMoverSeat = 1;
+    ai.lastPlayKey = 5;
+}
+
+TEST_F(FollowSingleTable, BeforeFarmerBeatsFromLowUpToATwoOnlyWhenTheLandlordIsStrong) {
+    const Row rows[] = {
+        {"landlord outlook byte 1 set: its 2 is in reach",
+         [](RolePosition& p) { p.e.ai().landlordOutlook[1] = 0x40; }, {15}},
+        {"landlord outlook byte 1 clear, byte 2 set: its 2 is kept",
+         [](RolePosition& p) { p.e.ai().landlordOutlook[2] = 0x40; }, {}},
+    };
+    for (const Row& row : rows) {
+        reset();
+        beforeFarmerAimingAboveTen(*this, {15});
+        row.setup(*this);
+        EXPECT_EQ(beforeFarmerBeatFromLow(e, kTarget), !row.keys.empty()) << row.rule;
+        EXPECT_EQ(written(), row.keys) << row.rule;
+    }
+}
+
+TEST_F(FollowSingleTable, BeforeFarmerAnswersItsPartnersLowSingle) {
+    struct PartnerRow {
+        const char* rule;
+        Keys singles;
+        Keys keys;
+    };
+    const PartnerRow rows[] = {
+        {"a single from the target up: the beat from low plays it", {7, 12, 13}, {12}},
+        {"nothing from the target up: the lowest single under a 2", {7}, {7}},
+    };
+    for (const PartnerRow& row : rows) {
+        reset();
+        beforeFarmerAimingAboveTen(*this, row.singles);
+        beforeFarmerAnswerPartnerSingle(e, kTarget);
+        EXPECT_EQ(written(), row.keys) << row.rule;
+    }
+}
+
+// The after-farmer's rec4 holds the triple 8 and the pairs a row names; the
+// 5 is on the table.
+TEST_F(FollowSingleTable, AfterFarmerTakesACardFromATripleInARun) {
+    struct RunRow {
+        const char* rule;
+        Keys pairs;
+        Keys keys;
+    };
+    const RunRow rows[] = {
+        {"the two pairs below it", {6, 7}, {8}},
+        {"a pair on each side", {7, 9}, {8}},
+        {"without the pair below, the two pairs above", {9, 10}, {8}},
+        {"without the pair below, only the pair above", {9}, {}},
+        {"the pair below and a pair two above", {7, 10}, {}},
+        {"a lone triple", {}, {}},
+    };
+    for (const RunRow& row : rows) {
+        reset();
+        hand(kLandlord, 3);
+        hand(kBeforeFarmer, 3);
+        hand(kAfterFarmer, 0);
+        HandRecord& r = *recs(kAfterFarmer)[4];
+        r.append(hr::kTriples, 8);
+        for (uint8_t q : row.pairs) r.append(hr::kPairs, q);
+        e.ai().lastMoverSeat = 2;
+        e.ai().lastPlayKey = 5;
+        EXPECT_EQ(afterFarmerSingleFromTripleRun(e), !row.keys.empty()) << row.rule;
+        EXPECT_EQ(written(), row.keys) << row.rule;
+    }
+}
+
+// The before-farmer's single, the before-farmer in control (outlook byte 1 at
+// 0x80); the landlord's plan holds the singles 3 and 4 below it and what a row
+// adds; no top single or top pair is held.
+void landlordAgainstTheBeforeFarmersSingle(RolePosition& p) {
+    p.hand(kLandlord, 2);
+    p.hand(kAfterFarmer, 3);
+    p.hand(kBeforeFarmer, 3);
+    p.e.ai().beforeFarmerOutlook[1] = 0x80;
+    p.e.ai().lastMoverSeat = 2;
+}
+
+TEST_F(FollowSingleTable, LandlordAgainstTheBeforeFarmerInControl) {
+    const Row rows[] = {
+        {"its 2 as a single over the 10", [](RolePosition& p) {
+             HandRecord& l = p.plan(kLandlord);
+             l.append(hr::kSingles, 15);
+             l.append(hr::kPairs, 5);
+             p.e.ai().lastPlayKey = 10;
+         },
+         {15}},
+        {"armed, no single beats the 10: a card of its triple of 2s", [](RolePosition& p) {
+             p.hand(kLandlord, 2, {12});
+             p.plan(kLandlord).append(hr::kTriples, 15);
+             p.e.ai().lastPlayKey = 10;
+         },
+         {15}},
+        {"the rocket and one triple, no single beats the 8: a card of its pair of 9s", [](RolePosition& p) {
+             p.hand(kLandlord, 2, {}, true);
+             HandRecord& l = p.plan(kLandlord);
+             l.append(hr::kPairs, 9);
+             l.append(hr::kTriples, 6);
+             p.e.ai().lastPlayKey = 8;
+         },
+         {9}},
+    };
+    for (const Row& row : rows) {
+        reset();
+        landlordAgainstTheBeforeFarmersSingle(*this);
+        row.setup(*this);
+        landlordFollowSingle(e);
+        EXPECT_EQ(written(), row.keys) << row.rule;
+    }
+}
+
 }  // namespace

@@ -56,6 +56,11 @@ TEST_F(LandlordFollowStraightTable, Rules) {
              p.plan(kLandlord).append(hr::kTriples, 9);
          },
          straight(9, 5)},
+        {"a straight one short, extended up to an ace", [](RolePosition& p) {
+             p.plan(kLandlord).appendStraight(4, 13);
+             p.plan(kLandlord).append(hr::kPairs, 14);
+         },
+         straight(14, 5)},
         {"a straight one short without a pair above it: pass", [](RolePosition& p) {
              p.plan(kLandlord).appendStraight(4, 8);
              p.plan(kLandlord).append(hr::kPairs, 10);

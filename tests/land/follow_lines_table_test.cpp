@@ -256,6 +256,14 @@ TEST_F(FarmerFollowStraightTable, AfterFarmer) {
              p.plan(kAfterFarmer).appendStraight(6, 10);
          },
          straight(9, 5)},
+        {"its outlook set: the bomb decision comes before the cut", [](RolePosition& p) {
+             p.plan(kAfterFarmer).appendStraight(7, 12);
+             p.plan(kAfterFarmer).append(hr::kBombs, 5);
+             p.e.ai().afterFarmerOutlook[1] = 0x40;
+             p.e.ai().afterFarmerOutlook[2] = 1;
+             p.e.ai().landlordTopSingle = 14;
+         },
+         Keys{5, 5, 5, 5}},
         {"its outlook set, the partner's play, the partner in control: pass", [](RolePosition& p) {
              p.plan(kAfterFarmer).appendStraight(5, 9);
              p.e.ai().lastMoverSeat = 1;

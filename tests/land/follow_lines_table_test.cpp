@@ -417,6 +417,7 @@ TEST_F(FollowPairLineTable, Landlord) {
          [](RolePosition& p) { line(p, kLandlord, hr::kPairLine4, 8); }, pairLine(8, 3)},
         {"the landlord does not cut a 5-pair line to three: pass", 3, 1,
          [](RolePosition& p) { line(p, kLandlord, hr::kPairLine5, 12); }, {}},
+        {"6 pairs: equal", 6, 1, [](RolePosition& p) { line(p, kLandlord, hr::kPairLine6, 12); }, pairLine(12, 6)},
         {"6 pairs are never cut: pass", 6, 1,
          [](RolePosition& p) {
              line(p, kLandlord, hr::kPairLine6, 12);
@@ -626,6 +627,12 @@ TEST_F(FollowPairLineTable, BeforeFarmer) {
              p.e.ai().beforeFarmerOutlook[1] = 0x40;
          },
          Keys{5, 5, 5, 5}},
+        {"the landlord's 3 pairs: the inventory's first 3-pair line from its top, a 4-pair line beside it", 3, 1,
+         [](RolePosition& p) {
+             line(p, kBeforeFarmer, hr::kPairLine3, 12, 3);
+             line(p, kBeforeFarmer, hr::kPairLine4, 12, 3);
+         },
+         pairLine(12, 3)},
         {"the landlord's 6 pairs: equal", 6, 1, [](RolePosition& p) { line(p, kBeforeFarmer, hr::kPairLine6, 12); },
          pairLine(12, 6)},
         {"the landlord's 6 pairs, nothing in the plan: the inventory's line", 6, 1,

@@ -31,7 +31,7 @@ void runRevRows(RolePosition& p, enginetest::Setup base, const RevRow (&rows)[N]
             p.e.revision = rev;
             base(p);
             row.setup(p);
-            appendKeys(p.e, 9, 2);  // keys an earlier step left behind
+            clearPlayBuffer(p.e);  // a follow routine starts from an empty buffer
             decide(p.e);
             EXPECT_EQ(p.written(), rev == Revision::First ? row.first : row.second)
                 << row.rule << " (revision " << int(rev) << ")";
@@ -98,6 +98,85 @@ TEST_F(SecondRevisionFollows, AfterFarmerOnABombFeedsThePartner) {
          kRocket, kRocket},
     };
     runRevRows(*this, partnerAtItsLastPlayUnderABomb, rows, afterFarmerFollowBomb);
+}
+
+// The partner at its last play, a single king, which the 3 of the
+// after-farmer's singles record feeds; the after-farmer's singles 3 and 4 and the bombs 8 and 9; the
+// landlord three plays and the bomb 10, which tops both, its byte 1 set; the
+// partner made a play no card of the after-farmer beats, so nothing after the
+// step bombs.
+void partnerAtItsLastCard(RolePosition& p) {
+    AIObject& ai = p.e.ai();
+    ai.lastMoverSeat = 1;
+    ai.lastPlayKey = 14;
+    ai.beforeLandlordCardCount = 1;
+    p.hand(kAfterFarmer, 2, {8, 9});
+    p.e.afterLandlordRec[2]->clear();
+    p.e.afterLandlordRec[2]->append(hr::kSingles, 3);
+    p.hand(kBeforeFarmer, 0);
+    p.plan(kBeforeFarmer).append(hr::kSingles, 13);
+    p.hand(kLandlord, 3, {10});
+    ai.landlordOutlook[1] = 0x40;
+}
+
+struct RoutineRow {
+    const char* routine;
+    uint8_t playType;
+    uint8_t length;
+    bool outnumberRule;
+};
+
+// Each after-farmer follow routine with a partner step: in the search AI's
+// instance the step bombs when the after-farmer's bombs outnumber the
+// landlord's and the landlord has more plays than bombs.
+TEST_F(SecondRevisionFollows, OutnumberRuleInThePartnerSteps) {
+    const RoutineRow rows[] = {
+        {"single", EPT_SINGLE, 1, true},
+        {"pair", EPT_PAIR, 2, true},
+        {"triple", EPT_TRIPLE, 3, true},
+        {"2-triple line", EPT_TRIPLE_LINE2, 6, true},
+        {"3-triple line", EPT_TRIPLE_LINE3, 9, true},
+        {"four with two pairs", EPT_FOUR_TWO_PAIRS, 8, true},
+        {"4-triple line", EPT_TRIPLE_LINE4, 12, true},
+        {"4-triple line with pairs", EPT_TRIPLE_LINE4_PAIRS, 20, true},
+        {"straight", EPT_STRAIGHT, 5, true},
+        {"pair line", EPT_PAIR_LINE, 6, true},
+        {"2-triple line with pairs", EPT_TRIPLE_LINE2_PAIRS, 10, false},
+    };
+    for (const RoutineRow& row : rows) {
+        for (Revision rev : {Revision::First, Revision::Second}) {
+            reset();
+            e.revision = rev;
+            partnerAtItsLastCard(*this);
+            e.ai().lastPlayType = row.playType;
+            e.ai().lastPlayInfo[0] = row.length;
+            followRoutineOf(row.playType, kAfterFarmer)(e);
+            if (row.outnumberRule && rev == Revision::Second)
+                EXPECT_EQ(written(), kBombOf8) << row.routine;
+            else
+                EXPECT_NE(written(), kBombOf8) << row.routine << " (revision " << int(rev) << ")";
+        }
+    }
+    e.revision = Revision::First;
+}
+
+void partnersPair(RolePosition& p) {
+    partnerAtItsLastCard(p);
+    p.e.ai().lastPlayType = EPT_PAIR;
+    p.e.ai().lastPlayInfo[0] = 2;
+}
+
+TEST_F(SecondRevisionFollows, OutnumberRuleConditions) {
+    const RevRow rows[] = {
+        {"more bombs than the landlord, the landlord more plays than bombs", enginetest::noChange, kPass, kBombOf8},
+        {"as many bombs as the landlord", [](RolePosition& p) { p.hand(kLandlord, 3, {10, 11}); }, kPass, kPass},
+        {"the landlord as many plays as bombs", [](RolePosition& p) { p.hand(kLandlord, 1, {10}); }, kPass, kPass},
+        {"the landlord's byte 1 at 0: the partner step's own bomb",
+         [](RolePosition& p) { p.e.ai().landlordOutlook[1] = 0; }, kBombOf8, kBombOf8},
+        {"the partner with two cards: no partner step",
+         [](RolePosition& p) { p.e.ai().beforeLandlordCardCount = 3; }, kPass, kPass},
+    };
+    runRevRows(*this, partnersPair, rows, afterFarmerFollowPair);
 }
 
 }  // namespace

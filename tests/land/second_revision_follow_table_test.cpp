@@ -1,5 +1,6 @@
 // The after-farmer's follow steps where the search AI's instance decides
 // differently: each row gives the position and the play of each instance.
+#include "BombDecisions.h"
 #include "EnginePlayClassifier.h"
 #include "FollowRoutines.h"
 #include "RolePosition.h"
@@ -43,6 +44,7 @@ void runRevRows(RolePosition& p, enginetest::Setup base, const RevRow (&rows)[N]
 const Keys kPass{};
 const Keys kBombOf9{9, 9, 9, 9};
 const Keys kBombOf8{8, 8, 8, 8};
+const Keys kBombOf7{7, 7, 7, 7};
 const Keys kRocket{kEngineSmallJoker, kEngineBigJoker};
 
 // The partner at its last play, a pair of 9s, which the after-farmer's pair
@@ -177,6 +179,60 @@ TEST_F(SecondRevisionFollows, OutnumberRuleConditions) {
          [](RolePosition& p) { p.e.ai().beforeLandlordCardCount = 3; }, kPass, kPass},
     };
     runRevRows(*this, partnersPair, rows, afterFarmerFollowPair);
+}
+
+// The after-farmer's bomb decision with three plays and the bombs 8 and 9;
+// the partner at its last card, a king, which the 3 of the after-farmer's
+// singles record feeds, without bombs of its own; the landlord three plays
+// and the bomb 10, which tops the after-farmer's, its byte 1 set; the
+// landlord made the play.
+void bombNowWithThePartnerAtItsLastCard(RolePosition& p) {
+    partnerAtItsLastCard(p);
+    p.e.ai().lastMoverSeat = 2;
+    p.hand(kAfterFarmer, 3, {8, 9});
+}
+
+TEST_F(SecondRevisionFollows, AfterFarmerBombNowPartnerStep) {
+    const RevRow rows[] = {
+        {"bombs outnumbering the landlord's, the landlord more plays than bombs", enginetest::noChange, kPass,
+         kBombOf8},
+        {"as many bombs as the landlord, the landlord's byte 1 at 0",
+         [](RolePosition& p) {
+             p.hand(kLandlord, 3, {10, 11});
+             p.e.ai().landlordOutlook[1] = 0;
+         },
+         kPass, kBombOf8},
+        {"as many bombs as the landlord, its highest above the landlord's",
+         [](RolePosition& p) { p.hand(kLandlord, 3, {6, 7}); }, kPass, kBombOf8},
+        {"as many bombs as the landlord", [](RolePosition& p) { p.hand(kLandlord, 3, {10, 11}); }, kPass, kPass},
+        {"the partner with three cards: no partner step",
+         [](RolePosition& p) { p.e.ai().beforeLandlordCardCount = 3; }, kPass, kPass},
+        {"nothing feeds the partner",
+         [](RolePosition& p) {
+             p.e.afterLandlordRec[2]->clear();
+             p.e.afterLandlordRec[2]->append(hr::kSingles, 14);
+         },
+         kPass, kPass},
+        // Three bombs against two, the landlord holding both tops, so that the
+        // rules on the farmers' bombs answer false.
+        {"three bombs against two, the landlord three plays",
+         [](RolePosition& p) {
+             p.hand(kAfterFarmer, 4, {7, 8, 9});
+             p.hand(kLandlord, 3, {10, 11});
+             p.e.ai().landlordHoldsTopSingle = 15;
+             p.e.ai().landlordHoldsTopPair = 15;
+         },
+         kPass, kBombOf7},
+        {"three bombs against two, the landlord two plays",
+         [](RolePosition& p) {
+             p.hand(kAfterFarmer, 4, {7, 8, 9});
+             p.hand(kLandlord, 2, {10, 11});
+             p.e.ai().landlordHoldsTopSingle = 15;
+             p.e.ai().landlordHoldsTopPair = 15;
+         },
+         kPass, kPass},
+    };
+    runRevRows(*this, bombNowWithThePartnerAtItsLastCard, rows, afterFarmerBombNow);
 }
 
 }  // namespace

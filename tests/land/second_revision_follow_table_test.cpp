@@ -235,4 +235,49 @@ TEST_F(SecondRevisionFollows, AfterFarmerBombNowPartnerStep) {
     runRevRows(*this, bombNowWithThePartnerAtItsLastCard, rows, afterFarmerBombNow);
 }
 
+// A single 7 from the partner; the deciding farmer four singles, in
+// control, its safe singles from the 10, its top single the ace; the
+// landlord at four cards, the partner three plays.
+void partnersSevenInControl(RolePosition& p, int role) {
+    AIObject& ai = p.e.ai();
+    ai.lastPlayType = EPT_SINGLE;
+    ai.lastPlayKey = 7;
+    ai.lastPlayInfo[0] = 1;
+    ai.landlordCardCount = 4;
+    p.hand(kLandlord, 2);
+    p.hand(kAfterFarmer, role == kAfterFarmer ? 4 : 3);
+    p.hand(kBeforeFarmer, role == kBeforeFarmer ? 4 : 3);
+    uint8_t* safe = role == kAfterFarmer ? ai.afterFarmerSafeSingles : ai.beforeFarmerSafeSingles;
+    safe[0] = 1;
+    safe[2] = 10;
+    if (role == kAfterFarmer) {
+        ai.lastMoverSeat = 1;
+        ai.afterFarmerOutlook[1] = 0x80;
+        ai.afterLandlordTopSingle = 14;
+    } else {
+        ai.lastMoverSeat = 2;
+        ai.beforeFarmerOutlook[1] = 0x80;
+        ai.beforeLandlordTopSingle = 14;
+    }
+}
+
+const Keys kTen{10};
+const Keys kAce{14};
+
+TEST_F(SecondRevisionFollows, SingleInControlOnThePartnersSingle) {
+    const RevRow rows[] = {
+        {"the first safe single above the play: before the top single", enginetest::noChange, kAce, kTen},
+        {"the first safe single not above the play: the top single",
+         [](RolePosition& p) {
+             p.e.ai().afterFarmerSafeSingles[2] = 7;
+             p.e.ai().beforeFarmerSafeSingles[2] = 7;
+         },
+         kAce, kAce},
+    };
+    runRevRows(*this, [](RolePosition& p) { partnersSevenInControl(p, kAfterFarmer); }, rows,
+               afterFarmerFollowSingleInControl);
+    runRevRows(*this, [](RolePosition& p) { partnersSevenInControl(p, kBeforeFarmer); }, rows,
+               beforeFarmerFollowSingleInControl);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include "BombDecisions.h"
 #include "EnginePlayClassifier.h"
 #include "FollowRoutines.h"
+#include "LeadPickers.h"
 #include "RolePosition.h"
 
 #include <gtest/gtest.h>
@@ -278,6 +279,58 @@ TEST_F(SecondRevisionFollows, SingleInControlOnThePartnersSingle) {
                afterFarmerFollowSingleInControl);
     runRevRows(*this, [](RolePosition& p) { partnersSevenInControl(p, kBeforeFarmer); }, rows,
                beforeFarmerFollowSingleInControl);
+}
+
+// The before-farmer's plan a triple king and a single 5; the after-farmer's
+// plan a triple 6, the single 3 and the pair 4; no kickers reserved.
+void partnerWithATripleKing(RolePosition& p) {
+    p.hand(kBeforeFarmer, 0);
+    p.plan(kBeforeFarmer).append(hr::kTriples, 13);
+    p.plan(kBeforeFarmer).append(hr::kSingles, 5);
+    p.hand(kAfterFarmer, 1);
+    p.plan(kAfterFarmer).append(hr::kPairs, 4);
+    p.plan(kAfterFarmer).append(hr::kTriples, 6);
+}
+
+void partnerTripleAndPairOnly(RolePosition& p) {
+    p.hand(kBeforeFarmer, 0);
+    p.plan(kBeforeFarmer).append(hr::kTriples, 13);
+    p.plan(kBeforeFarmer).append(hr::kPairs, 5);
+}
+
+TEST_F(SecondRevisionFollows, FeedTheBeforeFarmersTriple) {
+    const RevRow rows[] = {
+        {"no reservation, the partner holds a single: a single kicker", enginetest::noChange, Keys{6, 6, 6},
+         Keys{6, 6, 6, 3}},
+        {"no reservation, the partner holds a pair but no single: a pair kicker", partnerTripleAndPairOnly,
+         Keys{6, 6, 6}, Keys{6, 6, 6, 4, 4}},
+        {"no reservation, the partner holds neither: the triple alone",
+         [](RolePosition& p) {
+             p.hand(kBeforeFarmer, 0);
+             p.plan(kBeforeFarmer).append(hr::kTriples, 13);
+         },
+         Keys{6, 6, 6}, Keys{6, 6, 6}},
+        {"single kickers reserved", [](RolePosition& p) { p.e.ai().beforeFarmerSingleKickers = 1; },
+         Keys{6, 6, 6, 3}, Keys{6, 6, 6, 3}},
+        {"pair kickers reserved", [](RolePosition& p) { p.e.ai().beforeFarmerPairKickers = 1; },
+         Keys{6, 6, 6, 4, 4}, Keys{6, 6, 6, 4, 4}},
+        {"single kickers reserved, no kicker to give: the triple alone",
+         [](RolePosition& p) {
+             p.e.ai().beforeFarmerSingleKickers = 1;
+             p.hand(kAfterFarmer, 0);
+             p.plan(kAfterFarmer).append(hr::kTriples, 6);
+         },
+         kPass, Keys{6, 6, 6}},
+        {"the singles record's triple, the partner holds a single: its single",
+         [](RolePosition& p) {
+             p.hand(kAfterFarmer, 0);
+             p.e.afterLandlordRec[2]->clear();
+             p.e.afterLandlordRec[2]->append(hr::kSingles, 3);
+             p.e.afterLandlordRec[2]->append(hr::kTriples, 6);
+         },
+         Keys{6, 6, 6}, Keys{6, 6, 6, 3}},
+    };
+    runRevRows(*this, partnerWithATripleKing, rows, feedBeforeFarmer);
 }
 
 }  // namespace

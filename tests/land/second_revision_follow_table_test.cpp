@@ -333,4 +333,41 @@ TEST_F(SecondRevisionFollows, FeedTheBeforeFarmersTriple) {
     runRevRows(*this, partnerWithATripleKing, rows, feedBeforeFarmer);
 }
 
+// The before-farmer feeds the after-farmer's triple king from its triple 6,
+// with the single 3 and the pair 4 besides; the after-farmer holds the top
+// triple and the single 3; no kickers reserved.
+void afterFarmerWithTheTopTriple(RolePosition& p) {
+    p.e.ai().afterLandlordTopTriple = 13;
+    p.hand(kAfterFarmer, 1);
+    p.plan(kAfterFarmer).append(hr::kTriples, 13);
+    p.hand(kBeforeFarmer, 1);
+    p.plan(kBeforeFarmer).append(hr::kPairs, 4);
+    p.plan(kBeforeFarmer).append(hr::kTriples, 6);
+}
+
+TEST_F(SecondRevisionFollows, FeedTheAfterFarmersTriple) {
+    const RevRow rows[] = {
+        {"no reservation, the partner holds a single: a single kicker", enginetest::noChange, Keys{6, 6, 6},
+         Keys{6, 6, 6, 3}},
+        {"no reservation, the partner holds a pair but no single: a pair kicker",
+         [](RolePosition& p) {
+             p.hand(kAfterFarmer, 0);
+             p.plan(kAfterFarmer).append(hr::kPairs, 9);
+             p.plan(kAfterFarmer).append(hr::kTriples, 13);
+         },
+         Keys{6, 6, 6}, Keys{6, 6, 6, 4, 4}},
+        {"no reservation, the partner holds neither: no kicker",
+         [](RolePosition& p) {
+             p.hand(kAfterFarmer, 0);
+             p.plan(kAfterFarmer).append(hr::kTriples, 13);
+         },
+         Keys{6, 6, 6}, Keys{6, 6, 6}},
+        {"single kickers reserved", [](RolePosition& p) { p.e.ai().afterFarmerSingleKickers = 1; },
+         Keys{6, 6, 6, 3}, Keys{6, 6, 6, 3}},
+        {"pair kickers reserved", [](RolePosition& p) { p.e.ai().afterFarmerPairKickers = 1; },
+         Keys{6, 6, 6, 4, 4}, Keys{6, 6, 6, 4, 4}},
+    };
+    runRevRows(*this, afterFarmerWithTheTopTriple, rows, feedAfterFarmer);
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 #include "EnginePlayClassifier.h"
 #include "FollowRoutines.h"
 #include "LeadPickers.h"
+#include "LeadRoutines.h"
+#include "RoleContext.h"
 #include "RolePosition.h"
 
 #include <gtest/gtest.h>
@@ -368,6 +370,42 @@ TEST_F(SecondRevisionFollows, FeedTheAfterFarmersTriple) {
          Keys{6, 6, 6, 4, 4}, Keys{6, 6, 6, 4, 4}},
     };
     runRevRows(*this, afterFarmerWithTheTopTriple, rows, feedAfterFarmer);
+}
+
+// The deciding role's plan one play: the 2-triple line 777888 carrying the
+// singles 3 and 4; its duel table shows the line can be beaten, which closes
+// the careful pass's gate; nobody holds a bomb.
+template <int Role>
+void onePlayTwoTripleLine(RolePosition& p) {
+    p.hand(kLandlord, 3);
+    p.hand(kAfterFarmer, 3);
+    p.hand(kBeforeFarmer, 3);
+    p.hand(Role, 0);
+    p.plan(Role).append(hr::kPairs, 3);
+    p.plan(Role).append(hr::kPairs, 4);
+    p.plan(Role).append(hr::kTripleLine2, 8);
+    uint8_t* duel = Role == kLandlord       ? p.e.ai().landlordDuelTable
+                    : Role == kAfterFarmer ? p.e.ai().afterLandlordDuelTable
+                                           : p.e.ai().beforeLandlordDuelTable;
+    duel[0] = 1;
+    duel[3 + 3 * kDuelTripleLine2] = 1;
+}
+
+const Keys kLineWithPairs{8, 8, 8, 7, 7, 7, 3, 3, 4, 4};
+
+TEST_F(SecondRevisionFollows, OnePlayLeadsTheTwoTripleLine) {
+    const RevRow rows[] = {
+        {"one play: the line whatever the gate", enginetest::noChange, Keys{3, 3}, kLineWithPairs},
+        {"two plays: the gate holds",
+         [](RolePosition& p) {
+             for (int role : {kLandlord, kAfterFarmer, kBeforeFarmer})
+                 if (p.plan(role).count(hr::kTripleLine2)) p.plan(role).append(hr::kSingles, 14);
+         },
+         Keys{3, 3}, Keys{3, 3}},
+    };
+    runRevRows(*this, onePlayTwoTripleLine<kLandlord>, rows, landlordLeadInControl);
+    runRevRows(*this, onePlayTwoTripleLine<kAfterFarmer>, rows, afterFarmerLeadInControl);
+    runRevRows(*this, onePlayTwoTripleLine<kBeforeFarmer>, rows, beforeFarmerLeadInControl);
 }
 
 }  // namespace

@@ -95,6 +95,19 @@ TEST_F(SecondRevisionFollows, AfterFarmerOnABombFeedsThePartner) {
              p.plan(kBeforeFarmer).append(hr::kPairs, 5);
          },
          kPass, kPass},
+        {"the working inventory's quint before its bomb, with the big joker",
+         [](RolePosition& p) {
+             p.e.ai().landlordOutlook[1] = 0;
+             p.e.afterLandlordRec[3]->append(hr::kQuints, 7);
+         },
+         kBombOf9, Keys{7, 7, 7, 7, kEngineBigJoker}},
+        {"the working inventory's rocket before its quint",
+         [](RolePosition& p) {
+             p.e.ai().landlordOutlook[1] = 0;
+             p.e.afterLandlordRec[3]->append(hr::kQuints, 7);
+             p.e.afterLandlordRec[3]->append(hr::kRocket, kEngineSmallJoker);
+         },
+         kRocket, kRocket},
         {"the working inventory's rocket before its bomb",
          [](RolePosition& p) {
              p.e.ai().landlordOutlook[1] = 0;
@@ -323,6 +336,20 @@ TEST_F(SecondRevisionFollows, FeedTheBeforeFarmersTriple) {
              p.plan(kAfterFarmer).append(hr::kTriples, 6);
          },
          kPass, Keys{6, 6, 6}},
+        {"the lower triple of a 2-triple line, the partner holds a single: a single kicker",
+         [](RolePosition& p) {
+             p.hand(kAfterFarmer, 1);
+             p.plan(kAfterFarmer).append(hr::kTripleLine2, 7);
+         },
+         Keys{6, 6, 6}, Keys{6, 6, 6, 3}},
+        {"the lower triple of a 2-triple line, the partner holds a pair but no single: a pair kicker",
+         [](RolePosition& p) {
+             partnerTripleAndPairOnly(p);
+             p.hand(kAfterFarmer, 0);
+             p.plan(kAfterFarmer).append(hr::kPairs, 4);
+             p.plan(kAfterFarmer).append(hr::kTripleLine2, 7);
+         },
+         Keys{6, 6, 6}, Keys{6, 6, 6, 4, 4}},
         {"the singles record's triple, the partner holds a single: its single",
          [](RolePosition& p) {
              p.hand(kAfterFarmer, 0);

@@ -168,3 +168,46 @@ TEST_F(LeadDispatchTable, LeadThatChoseNothingPlaysTheFirstCardsRank) {
 }
 
 }  // namespace
+
+namespace {
+
+// The checks inside the choice, on whole follows: what reaches the cards.
+TEST_F(LeadDispatchTable, FollowChecksOnTheWholeChoice) {
+    AIObject& ai = e.ai();
+    // The before-farmer holds the 3 and the four 9s, the landlord three
+    // singles and the four 10s and is near control: the bomb decision bombs.
+    const uint8_t mine[] = {0x03, 0x09, 0x19, 0x29, 0x39};
+    struct Row {
+        const char* rule;
+        uint8_t landlordSeat;
+        uint8_t role;
+        int lastType;
+        int lastKey;
+        std::vector<uint8_t> cards;  // empty: a pass
+    };
+    const Row rows[] = {
+        {"a follow that chose nothing passes", 3, 3, EPT_SINGLE, 3, {}},
+        {"a bomb against four with two stands", 1, kBeforeFarmer, EPT_FOUR_TWO, 12, {0x09, 0x19, 0x29, 0x39}},
+    };
+    for (const Row& row : rows) {
+        reset();
+        hand(kLandlord, 3, {10});
+        hand(kAfterFarmer, 3);
+        hand(kBeforeFarmer, 1, {9});
+        ai.landlordOutlook[1] = 0x40;
+        ai.beforeLandlordCardCount = 5;
+        std::memcpy(ai.myCards, mine, sizeof mine);
+        ai.myCardCount = sizeof mine;
+        ai.lastMoverSeat = 1;
+        ai.landlordSeat = row.landlordSeat;
+        ai.myRole = row.role;
+        ai.lastPlayType = static_cast<uint8_t>(row.lastType);
+        ai.lastPlayKey = static_cast<uint8_t>(row.lastKey);
+        std::memset(ai.outCards, 0x33, 20);  // left over from an earlier choice
+        choosePlayByRole(e);
+        EXPECT_EQ(std::vector<uint8_t>(ai.outCards, ai.outCards + ai.outCardCount), row.cards) << row.rule;
+        for (int i = ai.outCardCount; i < 20; ++i) EXPECT_EQ(ai.outCards[i], 0) << row.rule << " byte " << i;
+    }
+}
+
+}  // namespace

@@ -211,3 +211,68 @@ TEST_F(LeadDispatchTable, FollowChecksOnTheWholeChoice) {
 }
 
 }  // namespace
+
+namespace {
+
+// The landlord holds singles 3 and 4, the pairs 8 and K and the four 9s, its
+// pairs meeting the farmers' with a top play; each farmer holds three singles
+// and the given bombs. The landlord's three routines lead differently here.
+struct LandlordRow {
+    const char* rule;
+    uint8_t outlook[3];
+    std::initializer_list<uint8_t> afterBombs, beforeBombs;
+    bool landlordRocket;
+    int routine;  // 0 open, 1 near control, 2 in control
+};
+
+void landlordPosition(RolePosition& p, const LandlordRow& row) {
+    p.reset();
+    p.hand(kAfterFarmer, 3, row.afterBombs);
+    p.hand(kBeforeFarmer, 3, row.beforeBombs);
+    p.hand(kLandlord, 2, {9}, row.landlordRocket);
+    p.plan(kLandlord).append(hr::kPairs, 8);
+    p.plan(kLandlord).append(hr::kPairs, 13);
+    // The tally the decomposition leaves with the plan.
+    p.plan(kLandlord).bytes[hr::kBombRocketCount] = static_cast<uint8_t>(1 + row.landlordRocket);
+    AIObject& ai = p.e.ai();
+    ai.landlordDuelTable[3 + 3 * kDuelPairs] = 1;  // exchanges
+    ai.landlordDuelTable[4 + 3 * kDuelPairs] = 1;  // top plays
+    std::memcpy(ai.landlordOutlook, row.outlook, 3);
+    ai.myRole = kLandlord;
+}
+
+TEST_F(LeadDispatchTable, LandlordRoutineBySelector) {
+    const LandlordRow rows[] = {
+        {"in control by byte 1 before the farmers' bombs count", {0, 0x80, 0}, {11}, {}, false, 2},
+        {"no farmer bomb: byte 1 open", {0x80, 0, 0x80}, {}, {}, false, 0},
+        {"no farmer bomb: byte 1 near control", {0x80, 0x40, 0x80}, {}, {}, false, 1},
+        {"no farmer bomb: byte 1 any other value", {0, 0xC0, 0}, {}, {}, false, 2},
+        {"farmers' bombs outnumber the landlord's: byte 0 open", {0, 0x40, 0x80}, {11, 12}, {}, false, 0},
+        {"farmers' bombs outnumber the landlord's: byte 0 near control", {0x40, 0, 0}, {11}, {13}, false, 1},
+        {"farmers' bombs outnumber the landlord's: byte 0 other", {0x01, 0, 0}, {11, 12}, {}, false, 2},
+        {"as many bombs as the landlord: byte 2 open", {0x40, 0x40, 0}, {11}, {}, false, 0},
+        {"as many bombs as the landlord: byte 2 near control", {0, 0, 0x40}, {}, {11}, false, 1},
+        {"as many bombs as the landlord: byte 2 other", {0, 0x40, 0xC0}, {11}, {}, false, 2},
+        {"the landlord's rocket counts with its bombs", {0, 0x40, 0x40}, {11}, {12}, true, 1},
+        {"fewer farmer bombs than the landlord's: byte 0", {0x40, 0, 0}, {11}, {}, true, 1},
+    };
+    const LeadRoutine routines[3] = {landlordLeadOpen, landlordLeadNearControl, landlordLeadInControl};
+    for (const LandlordRow& row : rows) {
+        landlordPosition(*this, row);
+        routines[row.routine](e);
+        const std::vector<uint8_t> want = written();
+        for (int other = 0; other < 3; ++other) {
+            if (other != row.routine) {
+                landlordPosition(*this, row);
+                routines[other](e);
+                ASSERT_NE(written(), want) << row.rule << " vs " << other;
+            }
+        }
+        landlordPosition(*this, row);
+        appendKeys(e, 9, 2);
+        chooseLeadPlay(e);
+        EXPECT_EQ(written(), want) << row.rule;
+    }
+}
+
+}  // namespace

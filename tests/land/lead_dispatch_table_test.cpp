@@ -222,12 +222,13 @@ struct LandlordRow {
     uint8_t outlook[3];
     std::initializer_list<uint8_t> afterBombs, beforeBombs;
     bool landlordRocket;
-    int routine;  // 0 open, 1 near control, 2 in control
+    int routine;
+    bool afterFarmerRocket = false;  // 0 open, 1 near control, 2 in control
 };
 
 void landlordPosition(RolePosition& p, const LandlordRow& row) {
     p.reset();
-    p.hand(kAfterFarmer, 3, row.afterBombs);
+    p.hand(kAfterFarmer, 3, row.afterBombs, row.afterFarmerRocket);
     p.hand(kBeforeFarmer, 3, row.beforeBombs);
     p.hand(kLandlord, 2, {9}, row.landlordRocket);
     p.plan(kLandlord).append(hr::kPairs, 8);
@@ -255,6 +256,7 @@ TEST_F(LeadDispatchTable, LandlordRoutineBySelector) {
         {"as many bombs as the landlord: byte 2 other", {0, 0x40, 0xC0}, {11}, {}, false, 2},
         {"the landlord's rocket counts with its bombs", {0, 0x40, 0x40}, {11}, {12}, true, 1},
         {"fewer farmer bombs than the landlord's: byte 0", {0x40, 0, 0}, {11}, {}, true, 1},
+        {"a farmer's rocket counts as a bomb", {0, 0, 0x40}, {}, {}, false, 1, true},
     };
     const LeadRoutine routines[3] = {landlordLeadOpen, landlordLeadNearControl, landlordLeadInControl};
     for (const LandlordRow& row : rows) {

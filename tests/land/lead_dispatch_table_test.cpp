@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -174,20 +175,27 @@ namespace {
 // The checks inside the choice, on whole follows: what reaches the cards.
 TEST_F(LeadDispatchTable, FollowChecksOnTheWholeChoice) {
     AIObject& ai = e.ai();
-    // The before-farmer holds the 3 and the four 9s, the landlord three
+    // The before-farmer's plan holds the 3 and the four 9s, the landlord three
     // singles and the four 10s and is near control: the bomb decision bombs.
-    const uint8_t mine[] = {0x03, 0x09, 0x19, 0x29, 0x39};
+    const std::vector<uint8_t> plannedHand = {0x03, 0x09, 0x19, 0x29, 0x39};
     struct Row {
         const char* rule;
         uint8_t landlordSeat;
         uint8_t role;
         int lastType;
         int lastKey;
+        std::vector<uint8_t> mine;   // the cards the caller passed
         std::vector<uint8_t> cards;  // empty: a pass
     };
     const Row rows[] = {
-        {"a follow that chose nothing passes", 3, 3, EPT_SINGLE, 3, {}},
-        {"a bomb against four with two stands", 1, kBeforeFarmer, EPT_FOUR_TWO, 12, {0x09, 0x19, 0x29, 0x39}},
+        {"a follow that chose nothing passes", 3, 3, EPT_SINGLE, 3, plannedHand, {}},
+        {"a bomb against four with two stands", 1, kBeforeFarmer, EPT_FOUR_TWO, 12, plannedHand,
+         {0x09, 0x19, 0x29, 0x39}},
+        {"keys the hand cannot give: a follow passes", 1, kBeforeFarmer, EPT_FOUR_TWO, 12, {0x03, 0x04, 0x09}, {}},
+        // The cards are checked as a play of their own, not against the play
+        // to beat (the card rules' final check sits outside this step).
+        {"the big joker filling a missing key: any valid play stands", 1, kBeforeFarmer, EPT_FOUR_TWO, 12,
+         {0x03, 0x09, 0x19, 0x29, 0x6F}, {0x09, 0x19, 0x29, 0x6F}},
     };
     for (const Row& row : rows) {
         reset();
@@ -196,8 +204,9 @@ TEST_F(LeadDispatchTable, FollowChecksOnTheWholeChoice) {
         hand(kBeforeFarmer, 1, {9});
         ai.landlordOutlook[1] = 0x40;
         ai.beforeLandlordCardCount = 5;
-        std::memcpy(ai.myCards, mine, sizeof mine);
-        ai.myCardCount = sizeof mine;
+        std::memset(ai.myCards, 0xFF, sizeof ai.myCards);
+        std::copy(row.mine.begin(), row.mine.end(), ai.myCards);
+        ai.myCardCount = static_cast<uint8_t>(row.mine.size());
         ai.lastMoverSeat = 1;
         ai.landlordSeat = row.landlordSeat;
         ai.myRole = row.role;

@@ -287,3 +287,24 @@ TEST_F(LeadDispatchTable, LandlordRoutineBySelector) {
 }
 
 }  // namespace
+
+namespace {
+
+// A lead whose keys the hand cannot give plays the first card as the caller
+// passed it, its mark bit cleared.
+TEST_F(LeadDispatchTable, LeadWhoseKeysTheHandCannotGivePlaysTheFirstCard) {
+    farmerPosition(*this, kAfterFarmer, 0);  // its plan holds none of the cards below
+    AIObject& ai = e.ai();
+    const uint8_t mine[] = {0x85, 0x16, 0x07};  // 5 (marked), 6, 7
+    std::memset(ai.myCards, 0xFF, sizeof ai.myCards);
+    std::memcpy(ai.myCards, mine, sizeof mine);
+    ai.myCardCount = sizeof mine;
+    ai.lastMoverSeat = 0;
+    ai.landlordSeat = 2;  // the after-farmer
+    choosePlayByRole(e);
+    ASSERT_EQ(ai.outCardCount, 1);
+    EXPECT_EQ(ai.outCards[0], 0x05);
+    for (int i = 1; i < 20; ++i) EXPECT_EQ(ai.outCards[i], 0) << i;
+}
+
+}  // namespace

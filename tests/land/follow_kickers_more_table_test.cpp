@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <vector>
 
 using namespace gameai;
@@ -24,6 +25,14 @@ struct Row {
 };
 
 Keys same(int rank, int n) { return Keys(static_cast<size_t>(n), static_cast<uint8_t>(rank)); }
+
+// Triples from `top` down, then each pair kicker twice.
+Keys triples(int top, int n, std::initializer_list<int> pairs = {}) {
+    Keys k;
+    for (int r = top; r > top - n; --r) k.insert(k.end(), 3, static_cast<uint8_t>(r));
+    for (int q : pairs) k.insert(k.end(), 2, static_cast<uint8_t>(q));
+    return k;
+}
 
 template <typename Follow, size_t N>
 void runRows(RolePosition& p, enginetest::Setup base, const Row (&rows)[N], Follow follow) {
@@ -115,6 +124,122 @@ TEST_F(AfterFarmerFeedThenBombTable, FourTriples) {
 
 TEST_F(AfterFarmerFeedThenBombTable, FourTriplesWithPairs) {
     runRows(*this, feedThenBombBase, kFeedThenBombRows, followRoutineOf(EPT_TRIPLE_LINE4_PAIRS, kAfterFarmer));
+}
+
+// ---- the bomb step of a role at its last play: types 6, 9 and 10 ---------
+
+// The shape a role answers with, topped 12: a bare 2-triple line, a 3-triple
+// line, or a 2-triple line with the pairs 3 and 4 (each one play); loose
+// singles beyond the kicker slots make it two plays.
+enum class Shape { Line2, Line3, Line2Pairs };
+
+void answerShape(RolePosition& p, int role, Shape s, int plays) {
+    HandRecord& r = p.plan(role);
+    r.append(s == Shape::Line3 ? hr::kTripleLine3 : hr::kTripleLine2, 12);
+    int slots = s == Shape::Line3 ? 3 : 2;
+    if (s == Shape::Line2Pairs) {
+        r.append(hr::kPairs, 3), r.append(hr::kPairs, 4);
+        slots -= 2;
+    }
+    if (plays == 2)
+        for (int i = 0; i <= slots; ++i) r.append(hr::kSingles, static_cast<uint8_t>(5 + i));
+}
+
+Keys lineAnswer(Shape s) {
+    return s == Shape::Line3 ? triples(12, 3) : s == Shape::Line2Pairs ? triples(12, 2, {3, 4}) : triples(12, 2);
+}
+
+// The facts that make the role's own bomb decision bomb at one play, against
+// the other side's play topped 7; every other role at three plays.
+//  landlord: the bombs 7 and 8 above its one play, the before-farmer's play;
+//  before-farmer: the bomb 9 and the landlord's outlook near control;
+//  after-farmer: the bomb 9 above the landlord's bomb 7.
+int bombingFacts(RolePosition& p, int role) {
+    for (int other : {kLandlord, kAfterFarmer, kBeforeFarmer}) p.hand(other, 3);
+    AIObject& ai = p.e.ai();
+    ai.lastPlayKey = 7;
+    if (role == kLandlord) {
+        p.hand(kLandlord, 0, {7, 8});
+        ai.lastMoverSeat = 2;
+        return 7;
+    }
+    if (role == kBeforeFarmer) {
+        p.hand(kBeforeFarmer, 0, {9});
+        p.hand(kLandlord, 3, {10});
+        ai.lastMoverSeat = 1;
+        ai.landlordOutlook[1] = 0x40;
+        return 9;
+    }
+    p.hand(kAfterFarmer, 0, {9});
+    p.hand(kLandlord, 3, {7});
+    ai.lastMoverSeat = 2;
+    return 9;
+}
+
+// On top of those facts, what makes the same decision hold back:
+//  landlord: one bomb that a farmer's bomb tops;
+//  before-farmer: the landlord holds the top single;
+//  after-farmer: the landlord's bomb 10 tops its bomb and holds the top single.
+void holdBack(RolePosition& p, int role) {
+    if (role == kLandlord) {
+        p.hand(kLandlord, 0, {7});
+        p.recs(kBeforeFarmer)[3]->append(hr::kBombs, 9);
+    } else if (role == kBeforeFarmer) {
+        p.e.ai().landlordHoldsTopSingle = 14;
+    } else {
+        p.hand(kLandlord, 3, {10});
+        p.e.ai().landlordHoldsTopSingle = 14;
+    }
+}
+
+struct StepRow {
+    const char* rule;
+    bool heldBack;
+    int plays;
+    bool bombs;
+};
+
+const StepRow kStepRows[] = {
+    {"one play, its bomb decision bombs: its bomb", false, 1, true},
+    {"one play, its bomb decision holds back: its line", true, 1, false},
+    {"two plays: no bomb step, its line", false, 2, false},
+};
+
+void runStepRows(RolePosition& p, int role, Shape s, FollowRoutine follow) {
+    for (const StepRow& row : kStepRows) {
+        p.reset();
+        const int bomb = bombingFacts(p, role);
+        if (row.heldBack) holdBack(p, role);
+        answerShape(p, role, s, row.plays);
+        follow(p.e);
+        EXPECT_EQ(p.written(), row.bombs ? same(bomb, 4) : lineAnswer(s)) << row.rule;
+    }
+}
+
+using LastPlayBombStepTable = RolePosition;
+
+TEST_F(LastPlayBombStepTable, LandlordTwoTriples) {
+    runStepRows(*this, kLandlord, Shape::Line2, landlordFollowTripleLine2);
+}
+
+TEST_F(LastPlayBombStepTable, LandlordWithoutPlaysLeadsItsBomb) {
+    // No play but a bomb that a farmer's bomb tops: it still leads the bomb.
+    bombingFacts(*this, kLandlord);
+    holdBack(*this, kLandlord);
+    landlordFollowTripleLine2(e);
+    EXPECT_EQ(written(), same(7, 4));
+}
+
+TEST_F(LastPlayBombStepTable, ThreeTriples) {
+    runStepRows(*this, kLandlord, Shape::Line3, landlordFollowTripleLine3);
+    runStepRows(*this, kBeforeFarmer, Shape::Line3, beforeFarmerFollowTripleLine3);
+    runStepRows(*this, kAfterFarmer, Shape::Line3, afterFarmerFollowTripleLine3);
+}
+
+TEST_F(LastPlayBombStepTable, TwoTriplesWithTwoPairs) {
+    runStepRows(*this, kLandlord, Shape::Line2Pairs, landlordFollowTripleLine2Pairs);
+    runStepRows(*this, kBeforeFarmer, Shape::Line2Pairs, beforeFarmerFollowTripleLine2Pairs);
+    runStepRows(*this, kAfterFarmer, Shape::Line2Pairs, afterFarmerFollowTripleLine2Pairs);
 }
 
 }  // namespace

@@ -242,4 +242,104 @@ TEST_F(LastPlayBombStepTable, TwoTriplesWithTwoPairs) {
     runStepRows(*this, kAfterFarmer, Shape::Line2Pairs, afterFarmerFollowTripleLine2Pairs);
 }
 
+// ---- the after-farmer's triple with a pair ---------------------------------
+
+HandRecord& af(RolePosition& p) { return p.plan(kAfterFarmer); }
+
+// Every role at loose high singles; the landlord's triple of 5s with a pair
+// (seat 2 seen from the after-farmer), which it answers with its triple of 9s
+// and the pair a row leaves it.
+void landlordsTriplePairToAfterFarmer(RolePosition& p) {
+    for (int role : {kLandlord, kAfterFarmer, kBeforeFarmer}) {
+        p.hand(role, 0);
+        for (uint8_t s : {11, 12, 13, 14}) p.plan(role).append(hr::kSingles, s);
+    }
+    af(p).clear();
+    af(p).append(hr::kTriples, 9);
+    for (uint8_t s : {11, 12}) af(p).append(hr::kSingles, s);
+    p.e.ai().lastMoverSeat = 2;
+    p.e.ai().lastPlayKey = 5;
+}
+
+void partnersPlay(RolePosition& p) { p.e.ai().lastMoverSeat = 1; }
+
+const Row kAfterFarmerTriplePairRows[] = {
+    {"its first pair", [](RolePosition& p) { af(p).append(hr::kPairs, 4), af(p).append(hr::kPairs, 6); },
+     {9, 9, 9, 4, 4}},
+    {"single reservations, the landlord's play: its first pair still", [](RolePosition& p) {
+         af(p).append(hr::kPairs, 4);
+         p.e.ai().afterFarmerSingleKickers = 1;
+     },
+     {9, 9, 9, 4, 4}},
+    {"single reservations, its partner's play: pass", [](RolePosition& p) {
+         af(p).append(hr::kPairs, 4);
+         p.e.ai().afterFarmerSingleKickers = 1;
+         partnersPlay(p);
+     },
+     {}},
+    {"single and pair reservations, its partner's play: its first pair", [](RolePosition& p) {
+         af(p).append(hr::kPairs, 4);
+         p.e.ai().afterFarmerSingleKickers = 1, p.e.ai().afterFarmerPairKickers = 1;
+         partnersPlay(p);
+     },
+     {9, 9, 9, 4, 4}},
+    {"no reservations, its partner's play: its first pair", [](RolePosition& p) {
+         af(p).append(hr::kPairs, 4);
+         partnersPlay(p);
+     },
+     {9, 9, 9, 4, 4}},
+    {"no pairs: the lowest pair of a 4-pair line", [](RolePosition& p) { af(p).append(hr::kPairLine4, 8); },
+     {9, 9, 9, 5, 5}},
+    {"a 4-pair line whose lowest pair is the triple's rank: one higher",
+     [](RolePosition& p) { af(p).append(hr::kPairLine4, 12); }, {9, 9, 9, 10, 10}},
+    {"the lowest pair of a 5-pair line", [](RolePosition& p) { af(p).append(hr::kPairLine5, 10); },
+     {9, 9, 9, 6, 6}},
+    {"the lowest pair of a 6-pair line", [](RolePosition& p) { af(p).append(hr::kPairLine6, 12); },
+     {9, 9, 9, 7, 7}},
+    {"no pairs and no long line, its partner's play: pass", [](RolePosition& p) {
+         af(p).append(hr::kPairLine3, 8);
+         partnersPlay(p);
+     },
+     {}},
+    {"a higher other triple: it becomes the triple", [](RolePosition& p) {
+         af(p).clear();
+         af(p).append(hr::kTriples, 6), af(p).append(hr::kTriples, 12);
+         af(p).append(hr::kSingles, 14);
+     },
+     {12, 12, 12, 6, 6}},
+    {"a lower other triple: two of its cards", [](RolePosition& p) {
+         af(p).clear();
+         af(p).append(hr::kTriples, 4), af(p).append(hr::kTriples, 9);
+         af(p).append(hr::kSingles, 14);
+     },
+     {9, 9, 9, 4, 4}},
+    {"the lowest pair of a 3-pair line", [](RolePosition& p) { af(p).append(hr::kPairLine3, 8); },
+     {9, 9, 9, 6, 6}},
+    {"a 3-pair line whose lowest pair is the triple's rank: one higher",
+     [](RolePosition& p) { af(p).append(hr::kPairLine3, 11); }, {9, 9, 9, 10, 10}},
+    {"no 3-pair line: the first pair of its multi-play record other than the triple's", [](RolePosition& p) {
+         p.recs(kAfterFarmer)[2]->append(hr::kPairs, 9);
+         p.recs(kAfterFarmer)[2]->append(hr::kPairs, 11);
+     },
+     {9, 9, 9, 11, 11}},
+    {"its outlook near control and the landlord's open: still the 3-pair line", [](RolePosition& p) {
+         af(p).append(hr::kPairLine3, 8);
+         p.e.ai().afterFarmerOutlook[1] = 0x40;
+     },
+     {9, 9, 9, 6, 6}},
+    {"nothing to pair and no bomb: pass", enginetest::noChange, {}},
+    {"nothing to pair, its bomb now bombs: its bomb", [](RolePosition& p) {
+         af(p).append(hr::kBombs, 3);
+         p.hand(kLandlord, 4, {10});
+         p.e.ai().afterFarmerOutlook[2] = 0x40, p.e.ai().landlordTopSingle = 5;
+     },
+     same(3, 4)},
+};
+
+using AfterFarmerFollowTriplePairTable = RolePosition;
+
+TEST_F(AfterFarmerFollowTriplePairTable, Rules) {
+    runRows(*this, landlordsTriplePairToAfterFarmer, kAfterFarmerTriplePairRows, afterFarmerFollowTriplePair);
+}
+
 }  // namespace

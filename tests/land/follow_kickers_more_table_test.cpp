@@ -342,4 +342,82 @@ TEST_F(AfterFarmerFollowTriplePairTable, Rules) {
     runRows(*this, landlordsTriplePairToAfterFarmer, kAfterFarmerTriplePairRows, afterFarmerFollowTriplePair);
 }
 
+// ---- a triple with a single --------------------------------------------
+
+// The answering role at one play: its triple of 9s with the single 4, and
+// bombs that its own bomb decision plays at one play; every other role at
+// loose high singles. The play is the other side's triple of 5s with a single.
+//  landlord: the bombs 7 and 8, the after-farmer's play;
+//  before-farmer: the bomb 7, the landlord's outlook near control;
+//  after-farmer: the bomb 7, above any landlord bomb.
+void tripleSingleFor(RolePosition& p, int role) {
+    for (int r : {kLandlord, kAfterFarmer, kBeforeFarmer}) {
+        p.hand(r, 0);
+        for (uint8_t s : {11, 12, 13, 14}) p.plan(r).append(hr::kSingles, s);
+    }
+    if (role == kLandlord) p.hand(kLandlord, 0, {7, 8});
+    else p.hand(role, 0, {7});
+    p.plan(role).append(hr::kTriples, 9);
+    p.plan(role).append(hr::kSingles, 4);
+    AIObject& ai = p.e.ai();
+    ai.lastMoverSeat = role == kAfterFarmer ? 2 : 1;
+    ai.lastPlayKey = 5;
+    if (role == kBeforeFarmer) ai.landlordOutlook[1] = 0x40;
+}
+
+// A role at `cards` cards whose plan is one triple and the single 3.
+void tripleAndSingle(RolePosition& p, int role, uint8_t triple, uint8_t cards) {
+    p.plan(role).clear();
+    p.plan(role).append(hr::kTriples, triple);
+    p.plan(role).append(hr::kSingles, 3);
+    AIObject& ai = p.e.ai();
+    (role == kLandlord ? ai.landlordCardCount : role == kAfterFarmer ? ai.afterLandlordCardCount
+                                                                     : ai.beforeLandlordCardCount) = cards;
+}
+
+using FollowTripleSingleTable = RolePosition;
+
+TEST_F(FollowTripleSingleTable, Landlord) {
+    const Row rows[] = {
+        {"no farmer near its end: the answer stands", enginetest::noChange, {9, 9, 9, 4}},
+        {"the after-farmer at 4 cards, one triple above and one single: its bomb decision bombs",
+         [](RolePosition& p) { tripleAndSingle(p, kAfterFarmer, 12, 4); }, same(7, 4)},
+        {"the before-farmer at 4 cards, one triple above and one single: its bomb decision bombs",
+         [](RolePosition& p) { tripleAndSingle(p, kBeforeFarmer, 12, 4); }, same(7, 4)},
+        {"the farmer's triple below the answer's: the answer stands",
+         [](RolePosition& p) { tripleAndSingle(p, kAfterFarmer, 8, 4); }, {9, 9, 9, 4}},
+        {"the farmer at 5 cards: the answer stands",
+         [](RolePosition& p) { tripleAndSingle(p, kAfterFarmer, 12, 5); }, {9, 9, 9, 4}},
+        {"the farmer near its end, the bomb decision holding back: the answer stands", [](RolePosition& p) {
+             tripleAndSingle(p, kAfterFarmer, 12, 4);
+             p.hand(kLandlord, 0, {7});
+             p.plan(kLandlord).append(hr::kTriples, 9);
+             p.plan(kLandlord).append(hr::kSingles, 4);
+             p.recs(kBeforeFarmer)[3]->append(hr::kBombs, 10);
+         },
+         {9, 9, 9, 4}},
+    };
+    runRows(*this, [](RolePosition& p) { tripleSingleFor(p, kLandlord); }, rows, landlordFollowTripleSingle);
+}
+
+const Row kFarmerTripleSingleRows[] = {
+    {"the landlord at 4 cards, one triple above and one single: its bomb decision bombs",
+     [](RolePosition& p) { tripleAndSingle(p, kLandlord, 12, 4); }, same(7, 4)},
+    {"the landlord's triple below the answer's: the answer stands",
+     [](RolePosition& p) { tripleAndSingle(p, kLandlord, 8, 4); }, {9, 9, 9, 4}},
+    {"the landlord at 5 cards: the answer stands", [](RolePosition& p) { tripleAndSingle(p, kLandlord, 12, 5); },
+     {9, 9, 9, 4}},
+    {"the landlord far from its end: the answer stands", enginetest::noChange, {9, 9, 9, 4}},
+};
+
+TEST_F(FollowTripleSingleTable, BeforeFarmer) {
+    runRows(*this, [](RolePosition& p) { tripleSingleFor(p, kBeforeFarmer); }, kFarmerTripleSingleRows,
+            beforeFarmerFollowTripleSingle);
+}
+
+TEST_F(FollowTripleSingleTable, AfterFarmer) {
+    runRows(*this, [](RolePosition& p) { tripleSingleFor(p, kAfterFarmer); }, kFarmerTripleSingleRows,
+            afterFarmerFollowTripleSingle);
+}
+
 }  // namespace

@@ -375,6 +375,14 @@ void tripleAndSingle(RolePosition& p, int role, uint8_t triple, uint8_t cards) {
                                                                      : ai.beforeLandlordCardCount) = cards;
 }
 
+// The answering farmer's plan without its single: the triple of 9s, and its
+// bomb when `bomb`.
+void withoutKicker(RolePosition& p, bool bomb) {
+    const int role = p.e.ai().lastMoverSeat == 2 ? kAfterFarmer : kBeforeFarmer;
+    p.hand(role, 0, bomb ? std::initializer_list<uint8_t>{7} : std::initializer_list<uint8_t>{});
+    p.plan(role).append(hr::kTriples, 9);
+}
+
 using FollowTripleSingleTable = RolePosition;
 
 TEST_F(FollowTripleSingleTable, Landlord) {
@@ -408,6 +416,9 @@ const Row kFarmerTripleSingleRows[] = {
     {"the landlord at 5 cards: the answer stands", [](RolePosition& p) { tripleAndSingle(p, kLandlord, 12, 5); },
      {9, 9, 9, 4}},
     {"the landlord far from its end: the answer stands", enginetest::noChange, {9, 9, 9, 4}},
+    {"no kicker: cleared, and its bomb decision bombs", [](RolePosition& p) { withoutKicker(p, true); },
+     same(7, 4)},
+    {"no kicker and no bomb: a pass", [](RolePosition& p) { withoutKicker(p, false); }, {}},
 };
 
 TEST_F(FollowTripleSingleTable, BeforeFarmer) {

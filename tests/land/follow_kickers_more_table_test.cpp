@@ -431,4 +431,96 @@ TEST_F(FollowTripleSingleTable, AfterFarmer) {
             afterFarmerFollowTripleSingle);
 }
 
+// ---- the after-farmer's three triples with three pairs --------------------
+
+// The landlord's three triples topped 7 with three pairs (seat 2 seen from the
+// after-farmer); the after-farmer, at loose high singles, answers with its
+// 3-triple line topped 14 and the pairs a row gives it.
+void landlordsThreeTriplesPairsToAfterFarmer(RolePosition& p) {
+    for (int role : {kLandlord, kAfterFarmer, kBeforeFarmer}) {
+        p.hand(role, 0);
+        for (uint8_t s : {11, 12, 13, 14}) p.plan(role).append(hr::kSingles, s);
+    }
+    af(p).append(hr::kTripleLine3, 14);
+    p.e.ai().lastMoverSeat = 2;
+    p.e.ai().lastPlayKey = 7;
+}
+
+void afPairs(RolePosition& p, std::initializer_list<uint8_t> rs) {
+    for (uint8_t r : rs) af(p).append(hr::kPairs, r);
+}
+
+using AfterFarmerFollowTripleLine3PairsTable = RolePosition;
+
+TEST_F(AfterFarmerFollowTripleLine3PairsTable, Rules) {
+    const Row rows[] = {
+        {"three pairs or more: its first three", [](RolePosition& p) { afPairs(p, {3, 4, 5, 6}); },
+         triples(14, 3, {3, 4, 5})},
+        {"two pairs and a 4-pair line: its lowest pair", [](RolePosition& p) {
+             afPairs(p, {3, 4});
+             af(p).append(hr::kPairLine4, 10);
+         },
+         triples(14, 3, {3, 4, 7})},
+        {"two pairs and a 5-pair line: its lowest pair", [](RolePosition& p) {
+             afPairs(p, {3, 4});
+             af(p).append(hr::kPairLine5, 10);
+         },
+         triples(14, 3, {3, 4, 6})},
+        {"two pairs and a 6-pair line: its lowest pair", [](RolePosition& p) {
+             afPairs(p, {3, 4});
+             af(p).append(hr::kPairLine6, 11);
+         },
+         triples(14, 3, {3, 4, 6})},
+        {"two pairs and a triple: two of its first triple", [](RolePosition& p) {
+             afPairs(p, {3, 4});
+             af(p).append(hr::kTriples, 6);
+             af(p).append(hr::kTriples, 8);
+         },
+         triples(14, 3, {3, 4, 6})},
+        {"two pairs above a 3-pair line: the line's three pairs", [](RolePosition& p) {
+             afPairs(p, {9, 10});
+             af(p).append(hr::kPairLine3, 6);
+         },
+         triples(14, 3, {6, 5, 4})},
+        {"a 3-pair line between the two pairs: the lower pair, t3 - 2, t3 - 1", [](RolePosition& p) {
+             afPairs(p, {3, 10});
+             af(p).append(hr::kPairLine3, 6);
+         },
+         triples(14, 3, {3, 4, 5})},
+        {"a 3-pair line as high as the higher pair: both pairs and t3 - 2", [](RolePosition& p) {
+             afPairs(p, {3, 8});
+             af(p).append(hr::kPairLine3, 8);
+         },
+         triples(14, 3, {3, 8, 6})},
+        {"no pair: the three pairs of its 3-pair line", [](RolePosition& p) { af(p).append(hr::kPairLine3, 6); },
+         triples(14, 3, {6, 5, 4})},
+        {"no pair, no 3-pair line: top - 1 down of its 4-pair line",
+         [](RolePosition& p) { af(p).append(hr::kPairLine4, 10); }, triples(14, 3, {9, 8, 7})},
+        {"one pair below a 3-pair line: the pair, t3 - 2, t3 - 1", [](RolePosition& p) {
+             afPairs(p, {3});
+             af(p).append(hr::kPairLine3, 6);
+         },
+         triples(14, 3, {3, 4, 5})},
+        {"one pair above a 3-pair line: the line's three pairs", [](RolePosition& p) {
+             afPairs(p, {9});
+             af(p).append(hr::kPairLine3, 6);
+         },
+         triples(14, 3, {6, 5, 4})},
+        {"one pair and no 3-pair line, no bomb: pass", [](RolePosition& p) { afPairs(p, {3}); }, {}},
+        {"one pair and no 3-pair line, its bomb now bombs: its bomb", [](RolePosition& p) {
+             afPairs(p, {3});
+             af(p).append(hr::kBombs, 9);
+             p.hand(kLandlord, 4, {10});
+             p.e.ai().afterFarmerOutlook[2] = 0x40, p.e.ai().landlordTopSingle = 5;
+         },
+         same(9, 4)},
+        {"its partner's play: pass", [](RolePosition& p) {
+             afPairs(p, {3, 4, 5});
+             p.e.ai().lastMoverSeat = 1;
+         },
+         {}},
+    };
+    runRows(*this, landlordsThreeTriplesPairsToAfterFarmer, rows, afterFarmerFollowTripleLine3Pairs);
+}
+
 }  // namespace

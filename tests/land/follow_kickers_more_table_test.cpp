@@ -416,6 +416,15 @@ const Row kFarmerTripleSingleRows[] = {
     {"the landlord at 5 cards: the answer stands", [](RolePosition& p) { tripleAndSingle(p, kLandlord, 12, 5); },
      {9, 9, 9, 4}},
     {"the landlord far from its end: the answer stands", enginetest::noChange, {9, 9, 9, 4}},
+    {"its last play, holding the rocket, the landlord near its end: its bomb decision plays the rocket",
+     [](RolePosition& p) {
+         const int role = p.e.ai().lastMoverSeat == 2 ? kAfterFarmer : kBeforeFarmer;
+         p.hand(role, 0, {}, true);
+         p.plan(role).append(hr::kTriples, 9);
+         p.plan(role).append(hr::kSingles, 4);
+         tripleAndSingle(p, kLandlord, 12, 4);
+     },
+     {kEngineSmallJoker, kEngineBigJoker}},
     {"no kicker: cleared, and its bomb decision bombs", [](RolePosition& p) { withoutKicker(p, true); },
      same(7, 4)},
     {"no kicker and no bomb: a pass", [](RolePosition& p) { withoutKicker(p, false); }, {}},

@@ -283,6 +283,28 @@ const Row kAfterFarmerTriplePairRows[] = {
          partnersPlay(p);
      },
      {9, 9, 9, 4, 4}},
+    {"single reservations, its partner's play, its last play: its first pair", [](RolePosition& p) {
+         af(p).clear();
+         af(p).append(hr::kTriples, 9);
+         af(p).append(hr::kPairs, 4);
+         p.e.ai().afterFarmerSingleKickers = 1;
+         partnersPlay(p);
+     },
+     {9, 9, 9, 4, 4}},
+    {"no pair, its outlook near control, its should-bomb test true: cleared, a pass", [](RolePosition& p) {
+         af(p).append(hr::kBombs, 3);
+         af(p).append(hr::kPairLine3, 8);
+         p.e.ai().afterFarmerOutlook[1] = 0x40, p.e.ai().afterFarmerOutlook[2] = 0x40;
+     },
+     {}},
+    {"no pair, its outlook near control, should-bomb false, its bomb now bombs: its bomb", [](RolePosition& p) {
+         af(p).append(hr::kBombs, 3);
+         af(p).append(hr::kPairLine3, 8);
+         p.hand(kLandlord, 4, {10});
+         p.e.ai().afterFarmerOutlook[1] = 0x40, p.e.ai().afterFarmerOutlook[2] = 0x40;
+         p.e.ai().landlordTopSingle = 5;
+     },
+     same(3, 4)},
     {"no reservations, its partner's play: its first pair", [](RolePosition& p) {
          af(p).append(hr::kPairs, 4);
          partnersPlay(p);

@@ -126,6 +126,16 @@ TEST_F(AfterFarmerFeedThenBombTable, FourTriplesWithPairs) {
     runRows(*this, feedThenBombBase, kFeedThenBombRows, followRoutineOf(EPT_TRIPLE_LINE4_PAIRS, kAfterFarmer));
 }
 
+// The same feed step opens its answers to three triples and to two triples
+// with two pairs; its plan holds no line, so the rest is its bomb now.
+TEST_F(AfterFarmerFeedThenBombTable, ThreeTriples) {
+    runRows(*this, feedThenBombBase, kFeedThenBombRows, afterFarmerFollowTripleLine3);
+}
+
+TEST_F(AfterFarmerFeedThenBombTable, TwoTriplesWithTwoPairs) {
+    runRows(*this, feedThenBombBase, kFeedThenBombRows, afterFarmerFollowTripleLine2Pairs);
+}
+
 // ---- the bomb step of a role at its last play: types 6, 9 and 10 ---------
 
 // The shape a role answers with, topped 12: a bare 2-triple line, a 3-triple

@@ -246,6 +246,24 @@ TEST_F(LastPlayBombStepTable, ThreeTriples) {
     runStepRows(*this, kAfterFarmer, Shape::Line3, afterFarmerFollowTripleLine3);
 }
 
+// The before-farmer asks its bomb decision at its last play before it passes
+// on its partner's play; its bomb 11 tops the landlord's 10.
+TEST_F(LastPlayBombStepTable, BeforeFarmerTwoTriplesWithTwoPairsOnItsPartnersPlay) {
+    const StepRow rows[] = {
+        {"one play, its bomb decision bombs: its bomb", false, 1, true},
+        {"two plays: no bomb step, a pass", false, 2, false},
+    };
+    for (const StepRow& row : rows) {
+        reset();
+        bombingFacts(*this, kBeforeFarmer);
+        hand(kBeforeFarmer, 0, {11});
+        e.ai().lastMoverSeat = 2;
+        answerShape(*this, kBeforeFarmer, Shape::Line2Pairs, row.plays);
+        beforeFarmerFollowTripleLine2Pairs(e);
+        EXPECT_EQ(written(), row.bombs ? same(11, 4) : Keys{}) << row.rule;
+    }
+}
+
 TEST_F(LastPlayBombStepTable, TwoTriplesWithTwoPairs) {
     runStepRows(*this, kLandlord, Shape::Line2Pairs, landlordFollowTripleLine2Pairs);
     runStepRows(*this, kBeforeFarmer, Shape::Line2Pairs, beforeFarmerFollowTripleLine2Pairs);

@@ -126,6 +126,36 @@ TEST_F(AfterFarmerFeedThenBombTable, FourTriplesWithPairs) {
     runRows(*this, feedThenBombBase, kFeedThenBombRows, followRoutineOf(EPT_TRIPLE_LINE4_PAIRS, kAfterFarmer));
 }
 
+// The second revision: the landlord near control with its bomb Q above the
+// after-farmer's bombs 9 and J, so the feed step's own bomb holds back; then
+// the after-farmer bombs when its bombs outnumber the landlord's and the
+// landlord has more plays than bombs. The play is still the partner's.
+void outnumberBase(RolePosition& p) {
+    feedThenBombBase(p);
+    p.e.revision = Revision::Second;
+    p.hand(kAfterFarmer, 3, {9, 11});
+    p.hand(kLandlord, 4, {12});
+    p.e.ai().landlordOutlook[1] = 0x40;
+}
+
+const Row kOutnumberRows[] = {
+    {"two bombs against one, the landlord at more plays than bombs: its bomb", enginetest::noChange, same(9, 4)},
+    {"the landlord at as many plays as bombs: pass", [](RolePosition& p) { p.hand(kLandlord, 1, {12}); }, {}},
+    {"one bomb against one: pass", [](RolePosition& p) { p.hand(kAfterFarmer, 3, {9}); }, {}},
+};
+
+TEST_F(AfterFarmerFeedThenBombTable, OutnumberRuleInTheSecondRevision) {
+    for (uint8_t type : {EPT_FOUR_TWO_PAIRS, EPT_TRIPLE_LINE4, EPT_TRIPLE_LINE4_PAIRS})
+        runRows(*this, outnumberBase, kOutnumberRows, followRoutineOf(type, kAfterFarmer));
+    runRows(*this, outnumberBase, kOutnumberRows, afterFarmerFollowTripleLine3);
+}
+
+TEST_F(AfterFarmerFeedThenBombTable, NoOutnumberRuleAgainstTwoTriplesWithPairs) {
+    outnumberBase(*this);
+    afterFarmerFollowTripleLine2Pairs(e);
+    EXPECT_TRUE(written().empty());
+}
+
 // The same feed step opens its answers to three triples and to two triples
 // with two pairs; its plan holds no line, so the rest is its bomb now.
 TEST_F(AfterFarmerFeedThenBombTable, ThreeTriples) {

@@ -65,14 +65,6 @@ bool cardRulesAccept(const RuleEngineState& e, const uint8_t* cards, int count) 
     return LandLogic::compareCards(last, mine, lastCount, count) == kCompareNextBeats;
 }
 
-bool followTypeStands(const AIObject& ai, uint8_t type, uint8_t key) {
-    if (type >= 1 && type <= 20) return type == ai.lastPlayType && key > ai.lastPlayKey;
-    if (type == EPT_BOMB)
-        return (ai.lastPlayType != EPT_BOMB && ai.lastPlayType != EPT_ROCKET) ||
-               (ai.lastPlayType == EPT_BOMB && key > ai.lastPlayKey);
-    return type == EPT_ROCKET;
-}
-
 void playFirstCard(AIObject& ai) {
     std::memset(ai.outCards, 0, kPlayBufferSize);
     ai.outCards[0] = static_cast<uint8_t>(ai.myCards[0] & 0x7F);
@@ -80,6 +72,14 @@ void playFirstCard(AIObject& ai) {
 }
 
 }  // namespace
+
+bool followTypeStands(const AIObject& ai, uint8_t type, uint8_t key) {
+    if (type >= 1 && type <= 20) return type == ai.lastPlayType && key > ai.lastPlayKey;
+    if (type == EPT_BOMB)
+        return (ai.lastPlayType != EPT_BOMB && ai.lastPlayType != EPT_ROCKET) ||
+               (ai.lastPlayType == EPT_BOMB && key > ai.lastPlayKey);
+    return type == EPT_ROCKET;
+}
 
 void updateAfterPlay(RuleEngineState& e) {
     mapRecordsToRoles(e);

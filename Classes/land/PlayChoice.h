@@ -37,6 +37,9 @@ bool chooseOutCards(RuleEngineState& e, const OutCardsRequest& request, uint8_t 
 // The steps of the choice, for tests.
 void updateAfterPlay(RuleEngineState& e);
 void choosePlayByRole(RuleEngineState& e);
+// Whether a follow of the given type and key answers the play to beat in
+// lastPlayType/lastPlayKey (the card counts are not compared).
+bool followTypeStands(const AIObject& ai, uint8_t type, uint8_t key);
 // True when the chosen keys in outCards do not form a valid play of the hand.
 bool pickChosenCards(RuleEngineState& e);
 

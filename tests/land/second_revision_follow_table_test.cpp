@@ -178,6 +178,26 @@ TEST_F(SecondRevisionFollows, OutnumberRuleInThePartnerSteps) {
     e.revision = Revision::First;
 }
 
+// The single's partner step asks for a partner at its last card; the other
+// routines' steps take a partner with two.
+TEST_F(SecondRevisionFollows, OutnumberRuleKeepsEachRoutinesCardCount) {
+    const RoutineRow rows[] = {
+        {"single", EPT_SINGLE, 1, false},
+        {"pair", EPT_PAIR, 2, true},
+    };
+    for (const RoutineRow& row : rows) {
+        reset();
+        e.revision = Revision::Second;
+        partnerAtItsLastCard(*this);
+        e.ai().beforeLandlordCardCount = 2;
+        e.ai().lastPlayType = row.playType;
+        e.ai().lastPlayInfo[0] = row.length;
+        followRoutineOf(row.playType, kAfterFarmer)(e);
+        EXPECT_EQ(written() == kBombOf8, row.outnumberRule) << row.routine;
+    }
+    e.revision = Revision::First;
+}
+
 void partnersPair(RolePosition& p) {
     partnerAtItsLastCard(p);
     p.e.ai().lastPlayType = EPT_PAIR;

@@ -101,6 +101,31 @@ struct DecisionRow {
 
 inline void noChange(RolePosition&) {}
 
+// Plan entries and duel-table counts written straight into the work area. A
+// nested namespace: argument lookup does not reach it, so a test file that
+// keeps helpers of the same names of its own sees no ambiguity.
+namespace plan {
+
+inline void singles(RolePosition& p, int role, std::initializer_list<uint8_t> v) {
+    for (uint8_t s : v) p.plan(role).append(hr::kSingles, s);
+}
+inline void pairs(RolePosition& p, int role, std::initializer_list<uint8_t> v) {
+    for (uint8_t s : v) p.plan(role).append(hr::kPairs, s);
+}
+inline void triples(RolePosition& p, int role, std::initializer_list<uint8_t> v) {
+    for (uint8_t s : v) p.plan(role).append(hr::kTriples, s);
+}
+inline uint8_t* duelOf(RolePosition& p, int role) {
+    gameai::AIObject& ai = p.e.ai();
+    return role == gameai::kLandlord      ? ai.landlordDuelTable
+           : role == gameai::kAfterFarmer ? ai.afterLandlordDuelTable
+                                          : ai.beforeLandlordDuelTable;
+}
+inline void exchanges(RolePosition& p, int role, int group, uint8_t n) { duelOf(p, role)[3 + 3 * group] = n; }
+inline void topPlays(RolePosition& p, int role, int group, uint8_t n) { duelOf(p, role)[4 + 3 * group] = n; }
+
+}  // namespace plan
+
 // Runs each row from a fresh base, with keys left over in the buffer from an
 // earlier step; with emptyOnTrue a true answer must leave the buffer cleared.
 template <typename Decide, size_t N>

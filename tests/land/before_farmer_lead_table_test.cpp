@@ -10,6 +10,11 @@
 
 using namespace gameai;
 using enginetest::RolePosition;
+using enginetest::plan::singles;
+using enginetest::plan::pairs;
+using enginetest::plan::triples;
+using enginetest::plan::duelOf;
+using enginetest::plan::exchanges;
 
 namespace {
 
@@ -23,25 +28,10 @@ struct LeadRow {
     Keys leads;  // empty: nothing led
 };
 
-void singles(RolePosition& p, int role, std::initializer_list<uint8_t> v) {
-    for (uint8_t s : v) p.plan(role).append(hr::kSingles, s);
-}
-void pairs(RolePosition& p, int role, std::initializer_list<uint8_t> v) {
-    for (uint8_t s : v) p.plan(role).append(hr::kPairs, s);
-}
-void triples(RolePosition& p, int role, std::initializer_list<uint8_t> v) {
-    for (uint8_t s : v) p.plan(role).append(hr::kTriples, s);
-}
-uint8_t* duelOf(RolePosition& p, int role) {
-    AIObject& ai = p.e.ai();
-    return role == kLandlord ? ai.landlordDuelTable
-                             : role == kAfterFarmer ? ai.afterLandlordDuelTable : ai.beforeLandlordDuelTable;
-}
 void totals(RolePosition& p, int role, uint8_t exchanges, uint8_t tops = 0) {
     duelOf(p, role)[0] = exchanges;
     duelOf(p, role)[1] = tops;
 }
-void exchanges(RolePosition& p, int role, int group, uint8_t n) { duelOf(p, role)[3 + 3 * group] = n; }
 void setRegister(RolePosition& p, uint8_t b0) {
     p.e.ai().randomRegister[0] = b0;
     p.e.ai().randomRegister[1] = p.e.ai().randomRegister[2] = p.e.ai().randomRegister[3] = 0;

@@ -10,6 +10,11 @@
 
 using namespace gameai;
 using enginetest::RolePosition;
+using enginetest::plan::singles;
+using enginetest::plan::pairs;
+using enginetest::plan::duelOf;
+using enginetest::plan::exchanges;
+using enginetest::plan::topPlays;
 
 namespace {
 
@@ -36,19 +41,6 @@ void runPickRows(RolePosition& p, const PickRow (&rows)[N], Pick pick) {
     }
 }
 
-void singles(RolePosition& p, int role, std::initializer_list<uint8_t> v) {
-    for (uint8_t s : v) p.plan(role).append(hr::kSingles, s);
-}
-void pairs(RolePosition& p, int role, std::initializer_list<uint8_t> v) {
-    for (uint8_t s : v) p.plan(role).append(hr::kPairs, s);
-}
-uint8_t* duelOf(RolePosition& p, int role) {
-    AIObject& ai = p.e.ai();
-    return role == kLandlord ? ai.landlordDuelTable
-                             : role == kAfterFarmer ? ai.afterLandlordDuelTable : ai.beforeLandlordDuelTable;
-}
-void exchanges(RolePosition& p, int role, int group, uint8_t n) { duelOf(p, role)[3 + 3 * group] = n; }
-void topPlays(RolePosition& p, int role, int group, uint8_t n) { duelOf(p, role)[4 + 3 * group] = n; }
 
 TEST_F(SinglePairPickers, LeadSingleNear) {
     const PickRow rows[] = {
